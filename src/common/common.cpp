@@ -1,0 +1,59 @@
+#include "common/common.h"
+
+#include "engine/actions/actions.h"
+#include "engine/audio_engine.h"
+
+namespace pilo {
+
+bool Common::init()
+{
+    if (!initWithColor({255, 255, 255, 255})) {
+        return false;
+    }
+    isAvailable = true;
+    setScreenSize();
+    return true;
+}
+
+Ref<Sprite> Common::getBottomSprite() const
+{
+    auto s = Sprite::create(addImageSuffix(isIpad ? "home_bottom-ipad.png" : "home_bottom.png"));
+    if (s) {
+        s->setAnchorPoint({0, 0});
+        s->setPosition(0, 0);
+    }
+    return s;
+}
+
+bool Common::isTouchSpriteTouchPoint(const Node* sprite, Vec2 point)
+{
+    if (!sprite) {
+        return false;
+    }
+    const Size s = sprite->contentSize();
+    const Vec2 p = sprite->position(), a = sprite->anchorPoint();
+    return Rect(p.x - a.x * s.width, p.y - a.y * s.height, s.width, s.height).containsStrict(point);
+}
+
+void Common::spriteFadeIn(Node* node)
+{
+    if (node) {
+        node->runAction(FadeIn::create(1.0f));
+    }
+}
+
+void Common::playEffect(const std::string& name)
+{
+    if (status()->effectSoundOn) {
+        AudioEngine::instance().playEffect(name);
+    }
+}
+
+void Common::playBackground(const std::string& name, bool loop)
+{
+    if (status()->bgMusicOn) {
+        AudioEngine::instance().playBackgroundMusic(name, loop);
+    }
+}
+
+} // namespace pilo

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "common/game_status.h"
+#include "engine/geometry.h"
+#include "engine/scene.h"
+#include "engine/sprite.h"
+
+namespace pilo {
+
+// The base layer of every screen: fits the 320 x 480 design grid to the window,
+// names images for the resolution, plays sound under the player's switches and takes
+// the routes between screens.
+class Common : public LayerColor {
+public:
+    ~Common() override = default;
+    virtual bool init();
+
+    // --- screen geometry (set by setScreenSize)
+    Size screenSize;
+    Size pixelSize;
+    float aspectRatio = 0;
+    Size designSize;
+    float screenScale = 1;
+    float factorX = 1;
+    float factorY = 1;
+    bool isIpad = false;
+    bool isTallScreen = false;
+    Node* screenNode = nullptr;
+    Node* designNode = nullptr;
+    Node* visibleNode = nullptr;
+    Sprite* bgSprite = nullptr;
+
+    void setScreenSize();
+    // The name of the variant made for this resolution ("-hd" above 640 pixels).
+    std::string addImageSuffix(const std::string& name) const;
+    Vec2 base(float x, float y) const { return {x * factorX, y * factorY}; }
+
+    Ref<Sprite> getBottomSprite() const;
+    static bool isTouchSpriteTouchPoint(const Node* sprite, Vec2 point);
+    void spriteFadeIn(Node* node);
+    void playEffect(const std::string& name);
+    void playBackground(const std::string& name, bool loop);
+
+    // --- routes and debounce
+    bool isAvailable = true;
+    void goMenu();
+    void goClassic();
+    void goAction();
+    void goHelp();
+    void goOption();
+    void replaceFadeScene(Node* sender, void* data);
+    void delayCallFunc(float delay, std::function<void()> call);
+    void delayCallFuncND(float delay, std::function<void(Node*, void*)> call, void* data);
+    void setAvailableClick();
+    void changeIsAvailable(float dt = 0);
+    void dismissAdsView();
+
+    // --- utilities
+    static int kpGetInt(const std::string& text);
+    static double getCurrentTime(); // monotonic milliseconds
+    static int getLocale();
+
+protected:
+    Common() = default;
+    GameStatus* status() const { return GameStatus::sharedInstance(); }
+
+private:
+    void takeRoute(Ref<Scene> scene);
+};
+
+// Builds a screen of the given kind and wraps it in create()'s pattern.
+template <class T> Ref<T> createScreen()
+{
+    Ref<T> layer(new T);
+    if (!layer->init()) {
+        return nullptr;
+    }
+    return layer;
+}
+
+} // namespace pilo

@@ -1,0 +1,112 @@
+#include "common/host_services.h"
+
+#include <map>
+
+#include "engine/director.h"
+#include "engine/log.h"
+#include "engine/node.h"
+
+namespace pilo {
+namespace {
+
+struct Pending {
+    Ref<Action> action;
+    Ref<Node> target;
+};
+
+struct HostState {
+    std::unique_ptr<HostServices> services;
+    std::map<int64_t, Pending> pending;
+    int64_t nextHandle = 0x5100;
+};
+
+HostState& state()
+{
+    static HostState s;
+    return s;
+}
+
+} // namespace
+
+void setHostServices(std::unique_ptr<HostServices> services)
+{
+    state().services = std::move(services);
+}
+
+HostServices* hostServices()
+{
+    return state().services.get();
+}
+
+void java_showAds(Action* callback, Node* target)
+{
+    auto& s = state();
+    if (!callback || !target || !s.services) {
+        return;
+    }
+    const int64_t handle = s.nextHandle++;
+    s.pending[handle] = {Ref<Action>(callback), Ref<Node>(target)};
+    s.services->showAds(handle);
+}
+
+void java_funcType(const std::string& type, const std::string& value)
+{
+    if (auto* h = hostServices()) {
+        h->funcType(type, value);
+    }
+}
+
+void java_showNews()
+{
+    if (auto* h = hostServices()) {
+        h->showNews();
+    }
+}
+
+void java_showRanking(int board)
+{
+    if (auto* h = hostServices()) {
+        h->showRanking(board);
+    }
+}
+
+void java_setRanking(int board, int score)
+{
+    if (auto* h = hostServices()) {
+        h->setRanking(board, score);
+    }
+}
+
+std::string getClassName()
+{
+    auto* h = hostServices();
+    return h ? h->className() : std::string();
+}
+
+bool runPendingCallback(int64_t handle)
+{
+    auto& s = state();
+    auto it = s.pending.find(handle);
+    if (it == s.pending.end()) {
+        PILO_LOGW("host", "ignoring unknown or used call-back handle %lld", (long long)handle);
+        return false;
+    }
+    Pending p = std::move(it->second);
+    s.pending.erase(it);
+    if (p.target) {
+        p.target->runAction(p.action);
+    }
+    return true;
+}
+
+size_t pendingCallbackCount()
+{
+    return state().pending.size();
+}
+
+void clearPendingCallbacks()
+{
+    state().pending.clear();
+}
+
+} // namespace pilo

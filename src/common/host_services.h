@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/action.h"
+#include "engine/object.h"
+
+namespace pilo {
+class Node;
+}
+
+namespace pilo {
+
+// What the game asks of the application around it. The Android/JNI host, the desktop
+// program and tests install their own; with none installed every call is neutral.
+class HostServices {
+public:
+    virtual ~HostServices() = default;
+    // The host shows an advertisement and later hands `handle` back to the game
+    // (nativeCallback), which runs the waiting call-back.
+    virtual void showAds(int64_t handle) = 0;
+    virtual void funcType(const std::string& type, const std::string& value) = 0;
+    virtual void showNews() = 0;
+    virtual void showRanking(int board) = 0;
+    virtual void setRanking(int board, int score) = 0;
+    virtual std::string className() const = 0;
+};
+
+void setHostServices(std::unique_ptr<HostServices> services);
+HostServices* hostServices();
+
+// The game-facing calls. java_showAds keeps the call-back and the node it runs on
+// until the host answers with the handle; unknown, stale or repeated handles do nothing.
+void java_showAds(Action* callback, Node* target);
+void java_funcType(const std::string& type, const std::string& value);
+void java_showNews();
+void java_showRanking(int board);
+void java_setRanking(int board, int score);
+std::string getClassName();
+
+// Runs and forgets the call-back behind a handle; false (and a log line) when the
+// handle is not outstanding.
+bool runPendingCallback(int64_t handle);
+size_t pendingCallbackCount();
+void clearPendingCallbacks();
+
+} // namespace pilo

@@ -1,0 +1,24 @@
+#include "common/kp_util.h"
+
+#include <sstream>
+
+namespace pilo {
+
+KpUtil* KpUtil::getInstance()
+{
+    static KpUtil util;
+    return &util;
+}
+
+std::vector<std::string> KpUtil::split(const std::string& text, char separator)
+{
+    std::vector<std::string> pieces;
+    std::istringstream in(text);
+    std::string piece;
+    while (std::getline(in, piece, separator)) {
+        pieces.push_back(piece);
+    }
+    return pieces;
+}
+
+} // namespace pilo

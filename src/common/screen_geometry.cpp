@@ -1,0 +1,95 @@
+#include "common/common.h"
+
+#include "engine/audio_engine.h"
+#include "engine/director.h"
+
+namespace pilo {
+
+void Common::setScreenSize()
+{
+    AudioEngine::instance().setEffectsVolume(1.0f);
+    auto& d = Director::instance();
+    screenSize = d.winSize();
+    pixelSize = d.winSizeInPixels();
+    const float W = screenSize.width, H = screenSize.height;
+    const float PW = pixelSize.width, PH = pixelSize.height;
+    aspectRatio = H / W;
+    isIpad = false;
+    isTallScreen = false;
+    factorX = factorY = 1;
+
+    Size screenContent;
+    Size visible;
+    if (aspectRatio < 1.5f && PH > 640) {
+        designSize = {640, 960};
+        screenContent = {800, 960};
+        factorX = factorY = 2;
+        screenScale = H / 960;
+        visible = {W / screenScale, 960};
+        isIpad = H >= 1024;
+    } else if (aspectRatio < 1.5f) {
+        designSize = {320, 480};
+        screenContent = {500, 480};
+        screenScale = H / 480;
+        visible = {W / screenScale, 480};
+    } else if (PH > 640 && (H == PH || W == PW || W != 320)) {
+        designSize = {640, 960};
+        screenContent = {640, 1200};
+        factorX = factorY = 2;
+        screenScale = W / 640;
+        visible = {640, H / screenScale};
+        isTallScreen = true;
+    } else if (PH > 640) {
+        designSize = {320, 480};
+        screenContent = {320, 600};
+        screenScale = W / 320;
+        visible = {320, H / screenScale};
+        isTallScreen = H == 568;
+    } else {
+        designSize = {320, 480};
+        screenContent = {320, 480};
+        screenScale = W / 320;
+        visible = {320, H / screenScale};
+    }
+
+    auto screen = Node::create();
+    screen->setContentSize(screenContent);
+    screen->setAnchorPoint({0.5f, 0.5f});
+    screen->setPosition(W / 2, H / 2);
+    screen->setScale(screenScale);
+    addChild(screen, 0);
+    screenNode = screen;
+
+    auto design = Node::create();
+    design->setContentSize(designSize);
+    design->setAnchorPoint({0.5f, 0.5f});
+    design->setPosition(screenContent.width / 2, screenContent.height / 2);
+    screen->addChild(design, 1);
+    designNode = design;
+
+    auto vis = Node::create();
+    vis->setContentSize(visible);
+    vis->setAnchorPoint({0.5f, 0.5f});
+    vis->setPosition(designSize.width / 2, designSize.height / 2);
+    design->addChild(vis, 2);
+    visibleNode = vis;
+    // Compressed sheets carry premultiplied alpha; the sheet reader takes that from
+    // the texture's own header, so there is no switch to set here.
+}
+
+std::string Common::addImageSuffix(const std::string& name) const
+{
+    if (name.find("-ipad") != std::string::npos) {
+        return name;
+    }
+    if (pixelSize.height <= 640) {
+        return name;
+    }
+    const auto dot = name.find('.');
+    if (dot == std::string::npos) {
+        return name + "-hd";
+    }
+    return name.substr(0, dot) + "-hd" + name.substr(dot);
+}
+
+} // namespace pilo

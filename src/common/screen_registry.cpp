@@ -1,0 +1,31 @@
+#include "common/screen_registry.h"
+
+#include <array>
+
+#include "engine/log.h"
+
+namespace pilo {
+namespace {
+std::array<SceneBuilder, 6>& builders()
+{
+    static std::array<SceneBuilder, 6> b;
+    return b;
+}
+} // namespace
+
+void registerScreen(ScreenId id, SceneBuilder builder)
+{
+    builders()[size_t(id)] = std::move(builder);
+}
+
+Ref<Scene> buildScreen(ScreenId id)
+{
+    const auto& b = builders()[size_t(id)];
+    Ref<Scene> scene = b ? b() : nullptr;
+    if (!scene) {
+        PILO_LOGE("routes", "screen %d could not be built", int(id));
+    }
+    return scene;
+}
+
+} // namespace pilo

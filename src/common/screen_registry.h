@@ -1,0 +1,18 @@
+#pragma once
+
+#include <functional>
+
+#include "engine/scene.h"
+
+namespace pilo {
+
+// The screens the routes lead to. The layers above (play, screens) register how each
+// is built, so the routes in the base layer need not know them.
+enum class ScreenId { Splash, Menu, Play, StageSelect, Help, Option };
+
+using SceneBuilder = std::function<Ref<Scene>()>;
+void registerScreen(ScreenId id, SceneBuilder builder);
+// Null (and a log line) when nothing is registered or the screen fails to build.
+Ref<Scene> buildScreen(ScreenId id);
+
+} // namespace pilo

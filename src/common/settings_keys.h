@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+namespace pilo::keys {
+
+// Every stored key of the game, exactly as written on disk.
+inline constexpr const char* kPlayTimes = "USER_DEF_PLAY_TIMES";
+inline constexpr const char* kReviewed = "USER_DEF_REVIEWED";
+inline constexpr const char* kBgMusic = "USER_DEF_BG_MUSIC";
+inline constexpr const char* kEffectSound = "USER_DEF_EFFECT_SOUND";
+inline constexpr const char* kForecast = "USER_DEF_FORECAST";
+inline constexpr const char* kGesture = "USER_DEF_GESTURE";
+inline constexpr const char* kJoystickType = "JoystickType";
+inline constexpr const char* kBestScore = "BestScore";
+inline constexpr const char* kDownloadComplete = "isDownloadComplete";
+inline constexpr int kStageCount = 80;
+
+// "stage_07_grade", "stage_07_best"
+std::string stageGrade(int stage);
+std::string stageBest(int stage);
+
+} // namespace pilo::keys

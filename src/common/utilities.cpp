@@ -1,0 +1,26 @@
+#include <cstdlib>
+
+#include "common/common.h"
+#include "engine/clock.h"
+#include "engine/device.h"
+
+namespace pilo {
+
+int Common::kpGetInt(const std::string& text)
+{
+    return std::atoi(text.c_str());
+}
+
+double Common::getCurrentTime()
+{
+    // Monotonic and in double: a 32-bit wrapping clock read as float measures in steps
+    // of up to 256 ms, which breaks the 300 ms flick and the 5 s combo window.
+    return wallClockMs();
+}
+
+int Common::getLocale()
+{
+    return currentLanguage() == "ko" ? 1 : 0;
+}
+
+} // namespace pilo

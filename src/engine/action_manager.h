@@ -1,0 +1,34 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/action.h"
+
+namespace pilo {
+
+class Node;
+
+// Holds running actions. Actions of nodes outside the running scene wait; an action
+// added during a pass is first stepped in the next pass.
+class ActionManager {
+public:
+    void add(Action* action, Node* target);
+    void remove(Action* action);
+    void removeAllFromTarget(const Node* target);
+    void removeByTag(int tag, const Node* target);
+    size_t countForTarget(const Node* target) const;
+    size_t size() const;
+
+    void update(float dt);
+
+private:
+    struct Entry {
+        Ref<Action> action;
+        Node* target;
+        bool dead = false;
+    };
+    std::vector<Entry> running_;
+    std::vector<Entry> added_;
+};
+
+} // namespace pilo

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/backend/renderer.h"
+
+namespace pilo {
+
+// Draws nothing; keeps the quads of the last frame in draw order, so tests can check
+// what would be on screen, and counts frames and runs.
+class NullRenderer : public Renderer {
+public:
+    struct DrawnQuad {
+        const Texture* texture;
+        Quad quad;
+    };
+
+    void beginFrame(int w, int h, Color4) override;
+    void drawQuads(const Texture* texture, const Quad* quads, size_t count) override;
+    void endFrame() override { ++frames_; }
+    void beginOffscreen(int w, int h) override;
+    std::vector<uint8_t> endOffscreen() override;
+    std::vector<uint8_t> readFramePixels(int& width, int& height) override;
+    void forgetTexture(uint64_t) override {}
+
+    // Off by default: recording copies every quad, which the frame benchmark must not pay.
+    void setRecording(bool on) { recording_ = on; }
+    const std::vector<DrawnQuad>& lastFrame() const { return frame_; }
+    size_t runsLastFrame() const { return runs_; }
+    size_t quadsLastFrame() const { return quads_; }
+    unsigned long frames() const { return frames_; }
+
+private:
+    bool recording_ = false;
+    std::vector<DrawnQuad> frame_;
+    size_t runs_ = 0;
+    size_t quads_ = 0;
+    unsigned long frames_ = 0;
+    int width_ = 0, height_ = 0;
+    int offW_ = 0, offH_ = 0;
+    bool offscreen_ = false;
+};
+
+} // namespace pilo

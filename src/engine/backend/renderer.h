@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/geometry.h"
+
+namespace pilo {
+
+class Texture;
+
+// A corner of a textured quad, in render-target pixels with the origin at the top
+// left. Colour is straight (not premultiplied) and already includes opacity.
+struct Vertex {
+    float x = 0, y = 0;
+    float u = 0, v = 0;
+    Color4 color;
+};
+
+// Corners in order: bottom-left, bottom-right, top-right, top-left of the picture;
+// drawn as the triangles (0, 1, 2) and (0, 2, 3).
+struct Quad {
+    Vertex v[4];
+};
+
+// The drawing seam. The engine hands over whole runs of quads that share a texture;
+// a null texture means a solid colour.
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+
+    virtual void beginFrame(int targetWidth, int targetHeight, Color4 clear) = 0;
+    virtual void drawQuads(const Texture* texture, const Quad* quads, size_t count) = 0;
+    virtual void endFrame() = 0;
+
+    // Off-screen target of the given size; drawing goes there until endOffscreen, which
+    // returns its RGBA pixels, top row first. Used for render-to-texture read-back.
+    virtual void beginOffscreen(int width, int height) = 0;
+    virtual std::vector<uint8_t> endOffscreen() = 0;
+
+    // The last finished frame, RGBA top row first; empty when the backend keeps no pixels.
+    virtual std::vector<uint8_t> readFramePixels(int& width, int& height) = 0;
+
+    // A texture is gone; drop any copy the backend keeps of it.
+    virtual void forgetTexture(uint64_t textureId) = 0;
+};
+
+} // namespace pilo

@@ -1,0 +1,190 @@
+#include "engine/director.h"
+
+#include "engine/render_queue.h"
+#include "engine/scene.h"
+#include "engine/transition.h"
+
+namespace pilo {
+
+Director& Director::instance()
+{
+    static Director d;
+    return d;
+}
+
+Director::Director() : queue_(std::make_unique<RenderQueue>()) {}
+
+void Director::setRenderer(std::unique_ptr<Renderer> renderer)
+{
+    renderer_ = std::move(renderer);
+}
+
+void Director::setWindowSize(Size points, Size pixels)
+{
+    winSize_ = points;
+    winSizePx_ = pixels;
+    forceDirty_ = true;
+}
+
+void Director::runWithScene(Scene* scene)
+{
+    if (!scene || running_) {
+        if (scene) {
+            replaceScene(scene);
+        }
+        return;
+    }
+    running_ = scene;
+    if (auto* t = dynamic_cast<TransitionFade*>(scene)) {
+        t->start(nullptr);
+    } else {
+        running_->onEnter();
+    }
+}
+
+void Director::replaceScene(Scene* scene)
+{
+    if (scene) {
+        next_ = scene;
+    }
+}
+
+TransitionFade* Director::runningTransition() const
+{
+    return dynamic_cast<TransitionFade*>(running_.get());
+}
+
+bool Director::isTransitionRunning() const
+{
+    auto* t = runningTransition();
+    return t && !t->isFinished();
+}
+
+void Director::transitionFinished(Scene* transition, Scene* incoming)
+{
+    if (running_.get() == transition) {
+        running_ = incoming; // already entered when the transition started
+        forceDirty_ = true;
+    }
+}
+
+void Director::setNextScene()
+{
+    Ref<Scene> next = std::move(next_);
+    next_.reset();
+    if (auto* t = runningTransition()) {
+        t->finish(); // a new scene cuts a running fade short
+    }
+    Ref<Scene> old = running_;
+    auto* transition = dynamic_cast<TransitionFade*>(next.get());
+    running_ = next;
+    forceDirty_ = true;
+    if (transition) {
+        transition->start(old);
+        return;
+    }
+    if (old) {
+        old->onExit();
+        old->cleanup();
+    }
+    running_->onEnter();
+}
+
+void Director::pause()
+{
+    paused_ = true;
+}
+
+void Director::resume()
+{
+    paused_ = false;
+}
+
+void Director::mainLoop(float dt)
+{
+    if (!paused_) {
+        scheduler_.update(dt);
+        actions_.update(dt);
+    }
+    drawScene();
+    if (next_) {
+        setNextScene();
+    }
+    ++frames_;
+    if (afterFrame_) {
+        afterFrame_();
+    }
+}
+
+void Director::drawScene()
+{
+    if (!renderer_) {
+        return;
+    }
+    const int w = int(winSizePx_.width + 0.5f), h = int(winSizePx_.height + 0.5f);
+    renderer_->beginFrame(w, h, {0, 0, 0, 255});
+    queue_->begin(renderer_.get(), winSize_, w, h);
+    if (running_) {
+        running_->visit(*queue_, Affine::identity(), forceDirty_);
+    }
+    forceDirty_ = false;
+    queue_->flush();
+    renderer_->endFrame();
+}
+
+void Director::handleTouch(TouchPhase phase, int id, float xPixels, float yPixels)
+{
+    const float sx = winSizePx_.width > 0 ? winSize_.width / winSizePx_.width : 1;
+    const float sy = winSizePx_.height > 0 ? winSize_.height / winSizePx_.height : 1;
+    handleTouchInPoints(phase, id, {xPixels * sx, (winSizePx_.height - yPixels) * sy});
+}
+
+void Director::handleTouchInPoints(TouchPhase phase, int id, Vec2 point)
+{
+    using P = TouchDispatcher::Phase;
+    // No new touches while a transition runs; touches already down may still end.
+    if (isTransitionRunning() && (phase == TouchPhase::Began || phase == TouchPhase::Moved)) {
+        return;
+    }
+    P p = P::Began;
+    switch (phase) {
+    case TouchPhase::Began:
+        p = P::Began;
+        break;
+    case TouchPhase::Moved:
+        p = P::Moved;
+        break;
+    case TouchPhase::Ended:
+        p = P::Ended;
+        break;
+    case TouchPhase::Cancelled:
+        p = P::Cancelled;
+        break;
+    }
+    touches_.dispatch(p, id, point);
+}
+
+void Director::reset()
+{
+    next_.reset();
+    if (running_) {
+        Ref<Scene> old = std::move(running_);
+        running_.reset();
+        if (auto* t = dynamic_cast<TransitionFade*>(old.get())) {
+            Ref<Scene> in = t->incoming();
+            t->finish();
+            old = in;
+        }
+        old->onExit();
+        old->cleanup();
+    }
+    running_.reset();
+    touches_.removeAll();
+    paused_ = false;
+    frames_ = 0;
+    interval_ = 1.0 / 60;
+    afterFrame_ = nullptr;
+    forceDirty_ = true;
+}
+
+} // namespace pilo

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "engine/action_manager.h"
+#include "engine/backend/renderer.h"
+#include "engine/geometry.h"
+#include "engine/object.h"
+#include "engine/scheduler.h"
+#include "engine/touch_dispatcher.h"
+
+namespace pilo {
+
+class Scene;
+class RenderQueue;
+class TransitionFade;
+
+// The process-wide director: owns the running scene, the scheduler, the action
+// manager and the touch dispatcher, and runs one frame per mainLoop call.
+class Director {
+public:
+    static Director& instance();
+
+    // --- backends
+    void setRenderer(std::unique_ptr<Renderer> renderer);
+    Renderer* renderer() const { return renderer_.get(); }
+
+    // --- window: size in points (layout) and in pixels (drawing)
+    void setWindowSize(Size points, Size pixels);
+    Size winSize() const { return winSize_; }
+    Size winSizeInPixels() const { return winSizePx_; }
+
+    // --- scenes
+    void runWithScene(Scene* scene);
+    // Takes effect at the end of the current frame.
+    void replaceScene(Scene* scene);
+    Scene* runningScene() const { return running_; }
+    bool isTransitionRunning() const;
+
+    // --- time
+    void pause();
+    void resume();
+    bool isPaused() const { return paused_; }
+    void setAnimationInterval(double seconds) { interval_ = seconds; }
+    double animationInterval() const { return interval_; }
+    uint64_t frameCount() const { return frames_; }
+
+    // One frame: timers, then actions (unless paused), then drawing, then the
+    // deferred scene change.
+    void mainLoop(float dt);
+    void drawScene();
+
+    // --- touches from the backend, in window pixels with the origin at the top left
+    enum class TouchPhase { Began, Moved, Ended, Cancelled };
+    void handleTouch(TouchPhase phase, int id, float xPixels, float yPixels);
+    // The same, already in points with the origin at the bottom left.
+    void handleTouchInPoints(TouchPhase phase, int id, Vec2 point);
+
+    Scheduler& scheduler() { return scheduler_; }
+    ActionManager& actionManager() { return actions_; }
+    TouchDispatcher& touchDispatcher() { return touches_; }
+
+    // Drops every scene and timer; used between tests and at shutdown.
+    void reset();
+
+    // The transition has ended; its incoming scene becomes the running one.
+    void transitionFinished(Scene* transition, Scene* incoming);
+
+    // Frame-end hooks (the host bridge polls through them); run after drawing.
+    using FrameHook = std::function<void()>;
+    void setAfterFrameHook(FrameHook hook) { afterFrame_ = std::move(hook); }
+
+private:
+    Director();
+    void setNextScene();
+    TransitionFade* runningTransition() const;
+    bool forceDirty_ = true;
+
+    std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<RenderQueue> queue_;
+    Size winSize_{320, 480};
+    Size winSizePx_{320, 480};
+    Ref<Scene> running_;
+    Ref<Scene> next_;
+    bool paused_ = false;
+    double interval_ = 1.0 / 60;
+    uint64_t frames_ = 0;
+    Scheduler scheduler_;
+    ActionManager actions_;
+    TouchDispatcher touches_;
+    FrameHook afterFrame_;
+};
+
+} // namespace pilo

@@ -1,0 +1,338 @@
+#include "engine/node.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/action.h"
+#include "engine/director.h"
+#include "engine/render_queue.h"
+
+namespace pilo {
+namespace {
+int liveNodes = 0;
+unsigned nextArrival = 0;
+} // namespace
+
+Ref<Node> Node::create()
+{
+    return Ref<Node>(new Node);
+}
+
+Node::Node()
+{
+    ++liveNodes;
+}
+
+Node::~Node()
+{
+    --liveNodes;
+    for (auto& c : children_) {
+        c->parent_ = nullptr;
+    }
+    auto& d = Director::instance();
+    d.scheduler().unscheduleAll(this);
+    d.actionManager().removeAllFromTarget(this);
+}
+
+int Node::liveCount()
+{
+    return liveNodes;
+}
+
+void Node::addChild(Node* child, int z, int tag)
+{
+    if (!child || child->parent_ || child == this) {
+        return;
+    }
+    child->z_ = z;
+    if (tag != kNoTag) {
+        child->tag_ = tag;
+    }
+    child->arrival_ = nextArrival++;
+    child->parent_ = this;
+    child->transformDirty_ = true;
+    children_.emplace_back(child);
+    childrenUnsorted_ = true;
+    if (running_) {
+        child->onEnter();
+    }
+}
+
+void Node::detachChild(Node* child, bool cleanup)
+{
+    auto it = std::find_if(children_.begin(), children_.end(),
+                           [&](const Ref<Node>& c) { return c.get() == child; });
+    if (it == children_.end()) {
+        return;
+    }
+    Ref<Node> keep = *it; // the child may hold the last reference to itself
+    if (child->running_) {
+        child->onExit();
+    }
+    if (cleanup) {
+        child->cleanup();
+    }
+    child->parent_ = nullptr;
+    // The exit handler may have changed the child list; search again.
+    it = std::find_if(children_.begin(), children_.end(),
+                      [&](const Ref<Node>& c) { return c.get() == child; });
+    if (it != children_.end()) {
+        children_.erase(it);
+    }
+}
+
+void Node::removeChild(Node* child, bool cleanup)
+{
+    if (child && child->parent_ == this) {
+        detachChild(child, cleanup);
+    }
+}
+
+void Node::removeChildByTag(int tag, bool cleanup)
+{
+    if (Node* c = getChildByTag(tag)) {
+        removeChild(c, cleanup);
+    }
+}
+
+void Node::removeAllChildren(bool cleanup)
+{
+    auto old = std::move(children_);
+    children_.clear();
+    for (auto& c : old) {
+        if (c->running_) {
+            c->onExit();
+        }
+        if (cleanup) {
+            c->cleanup();
+        }
+        c->parent_ = nullptr;
+    }
+}
+
+void Node::removeFromParent(bool cleanup)
+{
+    if (parent_) {
+        parent_->removeChild(this, cleanup);
+    }
+}
+
+Node* Node::getChildByTag(int tag) const
+{
+    for (const auto& c : children_) {
+        if (c->tag_ == tag) {
+            return c.get();
+        }
+    }
+    return nullptr;
+}
+
+void Node::reorderChild(Node* child, int z)
+{
+    if (child && child->parent_ == this) {
+        child->z_ = z;
+        child->arrival_ = nextArrival++;
+        childrenUnsorted_ = true;
+    }
+}
+
+void Node::sortChildrenIfNeeded()
+{
+    if (!childrenUnsorted_) {
+        return;
+    }
+    std::stable_sort(children_.begin(), children_.end(), [](const Ref<Node>& a, const Ref<Node>& b) {
+        return a->z_ != b->z_ ? a->z_ < b->z_ : a->arrival_ < b->arrival_;
+    });
+    childrenUnsorted_ = false;
+}
+
+void Node::setPosition(Vec2 p)
+{
+    position_ = p;
+    transformDirty_ = true;
+}
+
+void Node::setAnchorPoint(Vec2 a)
+{
+    anchor_ = a;
+    transformDirty_ = true;
+}
+
+void Node::setContentSize(Size s)
+{
+    contentSize_ = s;
+    transformDirty_ = true;
+}
+
+void Node::setScale(float s)
+{
+    scaleX_ = scaleY_ = s;
+    transformDirty_ = true;
+}
+
+void Node::setScaleX(float s)
+{
+    scaleX_ = s;
+    transformDirty_ = true;
+}
+
+void Node::setScaleY(float s)
+{
+    scaleY_ = s;
+    transformDirty_ = true;
+}
+
+void Node::setRotation(float degrees)
+{
+    rotation_ = degrees;
+    transformDirty_ = true;
+}
+
+Affine Node::nodeToParentTransform() const
+{
+    if (transformDirty_) {
+        const float rad = rotation_ * std::numbers::pi_v<float> / 180.0f;
+        const float cs = std::cos(rad), sn = std::sin(rad);
+        Affine m;
+        m.a = cs * scaleX_;
+        m.b = -sn * scaleX_;
+        m.c = sn * scaleY_;
+        m.d = cs * scaleY_;
+        const float ax = anchor_.x * contentSize_.width, ay = anchor_.y * contentSize_.height;
+        m.tx = position_.x - (m.a * ax + m.c * ay);
+        m.ty = position_.y - (m.b * ax + m.d * ay);
+        localTransform_ = m;
+    }
+    return localTransform_;
+}
+
+Affine Node::nodeToWorldTransform() const
+{
+    Affine t = nodeToParentTransform();
+    for (const Node* p = parent_; p; p = p->parent_) {
+        t = p->nodeToParentTransform() * t;
+    }
+    return t;
+}
+
+Rect Node::boundingBox() const
+{
+    const Affine t = nodeToParentTransform();
+    const Vec2 pts[4] = {t.apply({0, 0}), t.apply({contentSize_.width, 0}),
+                         t.apply({contentSize_.width, contentSize_.height}),
+                         t.apply({0, contentSize_.height})};
+    float x0 = pts[0].x, x1 = pts[0].x, y0 = pts[0].y, y1 = pts[0].y;
+    for (const auto& p : pts) {
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+void Node::onEnter()
+{
+    running_ = true;
+    auto copy = children_;
+    for (auto& c : copy) {
+        if (c->parent_ == this && !c->running_) {
+            c->onEnter();
+        }
+    }
+}
+
+void Node::onExit()
+{
+    auto copy = children_;
+    for (auto& c : copy) {
+        if (c->parent_ == this && c->running_) {
+            c->onExit();
+        }
+    }
+    running_ = false;
+}
+
+void Node::cleanup()
+{
+    stopAllActions();
+    unscheduleAllSelectors();
+    auto copy = children_;
+    for (auto& c : copy) {
+        c->cleanup();
+    }
+}
+
+Action* Node::runAction(Action* action)
+{
+    Director::instance().actionManager().add(action, this);
+    return action;
+}
+
+void Node::stopAllActions()
+{
+    Director::instance().actionManager().removeAllFromTarget(this);
+}
+
+void Node::stopAction(Action* action)
+{
+    Director::instance().actionManager().remove(action);
+}
+
+void Node::stopActionByTag(int tag)
+{
+    Director::instance().actionManager().removeByTag(tag, this);
+}
+
+size_t Node::numberOfRunningActions() const
+{
+    return Director::instance().actionManager().countForTarget(this);
+}
+
+void Node::scheduleKeyed(TimerKey key, std::function<void(float)> fn, float interval,
+                         unsigned repeat, float delay)
+{
+    Director::instance().scheduler().schedule(this, key, std::move(fn), interval, repeat, delay);
+}
+
+void Node::unscheduleKeyed(TimerKey key)
+{
+    Director::instance().scheduler().unschedule(this, key);
+}
+
+bool Node::isScheduledKeyed(TimerKey key) const
+{
+    return Director::instance().scheduler().isScheduled(this, key);
+}
+
+void Node::unscheduleAllSelectors()
+{
+    Director::instance().scheduler().unscheduleAll(this);
+}
+
+void Node::visit(RenderQueue& queue, const Affine& parentToWorld, bool parentDirty)
+{
+    if (!visible_) {
+        return;
+    }
+    const bool dirty = parentDirty || transformDirty_;
+    if (dirty) {
+        worldTransform_ = parentToWorld * nodeToParentTransform();
+        transformDirty_ = false;
+    }
+    sortChildrenIfNeeded();
+    size_t i = 0;
+    for (; i < children_.size() && children_[i]->z_ < 0; ++i) {
+        children_[i]->visit(queue, worldTransform_, dirty);
+    }
+    draw(queue, worldTransform_);
+    for (; i < children_.size(); ++i) {
+        children_[i]->visit(queue, worldTransform_, dirty);
+    }
+}
+
+void Node::draw(RenderQueue&, const Affine&) {}
+
+} // namespace pilo

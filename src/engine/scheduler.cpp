@@ -1,0 +1,107 @@
+#include "engine/scheduler.h"
+
+#include <algorithm>
+
+#include "engine/node.h"
+
+namespace pilo {
+
+void Scheduler::schedule(Node* target, TimerKey key, std::function<void(float)> fn, float interval,
+                         unsigned repeat, float delay)
+{
+    // Scheduling an existing timer again only updates its interval.
+    for (auto* list : {&timers_, &added_}) {
+        for (auto& t : *list) {
+            if (!t.dead && t.target == target && t.key == key) {
+                t.interval = interval;
+                return;
+            }
+        }
+    }
+    Timer t;
+    t.target = target;
+    t.key = key;
+    t.fn = std::move(fn);
+    t.interval = interval;
+    t.delay = delay >= 0 ? delay : interval;
+    t.remaining = repeat;
+    (updating_ ? added_ : timers_).push_back(std::move(t));
+}
+
+void Scheduler::unschedule(Node* target, TimerKey key)
+{
+    for (auto* list : {&timers_, &added_}) {
+        for (auto& t : *list) {
+            if (t.target == target && t.key == key) {
+                t.dead = true;
+            }
+        }
+    }
+}
+
+void Scheduler::unscheduleAll(Node* target)
+{
+    for (auto* list : {&timers_, &added_}) {
+        for (auto& t : *list) {
+            if (t.target == target) {
+                t.dead = true;
+            }
+        }
+    }
+}
+
+bool Scheduler::isScheduled(const Node* target, TimerKey key) const
+{
+    for (const auto* list : {&timers_, &added_}) {
+        for (const auto& t : *list) {
+            if (!t.dead && t.target == target && t.key == key) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+size_t Scheduler::timerCount() const
+{
+    size_t n = 0;
+    for (const auto* list : {&timers_, &added_}) {
+        n += std::count_if(list->begin(), list->end(), [](const Timer& t) { return !t.dead; });
+    }
+    return n;
+}
+
+void Scheduler::update(float dt)
+{
+    updating_ = true;
+    // Index loop and a copy of the call-back: a timer may unschedule itself or others.
+    for (size_t i = 0; i < timers_.size(); ++i) {
+        Timer& t = timers_[i];
+        if (t.dead || !t.target->isRunning()) {
+            continue;
+        }
+        t.elapsed += dt;
+        const float due = t.first ? t.delay : t.interval;
+        if (t.elapsed + 1e-6f < due) {
+            continue;
+        }
+        const float fired = t.elapsed;
+        t.elapsed = 0;
+        t.first = false;
+        if (t.remaining != kRepeatForever && --t.remaining == 0) {
+            t.dead = true;
+        }
+        auto fn = t.fn;
+        fn(fired);
+    }
+    updating_ = false;
+    std::erase_if(timers_, [](const Timer& t) { return t.dead; });
+    for (auto& t : added_) {
+        if (!t.dead) {
+            timers_.push_back(std::move(t));
+        }
+    }
+    added_.clear();
+}
+
+} // namespace pilo

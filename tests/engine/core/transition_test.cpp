@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include "engine/scene.h"
+#include "engine/transition.h"
+#include "harness/engine_harness.h"
+
+namespace pilo {
+namespace {
+
+struct Probe : Layer {
+    std::vector<std::string>* log;
+    std::string name;
+    Probe(std::vector<std::string>* l, std::string n) : log(l), name(std::move(n))
+    {
+        setTouchEnabled(true);
+    }
+    void onEnter() override
+    {
+        Layer::onEnter();
+        log->push_back(name + " enter");
+    }
+    void onExit() override
+    {
+        log->push_back(name + " exit");
+        Layer::onExit();
+    }
+    void touchesBegan(const TouchSet&) override { log->push_back(name + " touch"); }
+};
+
+Ref<Scene> sceneWith(Probe* p)
+{
+    auto s = Scene::create();
+    s->addChild(p);
+    return s;
+}
+
+TEST(Transition, NewEntryAtStartOldExitAtEndNoTouchesInBetween)
+{
+    testing::EngineHarness h;
+    std::vector<std::string> log;
+    Ref<Probe> a(new Probe(&log, "a")), b(new Probe(&log, "b"));
+    auto& d = Director::instance();
+    d.runWithScene(sceneWith(a));
+    d.replaceScene(TransitionFade::create(1.2f, sceneWith(b), {255, 255, 255}));
+    EXPECT_EQ(log, (std::vector<std::string>{"a enter"}));
+    h.step(1); // the replacement happens at the end of this frame
+    EXPECT_EQ(log, (std::vector<std::string>{"a enter", "b enter"}));
+    EXPECT_TRUE(d.isTransitionRunning());
+
+    h.tap({10, 10});
+    EXPECT_EQ(log.size(), 2u);
+
+    h.stepSeconds(1.2f);
+    EXPECT_EQ(log.back(), "a exit");
+    EXPECT_FALSE(d.isTransitionRunning());
+    EXPECT_EQ(d.runningScene(), b->parent());
+    h.tap({10, 10});
+    EXPECT_EQ(log.back(), "b touch");
+}
+
+TEST(Transition, DirectReplaceHappensAtTheEndOfTheFrame)
+{
+    testing::EngineHarness h;
+    std::vector<std::string> log;
+    Ref<Probe> a(new Probe(&log, "a")), b(new Probe(&log, "b"));
+    auto& d = Director::instance();
+    d.runWithScene(sceneWith(a));
+    d.replaceScene(sceneWith(b));
+    EXPECT_EQ(d.runningScene(), a->parent());
+    h.step(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"a enter", "a exit", "b enter"}));
+}
+
+} // namespace
+} // namespace pilo
