@@ -36,8 +36,8 @@ Ref<Scene> sceneWith(Probe* p)
 
 TEST(Transition, NewEntryAtStartOldExitAtEndNoTouchesInBetween)
 {
+    std::vector<std::string> log; // outlives the harness, whose teardown exits the scene
     testing::EngineHarness h;
-    std::vector<std::string> log;
     Ref<Probe> a(new Probe(&log, "a")), b(new Probe(&log, "b"));
     auto& d = Director::instance();
     d.runWithScene(sceneWith(a));
@@ -60,8 +60,8 @@ TEST(Transition, NewEntryAtStartOldExitAtEndNoTouchesInBetween)
 
 TEST(Transition, DirectReplaceHappensAtTheEndOfTheFrame)
 {
+    std::vector<std::string> log; // outlives the harness, whose teardown exits the scene
     testing::EngineHarness h;
-    std::vector<std::string> log;
     Ref<Probe> a(new Probe(&log, "a")), b(new Probe(&log, "b"));
     auto& d = Director::instance();
     d.runWithScene(sceneWith(a));

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/resources/plist.h"
+
+namespace pilo {
+
+// Where the game's files are: the read-only asset folder and the writable folder.
+// Names that are not absolute are looked up in the asset folder.
+class FileUtils {
+public:
+    static FileUtils& instance();
+
+    // Stored as an absolute path; empty means the current folder.
+    void setAssetRoot(const std::string& dir);
+    std::string assetRoot() const;
+
+    // Always ends with "/". Default $XDG_DATA_HOME/pilo/ (else ~/.local/share/pilo/),
+    // PILO_DATA_DIR overrides it and setWritablePath overrides both. The folder is
+    // created on first use; when that fails the path is still returned and logged once.
+    std::string writablePath();
+    void setWritablePath(const std::string& dir);
+
+    // Absolute paths as they are, other names under the asset root; the path is
+    // returned whether or not the file exists.
+    std::string fullPathForFilename(const std::string& name) const;
+    bool isFileExist(const std::string& path) const;
+
+    // The whole file, or null with a log line (missing, unreadable, not a regular
+    // file, larger than maxFileSize).
+    std::optional<std::vector<uint8_t>> getFileData(const std::string& path) const;
+    // An XML property list whose root is a dictionary; null with a log line otherwise.
+    std::optional<PlistValue> dictionaryWithContentsOfFile(const std::string& path) const;
+
+    static constexpr size_t kMaxFileSize = size_t(64) << 20;
+
+private:
+    FileUtils() = default;
+
+    mutable std::mutex lock_;
+    std::string assetRoot_;
+    std::string writable_;
+    bool writableChecked_ = false;
+};
+
+} // namespace pilo

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace pilo {
+
+// RGBA8888 with straight alpha, top row first.
+struct DecodedImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+};
+
+constexpr int kMaxImageDimension = 8192;
+
+// PNG or JPEG, told apart by their signatures. Null, with a log line naming sourceName
+// and the reason, for anything else, anything damaged or anything larger than
+// maxDimension on a side.
+std::optional<DecodedImage> decodeImage(std::span<const uint8_t> bytes,
+                                        const std::string& sourceName,
+                                        int maxDimension = kMaxImageDimension);
+
+// Straight-alpha RGBA, top row first. encodePng returns an empty vector on failure.
+std::vector<uint8_t> encodePng(const uint8_t* rgba, int w, int h);
+// Replaces the file only once the whole picture is written; false with a log line.
+bool savePng(const std::string& path, const uint8_t* rgba, int w, int h);
+
+} // namespace pilo

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/object.h"
+#include "engine/resources/plist.h"
+#include "engine/sprite_frame.h"
+
+namespace pilo {
+
+// Sprite frames by name, filled from sprite sheets: an XML property list with a
+// "frames" dictionary and a "metadata" dictionary naming the texture.
+class SpriteFrameCache {
+public:
+    static SpriteFrameCache& instance();
+
+    // The texture is the one named in the sheet's metadata, looked up beside the sheet,
+    // or the sheet's name with ".pvr.ccz" for ".plist" when the metadata is missing.
+    // Loading a sheet that is already loaded does nothing. False, with a log line, when
+    // the sheet or its texture cannot be read; frames that are malformed or lie outside
+    // the texture are logged and skipped.
+    bool addSpriteFramesWithFile(const std::string& plistName);
+    // The same with the texture named by the caller (resolved like any asset name).
+    bool addSpriteFramesWithFile(const std::string& plistName, const std::string& textureName);
+    // A sheet already read, with its texture.
+    bool addSpriteFramesWithDictionary(const PlistValue& sheet, Texture* texture,
+                                       const std::string& sourceName);
+
+    // Null when there is no such frame.
+    SpriteFrame* spriteFrameByName(const std::string& name) const;
+    void addSpriteFrame(const std::string& name, Ref<SpriteFrame> frame);
+
+    // Drops the frames that nothing but the cache holds; their sheets may be loaded again.
+    void removeUnusedSpriteFrames();
+    void removeSpriteFrameByName(const std::string& name);
+    void removeAll();
+    size_t count() const { return frames_.size(); }
+
+private:
+    SpriteFrameCache() = default;
+    bool load(const std::string& plistPath, const std::string* texturePath);
+    bool addFrames(const PlistValue& sheet, Texture* texture, const std::string& sourceName,
+                   std::vector<std::string>* added);
+
+    std::map<std::string, Ref<SpriteFrame>> frames_;
+    // Each loaded sheet with the frames it brought.
+    std::map<std::string, std::vector<std::string>> sheets_;
+};
+
+} // namespace pilo

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include "common/common.h"
+#include "common/kp_util.h"
+#include "engine/device.h"
+#include "engine/director.h"
+#include "harness/game_harness.h"
+
+namespace pilo::testing {
+namespace {
+
+struct PlainScreen : Common {};
+
+struct GeometryCase {
+    Size window;
+    Size design;
+    float scale;
+    Size visible;
+    bool ipad;
+    bool tall;
+};
+
+class ScreenGeometry : public ::testing::TestWithParam<GeometryCase> {};
+
+TEST_P(ScreenGeometry, ClassifiesTheWindowAndFitsTheDesignArea)
+{
+    const auto& p = GetParam();
+    GameHarness h(p.window);
+    auto layer = createScreen<PlainScreen>();
+    ASSERT_TRUE(layer);
+    EXPECT_EQ(layer->designSize, p.design);
+    EXPECT_NEAR(layer->screenScale, p.scale, 1e-3);
+    EXPECT_NEAR(layer->visibleNode->contentSize().width, p.visible.width, 0.01);
+    EXPECT_NEAR(layer->visibleNode->contentSize().height, p.visible.height, 0.01);
+    EXPECT_EQ(layer->isIpad, p.ipad);
+    EXPECT_EQ(layer->isTallScreen, p.tall);
+    const float f = p.design.width / 320;
+    EXPECT_EQ(layer->factorX, f);
+    EXPECT_EQ(layer->factorY, f);
+
+    // The visible area's corners are the window's corners.
+    const Vec2 bl = layer->visibleNode->convertToWorldSpace({0, 0});
+    const Vec2 tr = layer->visibleNode->convertToWorldSpace(
+        {layer->visibleNode->contentSize().width, layer->visibleNode->contentSize().height});
+    EXPECT_NEAR(bl.x, 0, 0.05);
+    EXPECT_NEAR(bl.y, 0, 0.05);
+    EXPECT_NEAR(tr.x, p.window.width, 0.05);
+    EXPECT_NEAR(tr.y, p.window.height, 0.05);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WorkedSizes, ScreenGeometry,
+    ::testing::Values(GeometryCase{{480, 800}, {640, 960}, 0.75f, {640, 1066.67f}, false, true},
+                      GeometryCase{{720, 1280}, {640, 960}, 1.125f, {640, 1137.78f}, false, true},
+                      GeometryCase{{320, 480}, {320, 480}, 1.0f, {320, 480}, false, false},
+                      GeometryCase{{768, 1024}, {640, 960}, 1.0667f, {720, 960}, true, false},
+                      GeometryCase{{600, 800}, {640, 960}, 0.8333f, {720, 960}, false, false},
+                      // Tall, 1024 or more pixels high: never a tablet.
+                      GeometryCase{{768, 1366}, {640, 960}, 1.2f, {640, 1138.33f}, false, true}));
+
+TEST(ImageSuffix, HdAbove640PixelsIpadNamesUnchanged)
+{
+    struct Case {
+        Size window;
+        const char* in;
+        const char* out;
+    };
+    for (const Case& c : {Case{{480, 800}, "result_bg.jpg", "result_bg-hd.jpg"},
+                          Case{{320, 480}, "result_bg.jpg", "result_bg.jpg"},
+                          Case{{480, 800}, "result_bg-ipad.jpg", "result_bg-ipad.jpg"},
+                          Case{{480, 800}, "combo_all.plist", "combo_all-hd.plist"},
+                          Case{{480, 800}, "game_box_all.pvr.ccz", "game_box_all-hd.pvr.ccz"},
+                          Case{{427, 640}, "home_bg.jpg", "home_bg.jpg"}}) {
+        GameHarness h(c.window);
+        auto layer = createScreen<PlainScreen>();
+        EXPECT_EQ(layer->addImageSuffix(c.in), c.out) << c.in;
+    }
+}
+
+TEST(PointInSprite, EdgesAreOutside)
+{
+    GameHarness h;
+    auto s = Sprite::create();
+    s->setContentSize({20, 10});
+    s->setPosition(100, 100);
+    EXPECT_TRUE(Common::isTouchSpriteTouchPoint(s, {100, 100}));
+    EXPECT_TRUE(Common::isTouchSpriteTouchPoint(s, {109.9f, 104.9f}));
+    EXPECT_FALSE(Common::isTouchSpriteTouchPoint(s, {110, 100}));
+    EXPECT_FALSE(Common::isTouchSpriteTouchPoint(s, {100, 95}));
+    s->setScale(3); // scale is ignored
+    EXPECT_FALSE(Common::isTouchSpriteTouchPoint(s, {115, 100}));
+}
+
+TEST(TextUtilities, SplitKpGetIntAndLocale)
+{
+    using V = std::vector<std::string>;
+    EXPECT_EQ(KpUtil::split("http://a/b.png|http://c", '|'), (V{"http://a/b.png", "http://c"}));
+    EXPECT_EQ(KpUtil::split("a|b|", '|'), (V{"a", "b"}));
+    EXPECT_EQ(KpUtil::split("|b", '|'), (V{"", "b"}));
+    EXPECT_EQ(KpUtil::split("a||b", '|'), (V{"a", "", "b"}));
+    EXPECT_TRUE(KpUtil::split("", '|').empty());
+
+    EXPECT_EQ(Common::kpGetInt("12abc"), 12);
+    EXPECT_EQ(Common::kpGetInt("abc"), 0);
+    EXPECT_EQ(Common::kpGetInt("  -7"), -7);
+
+    KpUtil::getInstance()->touchPriority = 5;
+    EXPECT_EQ(KpUtil::getInstance()->touchPriority, 5);
+    KpUtil::getInstance()->touchPriority = -128;
+
+    for (auto [lang, expected] : {std::pair{"ko", 1}, {"ja", 0}, {"en", 0}}) {
+        setCurrentLanguage(lang);
+        EXPECT_EQ(Common::getLocale(), expected) << lang;
+    }
+    setCurrentLanguage("en");
+}
+
+TEST(Clock, CurrentTimeIsMonotonicMilliseconds)
+{
+    GameHarness h;
+    const double a = Common::getCurrentTime();
+    h.advanceClock(299);
+    EXPECT_DOUBLE_EQ(Common::getCurrentTime() - a, 299);
+}
+
+} // namespace
+} // namespace pilo::testing

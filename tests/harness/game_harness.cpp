@@ -1,0 +1,96 @@
+#include "harness/game_harness.h"
+
+#include <cstdlib>
+#include <random>
+
+#include "common/common.h"
+#include "common/game_status.h"
+#include "common/host_services.h"
+#include "engine/device.h"
+#include "engine/director.h"
+#include "engine/resources/file_utils.h"
+#include "engine/resources/settings_store.h"
+#include "engine/resources/sprite_frame_cache.h"
+#include "engine/resources/texture_cache.h"
+
+namespace pilo::testing {
+
+std::string GameHarness::assetRoot()
+{
+    const char* src = std::getenv("PILO_SOURCE_DIR");
+    return std::string(src ? src : ".") + "/assets";
+}
+
+GameHarness::GameHarness(Size window) : EngineHarness(window)
+{
+    std::random_device rd;
+    dataDir_ = std::filesystem::temp_directory_path() /
+               ("pilo-test-" + std::to_string(rd()) + std::to_string(rd()));
+    std::filesystem::create_directories(dataDir_);
+    auto& files = FileUtils::instance();
+    files.setAssetRoot(assetRoot());
+    files.setWritablePath(dataDir_.string());
+    SettingsStore::instance().setPath((dataDir_ / "settings.sqlite").string());
+    GameStatus::sharedInstance()->resetForTests();
+    setCurrentLanguage("en");
+    setHostServices(nullptr);
+    clearPendingCallbacks();
+}
+
+GameHarness::~GameHarness()
+{
+    Director::instance().reset();
+    Director::instance().mainLoop(0);
+    clearPendingCallbacks();
+    setHostServices(nullptr);
+    SettingsStore::instance().close();
+    SpriteFrameCache::instance().removeAll();
+    TextureCache::instance().removeAll();
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir_, ec);
+}
+
+Common* GameHarness::screen() const
+{
+    Scene* s = Director::instance().runningScene();
+    if (!s) {
+        return nullptr;
+    }
+    for (const auto& c : s->children()) {
+        if (auto* layer = dynamic_cast<Common*>(c.get())) {
+            return layer;
+        }
+    }
+    return nullptr;
+}
+
+Vec2 GameHarness::basePoint(float x, float y) const
+{
+    Common* c = screen();
+    if (!c || !c->designNode) {
+        return {x, y};
+    }
+    return c->designNode->convertToWorldSpace({x * c->factorX, y * c->factorY});
+}
+
+void GameHarness::tapBase(float x, float y, int id)
+{
+    tap(basePoint(x, y), id);
+}
+
+void GameHarness::downBase(float x, float y, int id)
+{
+    touchDown(basePoint(x, y), id);
+}
+
+void GameHarness::moveBase(float x, float y, int id)
+{
+    touchMove(basePoint(x, y), id);
+}
+
+void GameHarness::upBase(float x, float y, int id)
+{
+    touchUp(basePoint(x, y), id);
+}
+
+} // namespace pilo::testing
