@@ -34,6 +34,9 @@ public:
     Sprite* bgSprite = nullptr;
 
     void setScreenSize();
+    // After a window resize: the design resolution chosen at init stays; the scale and
+    // the visible area follow the new window, as setScreenSize fits them.
+    void refitToWindow();
     // The name of the variant made for this resolution ("-hd" above 640 pixels).
     std::string addImageSuffix(const std::string& name) const;
     Vec2 base(float x, float y) const { return {x * factorX, y * factorY}; }

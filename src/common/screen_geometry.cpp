@@ -77,6 +77,30 @@ void Common::setScreenSize()
     // the texture's own header, so there is no switch to set here.
 }
 
+void Common::refitToWindow()
+{
+    if (!screenNode || !designNode || !visibleNode) {
+        return;
+    }
+    auto& d = Director::instance();
+    screenSize = d.winSize();
+    pixelSize = d.winSizeInPixels();
+    const float W = screenSize.width, H = screenSize.height;
+    aspectRatio = H / W;
+    Size visible;
+    if (aspectRatio < 1.5f) {
+        screenScale = H / designSize.height;
+        visible = {W / screenScale, designSize.height};
+    } else {
+        screenScale = W / designSize.width;
+        visible = {designSize.width, H / screenScale};
+    }
+    setContentSize(screenSize);
+    screenNode->setPosition(W / 2, H / 2);
+    screenNode->setScale(screenScale);
+    visibleNode->setContentSize(visible);
+}
+
 std::string Common::addImageSuffix(const std::string& name) const
 {
     if (name.find("-ipad") != std::string::npos) {

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "options.h"
+#include "script.h"
+
+struct SDL_Window;
+
+namespace pilo {
+class SdlRenderer;
+}
+
+namespace pilo::desktop {
+
+// The desktop program: a window (or an off-screen surface), the frame loop, input and
+// the scripted run. run() returns the process exit status.
+class DesktopApp {
+public:
+    explicit DesktopApp(Options options);
+    ~DesktopApp();
+    DesktopApp(const DesktopApp&) = delete;
+    DesktopApp& operator=(const DesktopApp&) = delete;
+
+    int run();
+
+private:
+    bool setUpPaths();
+    bool setUpVideo();
+    void loop();
+    bool pumpEvents(); // false when the window closes
+    void runScript();
+    void frame(float dt);
+    bool writeScreenshot(const std::string& path);
+    void keyEvent(const std::string& name, bool down, bool repeat);
+    void resize(int w, int h);
+    void openController(int deviceIndex);
+    void closeController(int instanceId);
+
+    Options options_;
+    std::vector<ScriptCommand> script_;
+    size_t scriptPos_ = 0;
+    long scriptWait_ = 0;
+    SDL_Window* window_ = nullptr;
+    SdlRenderer* renderer_ = nullptr; // owned by the director
+    long frameCount_ = 0;
+    double fakeClockMs_ = 0;
+    bool mouseDown_ = false;
+    bool backgrounded_ = false;
+    bool quit_ = false;
+    int exitStatus_ = 0;
+};
+
+} // namespace pilo::desktop

@@ -1,0 +1,24 @@
+#include <cstdio>
+
+#include "desktop_app.h"
+#include "options.h"
+
+int main(int argc, char** argv)
+{
+    std::string error;
+    auto options = pilo::desktop::parseOptions(argc, argv, error);
+    if (!options) {
+        std::fprintf(stderr, "pilo: %s\n%s", error.c_str(), pilo::desktop::usageText());
+        return 2;
+    }
+    if (options->help) {
+        std::fputs(pilo::desktop::usageText(), stdout);
+        return 0;
+    }
+    if (options->version) {
+        std::printf("pilo %s\n", PILO_VERSION);
+        return 0;
+    }
+    pilo::desktop::DesktopApp app(std::move(*options));
+    return app.run();
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace pilo::desktop {
+
+struct Options {
+    int width = 480;
+    int height = 800;
+    bool fullscreen = false;
+    std::string dataDir;
+    std::string assetsDir;
+    std::string language;
+    std::string promotionServer;
+    bool headless = false;
+    bool realtime = false;
+    long frames = -1; // run until closed
+    std::string screenshot;
+    std::string script;
+    bool autoplay = false;
+    int stage = 0; // with autoplay: play this action stage
+    bool help = false;
+    bool version = false;
+};
+
+// Parses the command line; on a bad flag returns nothing and sets `error`.
+std::optional<Options> parseOptions(int argc, const char* const* argv, std::string& error);
+const char* usageText();
+
+} // namespace pilo::desktop
