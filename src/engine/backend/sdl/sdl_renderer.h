@@ -1,0 +1,81 @@
+#pragma once
+
+#include "engine/backend/renderer.h"
+#include "engine/backend/sdl/sdl_handles.h"
+#include "engine/backend/sdl/sdl_texture_cache.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pilo {
+
+// The Renderer seam on an SDL_Renderer, either presenting to a window or drawing
+// into a software surface that needs no display (screenshots, tests).
+// Texture coordinates are fractions of the texture with v = 0 at its top row.
+class SdlRenderer : public Renderer {
+public:
+    // A software renderer on a w x h surface; works with any video driver or none.
+    static std::unique_ptr<SdlRenderer> createOffscreen(int width, int height);
+    // An accelerated renderer with vsync on the window, else a software one.
+    static std::unique_ptr<SdlRenderer> createForWindow(SDL_Window* window);
+    ~SdlRenderer() override;
+
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    // Off-screen mode only: a new surface size. Off-screen frames also follow the
+    // size passed to beginFrame.
+    bool resizeOffscreen(int width, int height);
+
+    // Frames are read back at endFrame only while this is on: always in off-screen
+    // mode, off by default for a window (the read stalls the GPU).
+    void setKeepFramePixels(bool keep) { keepFramePixels_ = keep || !window_; }
+    // Writes the last frame as PNG; false (and a log line) when there is none.
+    bool saveScreenshot(const std::string& path);
+
+    void beginFrame(int targetWidth, int targetHeight, Color4 clear) override;
+    void drawQuads(const Texture* texture, const Quad* quads, size_t count) override;
+    void endFrame() override;
+    void beginOffscreen(int width, int height) override;
+    std::vector<uint8_t> endOffscreen() override;
+    std::vector<uint8_t> readFramePixels(int& width, int& height) override;
+    void forgetTexture(uint64_t textureId) override;
+
+    SDL_Renderer* sdlRenderer() const { return renderer_.get(); }
+    bool isSoftware() const;
+    size_t cachedTextureCount() const { return textures_ ? textures_->size() : 0; }
+
+private:
+    SdlRenderer() = default;
+    // (Re)binds everything that belongs to renderer_: the white texture and the cache.
+    bool adoptRenderer(sdl::RendererPtr renderer);
+    bool makeSoftware(int width, int height);
+    bool readPixels(int width, int height, std::vector<uint8_t>& out);
+
+    struct OffscreenTarget {
+        sdl::TexturePtr texture;
+        SDL_Texture* previous = nullptr;
+        int width = 0, height = 0;
+        float previousScaleX = 1, previousScaleY = 1;
+    };
+
+    SDL_Window* window_ = nullptr; // not owned; null in off-screen mode
+    sdl::SurfacePtr surface_;      // off-screen mode: what the renderer draws on
+    sdl::RendererPtr renderer_;    // declared before what it owns
+    sdl::TexturePtr white_;        // 1x1, for solid-colour quads
+    std::optional<SdlTextureCache> textures_;
+    std::vector<OffscreenTarget> offscreen_;
+    bool premultipliedBlend_ = false;
+
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
+
+    bool keepFramePixels_ = true;
+    int frameWidth_ = 0, frameHeight_ = 0;
+    std::vector<uint8_t> framePixels_;
+    int drawWidth_ = 0, drawHeight_ = 0; // current frame's output size
+};
+
+} // namespace pilo

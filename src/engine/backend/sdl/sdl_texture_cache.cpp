@@ -1,0 +1,99 @@
+#include "engine/backend/sdl/sdl_texture_cache.h"
+
+#include "engine/log.h"
+#include "engine/texture.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace pilo {
+
+void unpremultiplyRow(const uint8_t* in, size_t pixelCount, uint8_t* out)
+{
+    for (size_t i = 0; i < pixelCount * 4; i += 4) {
+        const unsigned a = in[i + 3];
+        out[i + 3] = uint8_t(a);
+        for (size_t c = 0; c < 3; ++c) {
+            const unsigned v = in[i + c];
+            // Fully clear and fully opaque pixels are already straight.
+            out[i + c] =
+                (a == 0 || a == 255) ? uint8_t(v) : uint8_t(std::min(255u, (v * 255 + a / 2) / a));
+        }
+    }
+}
+
+SDL_BlendMode SdlTextureCache::premultipliedBlendMode()
+{
+    return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
+                                      SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
+                                      SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+}
+
+SdlTextureCache::SdlTextureCache(SDL_Renderer* renderer, Options options)
+    : renderer_(renderer), options_(options)
+{
+}
+
+SDL_Texture* SdlTextureCache::get(const Texture& texture)
+{
+    Entry& entry = entries_[texture.id()];
+    if (entry.version != texture.version()) {
+        entry.version = texture.version();
+        if (!upload(entry, texture)) {
+            entry.texture.reset();
+        }
+    }
+    return entry.texture.get();
+}
+
+bool SdlTextureCache::upload(Entry& entry, const Texture& texture)
+{
+    const int w = texture.pixelsWide(), h = texture.pixelsHigh();
+    const int pad = options_.padEdges ? 1 : 0;
+    const int uw = w + pad, uh = h + pad;
+    int haveW = 0, haveH = 0;
+    if (entry.texture) {
+        SDL_QueryTexture(entry.texture.get(), nullptr, nullptr, &haveW, &haveH);
+    }
+    if (!entry.texture || haveW != uw || haveH != uh) {
+        entry.texture.reset(
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, uw, uh));
+        if (!entry.texture) {
+            PILO_LOGE("sdl", "cannot make a %dx%d texture: %s", w, h, SDL_GetError());
+            return false;
+        }
+        const bool premultiplied = texture.hasPremultipliedAlpha() && options_.premultipliedBlend;
+        SDL_SetTextureBlendMode(entry.texture.get(),
+                                premultiplied ? premultipliedBlendMode() : SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(entry.texture.get(), options_.linearFiltering
+                                                         ? SDL_ScaleModeLinear
+                                                         : SDL_ScaleModeNearest);
+    }
+
+    const uint8_t* pixels = texture.pixels().data();
+    const bool unpremultiply = texture.hasPremultipliedAlpha() && !options_.premultipliedBlend;
+    if (unpremultiply || pad) {
+        const size_t inRow = size_t(w) * 4, outRow = size_t(uw) * 4;
+        staging_.resize(outRow * size_t(uh));
+        for (int y = 0; y < uh; ++y) {
+            const uint8_t* in = pixels + inRow * size_t(std::min(y, h - 1));
+            uint8_t* out = staging_.data() + outRow * size_t(y);
+            if (unpremultiply) {
+                unpremultiplyRow(in, size_t(w), out);
+            } else {
+                std::memcpy(out, in, inRow);
+            }
+            if (pad) {
+                std::memcpy(out + inRow, out + inRow - 4, 4);
+            }
+        }
+        pixels = staging_.data();
+    }
+    if (SDL_UpdateTexture(entry.texture.get(), nullptr, pixels, uw * 4) != 0) {
+        PILO_LOGE("sdl", "cannot upload a %dx%d texture: %s", w, h, SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+} // namespace pilo
