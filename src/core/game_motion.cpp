@@ -1,79 +1,61 @@
-#include <algorithm>
-
-#include "core/block_shapes.h"
 #include "core/game.h"
+#include "core/motion_rules.h"
 #include "engine/actions/actions.h"
 
 namespace pilo {
 namespace {
 
-template <class Cells, class Test> bool canAllMoveDown(const Cells& cells, int blockType, Test empty)
+struct MatrixBoard {
+    const Game& game;
+    bool empty(int row, int column) const
+    {
+        const GameCell* m = game.cellAt(row, column);
+        return m && m->isEmpty();
+    }
+};
+
+rules::Piece pieceOf(const std::vector<Ref<GameCell>>& cells, int type)
 {
-    if (cells.empty()) {
-        return false;
+    rules::Piece p;
+    p.type = type;
+    p.count = int(std::min<size_t>(cells.size(), 3));
+    for (int i = 0; i < p.count; ++i) {
+        p.cells[size_t(i)] = {cells[size_t(i)]->x, cells[size_t(i)]->y};
     }
-    for (const auto& c : cells) {
-        if (c->y == 0) {
-            return false;
-        }
-        if (blockType != 0) {
-            if (!empty(c->y - 1, c->x)) {
-                return false;
-            }
-            continue;
-        }
-        // The single cell sinks through the stack to the lowest hole of its column.
-        bool anyHole = false;
-        for (int r = 0; r < c->y && !anyHole; ++r) {
-            anyHole = empty(r, c->x);
-        }
-        if (!anyHole) {
-            return false;
-        }
-    }
-    return true;
+    return p;
 }
 
 } // namespace
 
 bool Game::canMoveLeft() const
 {
-    return !blockCells.empty() && std::all_of(blockCells.begin(), blockCells.end(), [&](auto& c) {
-        const GameCell* m = cellAt(c->y, c->x - 1);
-        return c->x > 0 && m && m->isEmpty();
-    });
+    return rules::canShift(MatrixBoard{*this}, pieceOf(blockCells, gameStatus->blockType), -1);
 }
 
 bool Game::canMoveRight() const
 {
-    return !blockCells.empty() && std::all_of(blockCells.begin(), blockCells.end(), [&](auto& c) {
-        const GameCell* m = cellAt(c->y, c->x + 1);
-        return c->x < kColumns - 1 && m && m->isEmpty();
-    });
+    return rules::canShift(MatrixBoard{*this}, pieceOf(blockCells, gameStatus->blockType), 1);
 }
 
 bool Game::canMoveDown() const
 {
-    return canAllMoveDown(blockCells, gameStatus->blockType, [&](int r, int col) {
-        const GameCell* m = cellAt(r, col);
-        return m && m->isEmpty();
-    });
+    return rules::canFall(MatrixBoard{*this}, pieceOf(blockCells, gameStatus->blockType));
 }
 
 bool Game::forecastCanMoveDown() const
 {
-    return canAllMoveDown(forecastCells, gameStatus->blockType, [&](int r, int col) {
-        const GameCell* m = cellAt(r, col);
-        return m && m->isEmpty();
-    });
+    return rules::canFall(MatrixBoard{*this}, pieceOf(forecastCells, gameStatus->blockType));
 }
 
 bool Game::canRotate() const
 {
-    return std::all_of(blockCells.begin(), blockCells.end(), [&](auto& c) {
-        const GameCell* m = cellAt(c->willY, c->willX);
-        return m && m->isEmpty();
-    });
+    const MatrixBoard board{*this};
+    for (const auto& c : blockCells) {
+        if (!board.empty(c->willY, c->willX)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void Game::moveBlockBy(int dx, int dy)
@@ -132,8 +114,8 @@ void Game::blockFall()
         moveBlockBy(0, -1);
     }
     if (boardSprite) {
-        boardSprite->runAction(EaseBounceOut::create(
-            Sequence::create({MoveTo::create(0.2f, base(160, 93)), MoveTo::create(0.2f, base(160, 113))})));
+        boardSprite->runAction(EaseBounceOut::create(Sequence::create(
+            {MoveTo::create(0.2f, base(160, 93)), MoveTo::create(0.2f, base(160, 113))})));
     }
     playEffect("sound/fall.mp3");
     fixCellAtMatrix();
@@ -145,33 +127,19 @@ void Game::blockRotate()
         return;
     }
     rotateAngle %= 360;
-    const int type = gameStatus->blockType;
-    const auto& offsets = blocks::kRotation[size_t(type)][size_t(rotateAngle / 90)];
+    const rules::Piece now = pieceOf(blockCells, gameStatus->blockType);
+    rules::Piece target;
+    // Refused: a target still off the board (two columns past a wall, or below the
+    // floor) or on an occupied cell. rotateAngle keeps its value, so the next attempt
+    // uses the same offsets.
+    if (!rules::rotateTargets(MatrixBoard{*this}, now, rotateAngle, target)) {
+        return;
+    }
     for (size_t i = 0; i < blockCells.size(); ++i) {
         auto& c = blockCells[i];
         c->setWillRotatePosition();
-        c->willX += offsets[i].x;
-        c->willY += offsets[i].y;
-    }
-    int minX = kColumns, maxX = -1, maxY = -1;
-    for (auto& c : blockCells) {
-        minX = std::min(minX, c->willX);
-        maxX = std::max(maxX, c->willX);
-        maxY = std::max(maxY, c->willY);
-    }
-    const int dx = minX == -1 ? 1 : (maxX == kColumns ? -1 : 0);
-    const int dy = maxY == kRows ? -1 : (maxY == kRows + 1 ? -2 : 0);
-    for (auto& c : blockCells) {
-        c->willX += dx;
-        c->willY += dy;
-    }
-    // A target still off the board (two columns past a wall, or below the floor) is
-    // refused, as is one on an occupied cell. The single cell has no targets of its
-    // own and always turns, even while it sinks through the stack.
-    if (type != 0 && !canRotate()) {
-        return;
-    }
-    for (auto& c : blockCells) {
+        c->willX = target.cells[i].x;
+        c->willY = target.cells[i].y;
         c->setRotationPosition();
         placeSprite(*c);
     }
@@ -186,17 +154,12 @@ void Game::checkForeCast()
         blockCells.empty()) {
         return;
     }
-    for (size_t i = 0; i < blockCells.size(); ++i) {
-        forecastCells[i]->x = blockCells[i]->x;
-        forecastCells[i]->y = blockCells[i]->y;
-    }
-    while (forecastCanMoveDown()) {
-        for (auto& f : forecastCells) {
-            --f->y;
-        }
-    }
-    for (auto& f : forecastCells) {
-        placeSprite(*f);
+    const rules::Piece landing =
+        rules::dropped(MatrixBoard{*this}, pieceOf(blockCells, gameStatus->blockType));
+    for (size_t i = 0; i < forecastCells.size(); ++i) {
+        forecastCells[i]->x = landing.cells[i].x;
+        forecastCells[i]->y = landing.cells[i].y;
+        placeSprite(*forecastCells[i]);
     }
 }
 

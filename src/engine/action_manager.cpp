@@ -1,6 +1,7 @@
 #include "engine/action_manager.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/node.h"
 
@@ -92,7 +93,14 @@ void ActionManager::update(float dt)
             keep->stop();
         }
     }
-    std::erase_if(running_, [](const Entry& e) { return e.dead; });
+    // Dropping an action may free its call-back's captures, and with them nodes whose
+    // destructors call back in here: take the dead out first, free them afterwards.
+    std::vector<Entry> dead;
+    auto keep = std::stable_partition(running_.begin(), running_.end(),
+                                      [](const Entry& e) { return !e.dead; });
+    std::move(keep, running_.end(), std::back_inserter(dead));
+    running_.erase(keep, running_.end());
+    dead.clear();
 }
 
 } // namespace pilo

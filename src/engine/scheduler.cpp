@@ -1,6 +1,7 @@
 #include "engine/scheduler.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/node.h"
 
@@ -95,7 +96,13 @@ void Scheduler::update(float dt)
         fn(fired);
     }
     updating_ = false;
-    std::erase_if(timers_, [](const Timer& t) { return t.dead; });
+    // As with actions: a dropped call-back may free nodes that call back in here.
+    std::vector<Timer> dead;
+    auto keep = std::stable_partition(timers_.begin(), timers_.end(),
+                                      [](const Timer& t) { return !t.dead; });
+    std::move(keep, timers_.end(), std::back_inserter(dead));
+    timers_.erase(keep, timers_.end());
+    dead.clear();
     for (auto& t : added_) {
         if (!t.dead) {
             timers_.push_back(std::move(t));
