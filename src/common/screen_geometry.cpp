@@ -2,6 +2,7 @@
 
 #include "engine/audio_engine.h"
 #include "engine/director.h"
+#include "engine/resources/texture_cache.h"
 
 namespace pilo {
 
@@ -73,8 +74,7 @@ void Common::setScreenSize()
     vis->setPosition(designSize.width / 2, designSize.height / 2);
     design->addChild(vis, 2);
     visibleNode = vis;
-    // Compressed sheets carry premultiplied alpha; the sheet reader takes that from
-    // the texture's own header, so there is no switch to set here.
+    TextureCache::instance().setPvrImagesHavePremultipliedAlpha(true);
 }
 
 void Common::refitToWindow()

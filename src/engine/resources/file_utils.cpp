@@ -1,5 +1,7 @@
 #include "engine/resources/file_utils.h"
 
+#include "engine/log.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -9,8 +11,6 @@
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include "engine/log.h"
 
 namespace pilo {
 namespace {
@@ -146,8 +146,8 @@ std::optional<std::vector<uint8_t>> FileUtils::getFileData(const std::string& pa
         return std::nullopt;
     }
     if (uint64_t(st.st_size) > kMaxFileSize) {
-        PILO_LOGE(kTag, "cannot read %s: %lld bytes is more than the limit of %zu",
-                  full.c_str(), static_cast<long long>(st.st_size), kMaxFileSize);
+        PILO_LOGE(kTag, "cannot read %s: %lld bytes is more than the limit of %zu", full.c_str(),
+                  static_cast<long long>(st.st_size), kMaxFileSize);
         return std::nullopt;
     }
     std::vector<uint8_t> data(size_t(st.st_size));

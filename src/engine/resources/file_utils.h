@@ -1,12 +1,12 @@
 #pragma once
 
+#include "engine/resources/plist.h"
+
 #include <cstdint>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "engine/resources/plist.h"
 
 namespace pilo {
 

@@ -7,9 +7,9 @@
 #include <unistd.h>
 
 // libjpeg's header needs size_t and FILE declared first.
-#include <jpeglib.h>
-
 #include "engine/log.h"
+
+#include <jpeglib.h>
 
 namespace pilo {
 namespace {

@@ -1,11 +1,11 @@
 #include "engine/resources/plist.h"
 
+#include "engine/log.h"
+
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <tinyxml2.h>
-
-#include "engine/log.h"
 
 namespace pilo {
 namespace {
@@ -404,8 +404,8 @@ bool PlistValue::asBool() const
 
 std::optional<PlistValue> parsePlist(std::span<const uint8_t> bytes, const std::string& sourceName)
 {
-    return parsePlist(
-        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), sourceName);
+    return parsePlist(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                      sourceName);
 }
 
 std::optional<PlistValue> parsePlist(std::string_view text, const std::string& sourceName)
@@ -491,19 +491,42 @@ Rect rectFromString(std::string_view text)
     return parseRect(text, r) ? r : Rect{};
 }
 
+namespace {
+
+// Appended piece by piece: concatenating temporaries trips a false overlap warning.
+void appendPair(std::string& out, float a, float b)
+{
+    out += '{';
+    out += formatReal(a);
+    out += ',';
+    out += formatReal(b);
+    out += '}';
+}
+
+} // namespace
+
 std::string pointToString(Vec2 p)
 {
-    return "{" + formatReal(p.x) + "," + formatReal(p.y) + "}";
+    std::string out;
+    appendPair(out, p.x, p.y);
+    return out;
 }
 
 std::string sizeToString(Size s)
 {
-    return "{" + formatReal(s.width) + "," + formatReal(s.height) + "}";
+    std::string out;
+    appendPair(out, s.width, s.height);
+    return out;
 }
 
 std::string rectToString(const Rect& r)
 {
-    return "{" + pointToString(r.origin) + "," + sizeToString(r.size) + "}";
+    std::string out = "{";
+    appendPair(out, r.origin.x, r.origin.y);
+    out += ',';
+    appendPair(out, r.size.width, r.size.height);
+    out += '}';
+    return out;
 }
 
 } // namespace pilo

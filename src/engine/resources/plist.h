@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/geometry.h"
+
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -7,8 +9,6 @@
 #include <string>
 #include <variant>
 #include <vector>
-
-#include "engine/geometry.h"
 
 namespace pilo {
 
@@ -63,8 +63,7 @@ private:
 
 // Reads the XML form. Null, with one log line naming sourceName and the reason, for
 // anything malformed.
-std::optional<PlistValue> parsePlist(std::span<const uint8_t> bytes,
-                                     const std::string& sourceName);
+std::optional<PlistValue> parsePlist(std::span<const uint8_t> bytes, const std::string& sourceName);
 std::optional<PlistValue> parsePlist(std::string_view text, const std::string& sourceName);
 
 // The XML form of a value, readable by parsePlist.

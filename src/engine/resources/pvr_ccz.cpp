@@ -1,10 +1,10 @@
 #include "engine/resources/pvr_ccz.h"
 
+#include "engine/log.h"
+
 #include <array>
 #include <climits>
 #include <zlib.h>
-
-#include "engine/log.h"
 
 namespace pilo {
 namespace {
@@ -81,8 +81,8 @@ public:
             const int ret = inflate(&zs_, Z_NO_FLUSH);
             if (ret == Z_STREAM_END) {
                 if (zs_.avail_out > 0) {
-                    error = "compressed data ends " + std::to_string(zs_.avail_out) +
-                            " bytes early";
+                    error =
+                        "compressed data ends " + std::to_string(zs_.avail_out) + " bytes early";
                     return false;
                 }
                 ended_ = true;
@@ -211,9 +211,8 @@ std::optional<PvrImage> readPvrCcz(std::span<const uint8_t> bytes, const std::st
     }
     const uint64_t pixelBytes = uint64_t(width) * height * 4;
     if (uint64_t(length) != kPvrHeader + meta + pixelBytes) {
-        fail(sourceName, "uncompressed length " + std::to_string(length) +
-                             " does not match a " + std::to_string(width) + "x" +
-                             std::to_string(height) + " texture");
+        fail(sourceName, "uncompressed length " + std::to_string(length) + " does not match a " +
+                             std::to_string(width) + "x" + std::to_string(height) + " texture");
         return std::nullopt;
     }
     std::array<uint8_t, 4096> skip{};

@@ -1,5 +1,8 @@
 #include "engine/resources/settings_store.h"
 
+#include "engine/log.h"
+#include "engine/resources/file_utils.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -8,9 +11,6 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include "engine/log.h"
-#include "engine/resources/file_utils.h"
 
 namespace pilo {
 namespace {
@@ -198,8 +198,7 @@ bool SettingsStore::flush()
         Statement put(db_, "INSERT OR REPLACE INTO settings (key, type, value) VALUES (?, ?, ?)");
         rc = put.prepareResult();
         for (auto it = pending_.begin(); rc == SQLITE_OK && it != pending_.end(); ++it) {
-            sqlite3_bind_text(put.get(), 1, it->first.data(), int(it->first.size()),
-                              SQLITE_STATIC);
+            sqlite3_bind_text(put.get(), 1, it->first.data(), int(it->first.size()), SQLITE_STATIC);
             sqlite3_bind_int(put.get(), 2, int(it->second.kind));
             sqlite3_bind_int(put.get(), 3, it->second.value);
             rc = sqlite3_step(put.get());
@@ -284,8 +283,8 @@ SettingsStore::OpenResult SettingsStore::tryOpen(const std::string& file, std::s
 {
     closeDb();
     values_.clear();
-    int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                             nullptr);
+    int rc =
+        sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     const auto failed = [&](int code) {
         reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
         return damaged(code) ? OpenResult::Broken : OpenResult::Unavailable;

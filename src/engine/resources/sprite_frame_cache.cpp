@@ -1,10 +1,10 @@
 #include "engine/resources/sprite_frame_cache.h"
 
-#include <cmath>
-
 #include "engine/log.h"
 #include "engine/resources/file_utils.h"
 #include "engine/resources/texture_cache.h"
+
+#include <cmath>
 
 namespace pilo {
 namespace {
@@ -82,6 +82,8 @@ std::string checkFrame(const PlistValue& entry, const Texture& texture, Rect& re
 
 SpriteFrameCache& SpriteFrameCache::instance()
 {
+    // Frames hold textures; built after the texture cache, this one is gone before it.
+    TextureCache::instance();
     static SpriteFrameCache cache;
     return cache;
 }

@@ -1,17 +1,17 @@
 #pragma once
 
-#include <map>
-#include <string>
-#include <vector>
-
 #include "engine/object.h"
 #include "engine/resources/plist.h"
 #include "engine/sprite_frame.h"
 
+#include <map>
+#include <string>
+#include <vector>
+
 namespace pilo {
 
 // Sprite frames by name, filled from sprite sheets: an XML property list with a
-// "frames" dictionary and a "metadata" dictionary naming the texture.
+// "frames" dictionary and a "metadata" dictionary naming the texture. Main thread only.
 class SpriteFrameCache {
 public:
     static SpriteFrameCache& instance();

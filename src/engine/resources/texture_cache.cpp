@@ -1,5 +1,6 @@
 #include "engine/resources/texture_cache.h"
 
+#include "engine/director.h"
 #include "engine/log.h"
 #include "engine/resources/file_utils.h"
 #include "engine/resources/image.h"
@@ -28,6 +29,9 @@ bool endsWith(const std::string& s, std::string_view suffix)
 
 TextureCache& TextureCache::instance()
 {
+    // Textures tell the director's renderer when they go, so the director must be built
+    // first and so outlive the cache at exit.
+    Director::instance();
     static TextureCache cache;
     return cache;
 }

@@ -1,15 +1,15 @@
 #pragma once
 
-#include <map>
-#include <string>
-
 #include "engine/object.h"
 #include "engine/texture.h"
+
+#include <map>
+#include <string>
 
 namespace pilo {
 
 // Textures by file, loaded once. Keys are the resolved paths, so a name and its full
-// path find the same entry.
+// path find the same entry. Main thread only, like everything that draws.
 class TextureCache {
 public:
     static TextureCache& instance();
