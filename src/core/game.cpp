@@ -110,8 +110,10 @@ GameCell* Game::cellAt(int row, int column) const
 
 Ref<Sprite> Game::makeCellSprite(int type) const
 {
+    // Blocks and preset cells show their colour + 1; the rising rows' stone is frame 10.
     char name[32];
-    std::snprintf(name, sizeof name, "game_box_%02d.png", type + 1);
+    std::snprintf(name, sizeof name, "game_box_%02d.png",
+                  type == GameCell::kRisingLine ? 10 : type + 1);
     const std::string frame = addImageSuffix(name);
     if (SpriteFrameCache::instance().spriteFrameByName(frame)) {
         return Sprite::createWithSpriteFrameName(frame);

@@ -127,7 +127,7 @@ public:
 
     // Where a cell's sprite sits inside the board, in design units.
     Vec2 cellPosition(int column, int row) const;
-    // A sprite of the colour frame "game_box_%02d.png" for the cell type; an empty
+    // A sprite of the cell's colour frame (game_box_01 to 10); an empty
     // sprite (and one log line) when the frame is missing, so the rules still run.
     Ref<Sprite> makeCellSprite(int type) const;
     // The matrix cell at (row, column) of the play area; null outside it.
