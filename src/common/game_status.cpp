@@ -14,7 +14,7 @@ GameStatus::GameStatus()
     promotion = promotionRecord_.get();
 }
 
-void GameStatus::resetForTests()
+void GameStatus::resetToDefaults()
 {
     bgMusicOn = effectSoundOn = forecastOn = gestureOn = true;
     actionMode = playEnded = waitingStart = playing = paused = false;

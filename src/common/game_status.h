@@ -41,8 +41,8 @@ public:
     PromotionInfo* promotion;
     bool isBannerShown = false;
 
-    // Back to the values of a new process; tests only.
-    void resetForTests();
+    // Back to the values of a new process, for tests and headless proof runs.
+    void resetToDefaults();
 
 private:
     GameStatus();

@@ -74,12 +74,14 @@ size_t ActionManager::size() const
 
 void ActionManager::update(float dt)
 {
-    for (auto& e : added_) {
+    std::vector<Entry> fresh = std::move(added_);
+    added_.clear();
+    for (auto& e : fresh) {
         if (!e.dead) {
             running_.push_back(std::move(e));
         }
     }
-    added_.clear();
+    fresh.clear(); // the dead among them may free nodes that call back in here
 
     // Index loop: call-backs may add actions (to added_) or kill entries, never grow running_.
     for (size_t i = 0; i < running_.size(); ++i) {

@@ -103,12 +103,13 @@ void Scheduler::update(float dt)
     std::move(keep, timers_.end(), std::back_inserter(dead));
     timers_.erase(keep, timers_.end());
     dead.clear();
-    for (auto& t : added_) {
+    std::vector<Timer> fresh = std::move(added_);
+    added_.clear();
+    for (auto& t : fresh) {
         if (!t.dead) {
             timers_.push_back(std::move(t));
         }
     }
-    added_.clear();
 }
 
 } // namespace pilo

@@ -31,7 +31,7 @@ GameHarness::GameHarness(Size window) : EngineHarness(window)
     files.setAssetRoot(assetRoot());
     files.setWritablePath(dataDir_.string());
     SettingsStore::instance().setPath((dataDir_ / "settings.sqlite").string());
-    GameStatus::sharedInstance()->resetForTests();
+    GameStatus::sharedInstance()->resetToDefaults();
     setCurrentLanguage("en");
     setHostServices(nullptr);
     clearPendingCallbacks();

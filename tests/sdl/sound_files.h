@@ -14,6 +14,7 @@ inline void writeToneWav(const std::string& path, double seconds, int rate = 220
     const uint32_t samples = uint32_t(seconds * rate);
     const uint32_t dataBytes = samples * 2;
     std::vector<uint8_t> out;
+    out.reserve(44 + dataBytes);
     auto put32 = [&](uint32_t v) {
         for (int i = 0; i < 4; ++i) {
             out.push_back(uint8_t(v >> (8 * i)));

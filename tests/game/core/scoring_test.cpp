@@ -112,7 +112,7 @@ TEST_F(Scoring, StepsStopCountingAtNineteen)
 TEST_F(Scoring, LevelClearBonusCountsEmptyRowsAboveTheStack)
 {
     for (auto [top, bonus] : {std::pair{4, 260}, {-1, 360}}) {
-        GameStatus::sharedInstance()->resetForTests();
+        GameStatus::sharedInstance()->resetToDefaults();
         start();
         game->remainLines = 1;
         fillRow(0, {9});

@@ -1,0 +1,35 @@
+package com.orvane.pilo;
+
+/**
+ * The engine side of libpilo: what a host calls to start the game, hand it frames and
+ * touches, and tell it about the application going to the background and back.
+ * The host's own class receives three further natives when native init names it.
+ */
+public final class PiloRenderer {
+    public static final int TOUCH_BEGAN = 0;
+    public static final int TOUCH_MOVED = 1;
+    public static final int TOUCH_ENDED = 2;
+    public static final int TOUCH_CANCELLED = 3;
+
+    private PiloRenderer() {}
+
+    /** Asset folder and writable folder; call before the first native init. */
+    public static native void nativeSetResourcePaths(String assetDir, String writableDir);
+
+    /**
+     * Called each time the drawing surface is created. The first call starts the game;
+     * later ones restore the drawing resources. {@code hostClassName} is the JNI name of
+     * the host class ("com/example/Host"), at most 99 characters.
+     */
+    public static native void nativeInit(int width, int height, String hostClassName);
+
+    /** One frame, {@code dt} seconds after the previous one. */
+    public static native void nativeRender(float dt);
+
+    /** A touch in drawing pixels, origin at the top left. */
+    public static native void nativeTouch(int phase, int id, float x, float y);
+
+    public static native void nativeOnPause();
+
+    public static native void nativeOnResume();
+}

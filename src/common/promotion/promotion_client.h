@@ -1,0 +1,56 @@
+#pragma once
+
+#include <type_traits>
+
+#include "common/promotion/http_types.h"
+#include "common/promotion/kp_response.h"
+#include "common/promotion/promotion_reply.h"
+#include "common/promotion/promotion_settings.h"
+
+namespace pilo {
+
+class Node;
+
+// The promotion feed client. Transfers run on worker threads; the screen that asks
+// polls for the result on the engine thread and gets its handler or call-back called
+// there. A screen that goes away stops polling: its handler is then never called, and
+// the worker, which holds only its own transfer record, runs to its end. One request
+// and one download may be pending per screen at a time.
+
+// The transfer library's global set-up. Call once at start-up; the client also calls it
+// on the engine thread before its first transfer.
+void initPromotionTransfers();
+// Cancels the running transfers and waits for their workers (also done at exit).
+void shutdownPromotionTransfers();
+size_t runningPromotionTransfers();
+
+// Asks the service for the current promotion. False, and nothing happens, when the
+// service address is empty or a request of this screen is still pending; otherwise the
+// handler is called later as handler(screen, response).
+bool getPromotionLink(Node* screen, HttpRequest::Handler handler);
+template <class T, class U>
+requires std::is_base_of_v<U, T>
+bool getPromotionLink(T* screen, void (U::*handler)(Node*, HttpResponse*))
+{
+    U* self = screen;
+    return getPromotionLink(screen, [self, handler](Node* client, HttpResponse* response) {
+        (self->*handler)(client, response);
+    });
+}
+
+// Fetches the picture of the promotion record when it is not in the writable folder
+// yet. True when the download started: the call-back then runs once it has ended,
+// whether or not a picture was kept. False (no call-back) when nothing is to fetch.
+bool checkDownload(Node* screen, Ref<KpResponse> callback);
+template <class T, class U>
+requires std::is_base_of_v<U, T>
+bool checkDownload(T* screen, void (U::*callback)())
+{
+    return checkDownload(screen, KpResponse::create(screen, callback));
+}
+
+// What both reply handlers do: the reply rule, and for a missing picture the
+// "isDownloadComplete" marker and the download. True when a download started.
+bool handlePromotionReply(Node* screen, HttpResponse* response, Ref<KpResponse> onDownloaded);
+
+} // namespace pilo

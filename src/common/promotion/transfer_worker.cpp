@@ -1,0 +1,375 @@
+#include "common/promotion/transfer_job.h"
+
+#include <curl/curl.h>
+
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <fcntl.h>
+#include <mutex>
+#include <new>
+#include <pthread.h>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
+
+namespace pilo::promotion {
+namespace {
+
+// The request, the picture and every redirect speak HTTP or HTTPS only.
+constexpr const char* kProtocols = "http,https";
+constexpr long kMaxRedirects = 5;
+constexpr size_t kMaxHeaderBytes = 64 * 1024;
+
+bool& globalInitOk()
+{
+    static bool ok = false;
+    return ok;
+}
+
+std::string errnoText(int code)
+{
+    return std::error_code(code, std::generic_category()).message();
+}
+
+// Where a sink appends, and how much it may hold.
+struct Sink {
+    std::vector<char>* out;
+    size_t max;
+    bool* overflow;
+};
+
+// The transfer sink: appends the block, or aborts the transfer (by taking nothing) when
+// it would pass the cap or memory runs out. Nothing is written for an aborted picture.
+size_t WriteMemoryCallback(char* data, size_t size, size_t count, void* buffer)
+{
+    auto* sink = static_cast<Sink*>(buffer);
+    if (count != 0 && size > SIZE_MAX / count) {
+        *sink->overflow = true;
+        return 0;
+    }
+    const size_t n = size * count;
+    if (n > sink->max - sink->out->size()) {
+        *sink->overflow = true;
+        return 0;
+    }
+    try {
+        sink->out->insert(sink->out->end(), data, data + n);
+    } catch (const std::bad_alloc&) {
+        *sink->overflow = true;
+        return 0;
+    }
+    return n;
+}
+
+int progressCallback(void* clientp, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return static_cast<TransferJob*>(clientp)->cancelled.load(std::memory_order_relaxed) ? 1 : 0;
+}
+
+class EasyHandle {
+public:
+    EasyHandle() : handle_(curl_easy_init()) {}
+    ~EasyHandle()
+    {
+        if (handle_) {
+            curl_easy_cleanup(handle_);
+        }
+    }
+    EasyHandle(const EasyHandle&) = delete;
+    EasyHandle& operator=(const EasyHandle&) = delete;
+    CURL* get() const { return handle_; }
+
+private:
+    CURL* handle_;
+};
+
+// Sets options in order and stops at the first that fails.
+class Options {
+public:
+    explicit Options(CURL* handle) : handle_(handle) {}
+    template <class V> Options& set(CURLoption option, V value)
+    {
+        if (result_ == CURLE_OK) {
+            result_ = curl_easy_setopt(handle_, option, value);
+        }
+        return *this;
+    }
+    CURLcode result() const { return result_; }
+
+private:
+    CURL* handle_;
+    CURLcode result_ = CURLE_OK;
+};
+
+// What every transfer of the client gets, whatever the Part asks on top: only http and
+// https, no signals (worker threads), the job's cancel flag, and the size cap.
+void setCommonOptions(Options& o, TransferJob& job, Sink& body, char* errorBuffer)
+{
+    o.set(CURLOPT_URL, job.url.c_str())
+        .set(CURLOPT_TIMEOUT_MS, long(job.timeout.count()))
+        .set(CURLOPT_WRITEFUNCTION, &WriteMemoryCallback)
+        .set(CURLOPT_WRITEDATA, static_cast<void*>(&body))
+        .set(CURLOPT_PROTOCOLS_STR, kProtocols)
+        .set(CURLOPT_REDIR_PROTOCOLS_STR, kProtocols)
+        .set(CURLOPT_NOSIGNAL, 1L)
+        .set(CURLOPT_NOPROGRESS, 0L)
+        .set(CURLOPT_XFERINFOFUNCTION, &progressCallback)
+        .set(CURLOPT_XFERINFODATA, static_cast<void*>(&job))
+        .set(CURLOPT_MAXFILESIZE_LARGE, curl_off_t(job.maxBodyBytes))
+        .set(CURLOPT_ERRORBUFFER, errorBuffer);
+}
+
+void noteFailure(TransferJob& job, CURLcode code, const char* detail)
+{
+    if (code == CURLE_FILESIZE_EXCEEDED) {
+        job.tooLarge = true;
+    }
+    job.error = curl_easy_strerror(code);
+    if (detail && *detail) {
+        job.error += std::string(": ") + detail;
+    }
+}
+
+// The request worker: the reply body and headers, redirects followed.
+void sendRequest(TransferJob& job)
+{
+    EasyHandle handle;
+    if (!handle.get()) {
+        job.error = "no transfer handle";
+        return;
+    }
+    Sink body{&job.body, job.maxBodyBytes, &job.tooLarge};
+    Sink headers{&job.headers, kMaxHeaderBytes, &job.tooLarge};
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    Options o(handle.get());
+    setCommonOptions(o, job, body, errorBuffer);
+    o.set(CURLOPT_HEADERFUNCTION, &WriteMemoryCallback)
+        .set(CURLOPT_HEADERDATA, static_cast<void*>(&headers))
+        .set(CURLOPT_FOLLOWLOCATION, 1L)
+        .set(CURLOPT_MAXREDIRS, kMaxRedirects);
+    CURLcode code = o.result();
+    if (code == CURLE_OK) {
+        code = curl_easy_perform(handle.get());
+    }
+    if (code == CURLE_OK) {
+        long status = -1;
+        if (curl_easy_getinfo(handle.get(), CURLINFO_RESPONSE_CODE, &status) == CURLE_OK) {
+            job.statusCode = status;
+        }
+        job.transferred = true;
+    } else {
+        noteFailure(job, code, errorBuffer);
+    }
+    // An oversized reply is not a record, not even its first part.
+    if (job.tooLarge) {
+        job.body.clear();
+    }
+}
+
+// The picture goes to a temporary file beside its place and is renamed into place, so
+// a failed or cut-off write never leaves a file that counts as cached.
+bool writePicture(TransferJob& job)
+{
+    const std::string& path = job.picturePath;
+    const size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string temp = dir + "." + name + ".XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        job.error = "cannot create " + temp + ": " + errnoText(errno);
+        return false;
+    }
+    const char* p = job.body.data();
+    size_t left = job.body.size();
+    bool ok = true;
+    while (ok && left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            job.error = "cannot write " + temp + ": " + errnoText(errno);
+            ok = false;
+            break;
+        }
+        p += n;
+        left -= size_t(n);
+    }
+    if (ok && ::fsync(fd) != 0) {
+        job.error = "cannot write " + temp + ": " + errnoText(errno);
+        ok = false;
+    }
+    if (::close(fd) != 0 && ok) {
+        job.error = "cannot write " + temp + ": " + errnoText(errno);
+        ok = false;
+    }
+    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+        job.error = "cannot put the picture at " + path + ": " + errnoText(errno);
+        ok = false;
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+    }
+    return ok;
+}
+
+// The download worker: the picture, without redirects, kept only after a complete 200.
+void downloadData(TransferJob& job)
+{
+    {
+        EasyHandle handle;
+        if (!handle.get()) {
+            job.error = "no transfer handle";
+            return;
+        }
+        Sink body{&job.body, job.maxBodyBytes, &job.tooLarge};
+        char errorBuffer[CURL_ERROR_SIZE] = {};
+        Options o(handle.get());
+        setCommonOptions(o, job, body, errorBuffer);
+        o.set(CURLOPT_USERAGENT, "libcurl-agent/1.0").set(CURLOPT_FOLLOWLOCATION, 0L);
+        CURLcode code = o.result();
+        if (code == CURLE_OK) {
+            code = curl_easy_perform(handle.get());
+        }
+        if (code == CURLE_OK) {
+            long status = -1;
+            curl_easy_getinfo(handle.get(), CURLINFO_RESPONSE_CODE, &status);
+            job.statusCode = status;
+            job.transferred = true;
+        } else {
+            noteFailure(job, code, errorBuffer);
+        }
+    }
+    if (job.transferred && job.statusCode == 200 && !job.cancelled.load()) {
+        job.pictureWritten = writePicture(job);
+    }
+    // The picture is on disk or not at all; the memory goes now, not when the job does.
+    std::vector<char>().swap(job.body);
+}
+
+void runJob(TransferJob& job)
+{
+    // A write to a socket the peer closed must not end the game; the signal is
+    // directed at this thread and stays pending here.
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+    if (!globalInitOk()) {
+        job.error = "the transfer library did not initialise";
+        return;
+    }
+    if (job.kind == TransferJob::Kind::Reply) {
+        sendRequest(job);
+    } else {
+        downloadData(job);
+    }
+}
+
+// The worker threads, owned so that none is left running when the process ends: the
+// destructor cancels them and waits (the transfer library notices within its progress
+// tick). Finished ones are joined when the next starts.
+class Workers {
+public:
+    static Workers& instance()
+    {
+        static Workers workers;
+        return workers;
+    }
+    // The transfer library is set up first, so that this registry, and its wait for the
+    // workers, goes before the library's own exit handlers when the process ends.
+    Workers() { initTransfers(); }
+    ~Workers() { shutdown(); }
+
+    bool start(const std::shared_ptr<TransferJob>& job)
+    {
+        std::lock_guard lock(lock_);
+        reapLocked();
+        try {
+            workers_.reserve(workers_.size() + 1);
+            std::thread thread([job] {
+                runJob(*job);
+                job->finished.store(true, std::memory_order_release);
+            });
+            workers_.push_back({std::move(thread), job});
+        } catch (const std::exception& e) {
+            job->error = std::string("cannot start a worker: ") + e.what();
+            job->finished.store(true, std::memory_order_release);
+            return false;
+        }
+        return true;
+    }
+
+    void shutdown()
+    {
+        std::vector<Worker> all;
+        {
+            std::lock_guard lock(lock_);
+            all.swap(workers_);
+        }
+        for (auto& w : all) {
+            w.job->cancelled.store(true);
+        }
+        for (auto& w : all) {
+            w.thread.join();
+        }
+    }
+
+    size_t running()
+    {
+        std::lock_guard lock(lock_);
+        size_t n = 0;
+        for (const auto& w : workers_) {
+            n += w.job->finished.load(std::memory_order_acquire) ? 0 : 1;
+        }
+        return n;
+    }
+
+private:
+    struct Worker {
+        std::thread thread;
+        std::shared_ptr<TransferJob> job;
+    };
+
+    void reapLocked()
+    {
+        for (auto it = workers_.begin(); it != workers_.end();) {
+            if (it->job->finished.load(std::memory_order_acquire)) {
+                it->thread.join();
+                it = workers_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    std::mutex lock_;
+    std::vector<Worker> workers_;
+};
+
+} // namespace
+
+void initTransfers()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { globalInitOk() = curl_global_init(CURL_GLOBAL_ALL) == CURLE_OK; });
+}
+
+bool startTransfer(const std::shared_ptr<TransferJob>& job)
+{
+    return Workers::instance().start(job);
+}
+
+void shutdownTransfers()
+{
+    Workers::instance().shutdown();
+}
+
+size_t runningTransfers()
+{
+    return Workers::instance().running();
+}
+
+} // namespace pilo::promotion

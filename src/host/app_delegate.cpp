@@ -1,0 +1,55 @@
+#include "host/app_delegate.h"
+
+#include "common/game_status.h"
+#include "common/screen_registry.h"
+#include "core/game.h"
+#include "engine/audio_engine.h"
+#include "engine/director.h"
+#include "engine/log.h"
+#include "host/native_entry.h"
+#include "screens/screen_routes.h"
+
+namespace pilo {
+
+bool AppDelegate::applicationDidFinishLaunching()
+{
+    auto& director = Director::instance();
+    director.setAnimationInterval(kFrameInterval);
+    registerAllScreens();
+    Ref<Scene> splash = buildScreen(ScreenId::Splash);
+    if (!splash) {
+        // Nothing to show; the engine still runs so the host's calls stay answered.
+        PILO_LOGE("host", "the splash could not be built");
+        return true;
+    }
+    director.runWithScene(splash);
+    return true;
+}
+
+void AppDelegate::applicationDidEnterBackground()
+{
+    GameStatus* status = GameStatus::sharedInstance();
+    Game* game = runningPlayLayer();
+    if (game && status->playing) {
+        // The pause panel pauses the director itself.
+        if (!status->paused) {
+            game->selPauseMenu();
+        }
+    } else {
+        Director::instance().pause();
+    }
+    AudioEngine::instance().pauseBackgroundMusic();
+}
+
+void AppDelegate::applicationWillEnterForeground()
+{
+    const GameStatus* status = GameStatus::sharedInstance();
+    if (!status->playing && !status->paused) {
+        Director::instance().resume();
+    }
+    if (status->bgMusicOn) {
+        AudioEngine::instance().resumeBackgroundMusic();
+    }
+}
+
+} // namespace pilo

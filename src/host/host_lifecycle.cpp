@@ -1,0 +1,82 @@
+#include "host/host_lifecycle.h"
+
+#include "engine/audio_engine.h"
+#include "engine/director.h"
+#include "engine/log.h"
+#include "engine/notification_center.h"
+
+#include <cmath>
+
+namespace pilo {
+
+HostLifecycle& HostLifecycle::instance()
+{
+    static HostLifecycle lifecycle;
+    return lifecycle;
+}
+
+void HostLifecycle::setBackends(PlatformBackends backends)
+{
+    backends_ = std::move(backends);
+}
+
+bool HostLifecycle::nativeInit(int widthPixels, int heightPixels)
+{
+    if (started_) {
+        restoreDrawing();
+        return false;
+    }
+    start(widthPixels, heightPixels);
+    return true;
+}
+
+void HostLifecycle::start(int widthPixels, int heightPixels)
+{
+    if (widthPixels <= 0 || heightPixels <= 0) {
+        PILO_LOGE("host", "drawing size %dx%d is not usable; starting at 320x480", widthPixels,
+                  heightPixels);
+        widthPixels = 320;
+        heightPixels = 480;
+    }
+    auto& director = Director::instance();
+    if (backends_.makeRenderer) {
+        director.setRenderer(backends_.makeRenderer());
+    }
+    if (backends_.makeAudio) {
+        AudioEngine::instance().setBackend(backends_.makeAudio());
+    }
+    const Size frame{float(widthPixels), float(heightPixels)};
+    director.setWindowSize(frame, frame);
+    started_ = true;
+    delegate_.applicationDidFinishLaunching();
+}
+
+void HostLifecycle::restoreDrawing()
+{
+    auto& director = Director::instance();
+    if (backends_.makeRenderer) {
+        // Textures keep their pixels on the CPU side; a fresh renderer uploads each one
+        // again the first time it is drawn.
+        director.setRenderer(backends_.makeRenderer());
+    } else {
+        PILO_LOGW("host", "no renderer factory; drawing state not re-created");
+    }
+    // Same size again: makes the next frame redraw everything.
+    director.setWindowSize(director.winSize(), director.winSizeInPixels());
+    PILO_LOGI("host", "drawing context re-created; posting %s", kComeToForegroundEvent);
+    NotificationCenter::instance().postNotification(kComeToForegroundEvent);
+}
+
+void HostLifecycle::renderFrame(float dt)
+{
+    if (!started_) {
+        return;
+    }
+    if (!std::isfinite(dt) || dt < 0) {
+        PILO_LOGW("host", "frame time %f is not usable; using one frame interval", double(dt));
+        dt = float(AppDelegate::kFrameInterval);
+    }
+    Director::instance().mainLoop(dt);
+}
+
+} // namespace pilo

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "engine/backend/audio_backend.h"
+#include "engine/backend/renderer.h"
+#include "host/app_delegate.h"
+
+#include <functional>
+#include <memory>
+
+namespace pilo {
+
+// The platform pieces the engine runs on. The renderer is made afresh whenever the
+// drawing context is re-created: the old one's uploads went with the old context.
+struct PlatformBackends {
+    std::function<std::unique_ptr<Renderer>()> makeRenderer;
+    std::function<std::unique_ptr<AudioBackend>()> makeAudio;
+};
+
+// The engine's side of native init and of the host's lifecycle events. The first
+// native init starts the engine and the application; each later one (the drawing
+// context was lost and re-created) restores the drawing resources.
+class HostLifecycle {
+public:
+    static HostLifecycle& instance();
+
+    void setBackends(PlatformBackends backends);
+    // Returns true when this call started the engine.
+    bool nativeInit(int widthPixels, int heightPixels);
+    bool isStarted() const { return started_; }
+
+    void enterBackground() { delegate_.applicationDidEnterBackground(); }
+    void enterForeground() { delegate_.applicationWillEnterForeground(); }
+    // One frame of dt seconds; nothing before the engine has started.
+    void renderFrame(float dt);
+
+    // Forget that the engine was started (the director is reset by the caller); tests only.
+    void resetToDefaults() { started_ = false; }
+
+private:
+    HostLifecycle() = default;
+    void start(int widthPixels, int heightPixels);
+    void restoreDrawing();
+
+    PlatformBackends backends_;
+    AppDelegate delegate_;
+    bool started_ = false;
+};
+
+// Posted after the drawing context has been re-created and the textures re-uploaded.
+inline constexpr const char* kComeToForegroundEvent = "event_come_to_foreground";
+
+} // namespace pilo

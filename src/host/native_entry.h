@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+
+namespace pilo {
+
+class Game;
+
+// The play layer of the running scene (its child with tag 99), or null on any other
+// screen.
+Game* runningPlayLayer();
+
+// What the host's natives do, apart from the JNI plumbing.
+// 1: the pause panel is up; 0: a game is running or opening; 2: no game.
+int nativeGetGameStatus();
+// Opens the pause panel when the play screen is running; elsewhere nothing.
+void nativeShowPausePopup();
+// Runs the advertisement call-back behind the handle the host was given; 0, unknown
+// and already used handles only leave a log line.
+void nativeCallback(int64_t handle);
+
+} // namespace pilo

@@ -1,0 +1,141 @@
+#include "common/settings_keys.h"
+#include "engine/resources/settings_store.h"
+#include "engine/resources/sprite_frame_cache.h"
+#include "play/play_layer.h"
+#include "play/stage_file.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace pilo {
+namespace {
+
+// The cell sheet holds game_box_01 to game_box_12: colours 0 to 11.
+constexpr int kStageColours = 12;
+
+} // namespace
+
+bool PlayLayer::colourHasPicture(int colour) const
+{
+    if (colour < 0 || colour >= kStageColours) {
+        return false;
+    }
+    char name[32];
+    std::snprintf(name, sizeof name, "game_box_%02d.png", colour + 1);
+    return SpriteFrameCache::instance().spriteFrameByName(addImageSuffix(name)) != nullptr;
+}
+
+void PlayLayer::placeStageCell(int colour, int column, int row)
+{
+    auto cell = GameCell::create();
+    cell->type = colour;
+    cell->x = column;
+    cell->y = row;
+    cell->sprite = makeCellSprite(colour);
+    cell->sprite->setPosition(cellPosition(column, row));
+    boardSprite->addChild(cell->sprite, 7);
+    auto& slot = matrix[size_t(row)][size_t(column)];
+    if (slot->sprite) {
+        slot->sprite->removeFromParent(true); // a later cell at the same place wins
+    }
+    slot = cell;
+}
+
+void PlayLayer::createActionBlock()
+{
+    const auto stage = readStageFile(stageFileName(gameStatus->stage),
+                                     [this](int colour) { return colourHasPicture(colour); });
+    if (!stage) {
+        // The stage never runs and nothing is stored: no clock, no opening, no pause
+        // panel; the host sees no game while the route runs.
+        stageUnusable = true;
+        gameStatus->playEnded = true;
+        gameStatus->waitingStart = false;
+        setTouchEnabled(false);
+        goAction();
+        return;
+    }
+    for (const StageCell& c : stage->cells) {
+        placeStageCell(c.colour, c.column, c.row);
+    }
+    stageTimeTotal = stageTimeLeft = float(stage->time);
+}
+
+void PlayLayer::displayStageTimer()
+{
+    if (stageUnusable) {
+        return;
+    }
+    stagePercentage = 100;
+    if (auto bar = picture("game_game_action_bar.png")) {
+        if (auto timer = ProgressTimer::create(bar)) {
+            timer->setType(ProgressTimer::Type::Bar);
+            timer->setMidpoint({0.5f, 0});
+            timer->setBarChangeRate({0, 1});
+            timer->setPercentage(stagePercentage);
+            timer->setPosition(base(34, 207));
+            designNode->addChild(timer, 2);
+            stageTimerNode = timer;
+        }
+    }
+    const int left = std::max(0, int(stageTimeLeft));
+    setTimeLabel(left / 60, left % 60);
+}
+
+void PlayLayer::decreaseStageTime(float)
+{
+    if (stageUnusable || stageTimeTotal <= 0) {
+        unschedule(&Game::decreaseStageTime);
+        return;
+    }
+    stageTimeLeft = std::max(0.0f, stageTimeLeft - 1);
+    stagePercentage = std::clamp(stagePercentage - 100 / stageTimeTotal, 0.0f, 100.0f);
+    if (stageTimerNode) {
+        stageTimerNode->setPercentage(stagePercentage);
+    }
+    const int left = int(stageTimeLeft);
+    setTimeLabel(left / 60, left % 60);
+    if (stageTimeLeft <= 0) {
+        stagePercentage = 0;
+        if (stageTimerNode) {
+            stageTimerNode->setPercentage(0);
+        }
+        unschedule(&Game::decreaseStageTime);
+        gameOver();
+    }
+}
+
+void PlayLayer::setTimeLabel(int minutes, int seconds)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%02i:%02i", minutes, seconds);
+    designNode->addChild(convertImg2Str(kTimeTag, "game_score", 26 * factorX, 165 * factorY, text),
+                         2, kTimeTag);
+}
+
+void PlayLayer::computeStageGrade()
+{
+    const float p = stagePercentage;
+    stageGrade = 0;
+    if (stageCleared) {
+        stageGrade = p > 66 ? 3 : p > 33 ? 2 : p > 0 ? 1 : 0;
+    }
+}
+
+void PlayLayer::storeStageResult()
+{
+    auto& store = SettingsStore::instance();
+    const int stage = gameStatus->stage;
+    if (store.getIntegerForKey(keys::stageGrade(stage), 0) < stageGrade) {
+        store.setIntegerForKey(keys::stageGrade(stage), stageGrade);
+        store.flush();
+    }
+    const int used = int(stageTimeTotal - stageTimeLeft);
+    const int best = store.getIntegerForKey(keys::stageBest(stage), 0);
+    if (stageGrade >= 1 && (best == 0 || best > used)) {
+        store.setIntegerForKey(keys::stageBest(stage), used);
+        store.flush();
+    }
+}
+
+} // namespace pilo

@@ -1,0 +1,147 @@
+#pragma once
+
+#include "core/game.h"
+#include "engine/menu.h"
+#include "engine/progress_timer.h"
+#include "engine/touch.h"
+
+#include <set>
+#include <string>
+
+namespace pilo {
+
+// The play screen: the rules of Game with the field, the read-outs, the controls, the
+// action stages and the panels around them.
+class PlayLayer : public Game {
+public:
+    static Ref<Scene> scene();
+    void onExit() override;
+
+    static constexpr int kPreviewTextureTag = 2; // child of the layer itself
+    static constexpr int kOverlayTag = 1;        // the lit picture of a joystick button
+    // Read-out tags of the design node.
+    static constexpr int kLevelTag = 6;
+    static constexpr int kScoreTag = 7;
+    static constexpr int kLinesTag = 8;
+    static constexpr int kTimeTag = 9;
+    static constexpr int kResultScoreTag = 10;
+    static constexpr int kBestScoreTag = 11;
+    static constexpr int kLastStage = 80;
+
+    // --- field and read-outs
+    void displayGameBgImage() override;
+    void displayHoldButton() override;
+    void displayNextBlock() override;
+    void displayLevelLabel() override;
+    void displayScoreLabel() override;
+    void displayLineLabel() override;
+    void displayLabelImage() override;
+    void displayReadyGoImage(float dt = 0) override;
+    void displayComboImage() override;
+    // x and y are design units. The result is not added anywhere; the child of the
+    // design node with the same tag is removed first.
+    Ref<Sprite> convertImg2Num(int tag, const std::string& prefix, float x, float y,
+                               unsigned value);
+    Ref<Sprite> convertImg2Str(int tag, const std::string& prefix, float x, float y,
+                               const std::string& text);
+
+    // --- controls
+    void createJoystick() override;
+    void setJoystick();
+    void selItemJoystick();
+    void onTouchingLeftBt();
+    void offTouchingLeftBt();
+    void onTouchingRightBt();
+    void offTouchingRightBt();
+    void onTouchingDropBt();
+    void offTouchingDropBt();
+    void touchesBegan(const TouchSet& touches) override;
+    void touchesMoved(const TouchSet& touches) override;
+    void touchesEnded(const TouchSet& touches) override;
+    void touchesCancelled(const TouchSet& touches) override;
+
+    // --- action stages
+    void createActionBlock() override;
+    void displayStageTimer() override;
+    void decreaseStageTime(float dt) override;
+    void setTimeLabel(int minutes, int seconds);
+    // The grade from what is left on the clock bar.
+    void computeStageGrade();
+    // Keeps the better grade and the shorter time of a cleared stage.
+    void storeStageResult();
+
+    // --- panels
+    void displayClassicResult() override;
+    void displayActionResult() override;
+    void selPauseMenu() override;
+    void selDoResume();
+    void selDoRetry();
+    void selDoNextActionStage();
+    void selQuitGame();
+
+    // --- field
+    Node* nextBlockNode = nullptr;
+    Sprite* holdButton = nullptr;
+
+    // --- controls
+    int joystickType = 1;
+    Sprite* padLeft = nullptr;
+    Sprite* padRight = nullptr;
+    Sprite* padRotate = nullptr;
+    Sprite* padFall = nullptr;
+    Sprite* barLeft = nullptr;
+    Sprite* barRight = nullptr;
+    Sprite* barRotate = nullptr;
+    Sprite* barFall = nullptr;
+    Menu* playMenu = nullptr;
+    Vec2 touchStartPoint;
+    Vec2 touchLastPoint;
+    double touchStartTime = 0; // milliseconds of getCurrentTime()
+    bool isGestureTouch = false;
+    bool isGestureMoved = false;
+    int dropRepeatCount = 0;
+    float leftRepeatTime = 0;
+    float rightRepeatTime = 0;
+
+    // --- action stages
+    float stageTimeTotal = 0;
+    float stageTimeLeft = 0;
+    ProgressTimer* stageTimerNode = nullptr;
+    float stagePercentage = 100; // the bar's percentage, kept even when its picture is missing
+    int stageGrade = 0;
+    bool stageUnusable = false; // the stage file could not be used; play never starts
+
+    // --- panels
+    Sprite* popupLayer = nullptr;
+    Menu* pauseMenu = nullptr;
+
+    // Helpers shared by the parts of the screen. Every name passes through
+    // addImageSuffix here; a missing picture or frame gives null and one log line.
+    bool pictureExists(const std::string& file); // file: a name already suffixed
+    Ref<Sprite> picture(const std::string& name);
+    Ref<Sprite> pictureOrEmpty(const std::string& name);
+    Ref<Sprite> frame(const std::string& name);
+    Ref<MenuItemImage> menuItem(const std::string& normal, const std::string& selected,
+                                void (PlayLayer::*handler)(), Vec2 basePosition);
+    void click();
+    // The controls answer only while the play menu takes touches.
+    bool controlsLive() const { return playMenu && playMenu->isTouchEnabled(); }
+
+private:
+    void loadSheets();
+    // The design node's children are gone: drop every plain pointer into them.
+    void forgetNodes();
+    void stopRepeats();
+    void setLit(Sprite* button, bool lit) const;
+    bool isLit(const Sprite* button) const;
+    Sprite* addButton(const char* picture, const char* overlay, Vec2 basePosition, uint8_t opacity);
+    void runRepeat(int tag, float delay, void (PlayLayer::*step)());
+    Vec2 designPoint(const TouchSet& touches) const;
+    bool colourHasPicture(int colour) const;
+    void placeStageCell(int colour, int column, int row);
+    Ref<Sprite> resultBackground();
+
+    std::set<std::string> reportedMissing_;
+};
+
+} // namespace pilo

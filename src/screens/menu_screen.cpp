@@ -1,0 +1,297 @@
+#include "screens/menu_screen.h"
+
+#include "common/host_services.h"
+#include "common/settings_keys.h"
+#include "engine/actions/actions.h"
+#include "engine/audio_engine.h"
+#include "engine/menu.h"
+#include "engine/random.h"
+#include "engine/resources/file_utils.h"
+#include "engine/resources/settings_store.h"
+#include "screens/screen_parts.h"
+
+#include <array>
+#include <vector>
+
+namespace pilo {
+namespace {
+
+constexpr const char* kMenuMusic = "sound/mainbgm.mp3";
+constexpr const char* kClick = "sound/button_click.mp3";
+
+struct LargeButton {
+    const char* normal;
+    const char* pressed;
+    const char* normalKr;
+    const char* pressedKr;
+    float y;
+    float tallY; // tall screens pull the lower buttons together
+    void (MainMenu::*handler)();
+};
+
+constexpr std::array<LargeButton, 4> kLargeButtons{{
+    {"home_classic.png", "home_classic_on.png", "home_classic_kr.png", "home_classic_on_kr.png",
+     280, 280, &MainMenu::moveToClassicMode},
+    {"home_action.png", "home_action_on.png", "home_action_kr.png", "home_action_on_kr.png", 226,
+     220, &MainMenu::moveToActionMode},
+    {"home_high.png", "home_high_on.png", "home_high_kr.png", "home_high_on_kr.png", 172, 160,
+     &MainMenu::moveToHighScore},
+    {"home_moregame.png", "home_moregame_on.png", "home_moregame_kr.png", "home_moregame_on_kr.png",
+     118, 100, &MainMenu::moveToMoreGames},
+}};
+
+// Base points of balloon 1 and balloon 2 for each of the four layouts.
+constexpr std::array<std::array<Vec2, 2>, 4> kBalloonBases{{
+    {{{20, 282}, {280, 200}}},
+    {{{42, 165}, {257, 234}}},
+    {{{31, 234}, {292, 135}}},
+    {{{55, 150}, {268, 282}}},
+}};
+
+} // namespace
+
+int& MainMenu::playingTimesValue()
+{
+    static int times = 0;
+    return times;
+}
+
+Ref<Scene> MainMenu::scene()
+{
+    return screens::sceneWith(create());
+}
+
+Ref<MainMenu> MainMenu::create()
+{
+    return createScreen<MainMenu>();
+}
+
+bool MainMenu::init()
+{
+    if (!Common::init()) {
+        return false;
+    }
+    gameStatus = GameStatus::sharedInstance();
+    loadDefaultData();
+
+    bgSprite = screens::addSprite(
+        designNode, Sprite::create(addImageSuffix(isIpad ? "home_bg-ipad.jpg" : "home_bg.jpg")),
+        base(160, 240), 0);
+    if (auto bottom = getBottomSprite()) {
+        visibleNode->addChild(bottom, 0);
+    }
+
+    createMenuItem();
+    setObjects();
+    createLocalBanner();
+    return true;
+}
+
+void MainMenu::loadDefaultData()
+{
+    auto& store = SettingsStore::instance();
+    int& times = playingTimesValue();
+    times = store.getIntegerForKey(keys::kPlayTimes);
+    if (times == 0) {
+        store.setIntegerForKey(keys::kReviewed, 0);
+        store.setIntegerForKey(keys::kBgMusic, 1);
+        store.setIntegerForKey(keys::kEffectSound, 1);
+        store.setIntegerForKey(keys::kForecast, 1);
+        store.setIntegerForKey(keys::kGesture, 1);
+    }
+    ++times;
+    store.setIntegerForKey(keys::kPlayTimes, times);
+
+    gameStatus->bgMusicOn = store.getIntegerForKey(keys::kBgMusic) != 0;
+    gameStatus->effectSoundOn = store.getIntegerForKey(keys::kEffectSound) != 0;
+    gameStatus->forecastOn = store.getIntegerForKey(keys::kForecast) != 0;
+    gameStatus->gestureOn = store.getIntegerForKey(keys::kGesture) != 0;
+    gameStatus->playing = false;
+
+    if (store.getIntegerForKey(keys::stageGrade(1), -1) == -1) {
+        for (int stage = 1; stage <= keys::kStageCount; ++stage) {
+            store.setIntegerForKey(keys::stageGrade(stage), 0);
+            store.setIntegerForKey(keys::stageBest(stage), 0);
+        }
+    }
+    store.flush();
+}
+
+void MainMenu::createMenuItem()
+{
+    const bool korean = getLocale() == 1;
+    auto main = Menu::create();
+    main->setPosition(0, 0);
+    for (const auto& b : kLargeButtons) {
+        auto handler = b.handler;
+        auto item = screens::makeButton(
+            addImageSuffix(korean ? b.normalKr : b.normal),
+            addImageSuffix(korean ? b.pressedKr : b.pressed),
+            [this, handler](Object*) { (this->*handler)(); },
+            base(160, isTallScreen ? b.tallY : b.y));
+        if (item) {
+            main->addItem(item);
+        }
+    }
+    designNode->addChild(main, 5, kMainGroupTag);
+
+    // The corner pair hugs the bottom-left corner of the visible area.
+    auto corner = Menu::create();
+    corner->setPosition(0, 0);
+    if (auto help = screens::makeButton(
+            addImageSuffix("home_help.png"), addImageSuffix("home_help_on.png"),
+            [this](Object*) { moveToHelp(); }, base(33, 70))) {
+        corner->addItem(help);
+    }
+    if (auto option = screens::makeButton(
+            addImageSuffix("home_option.png"), addImageSuffix("home_option_on.png"),
+            [this](Object*) { moveToOption(); }, base(73, 70))) {
+        corner->addItem(option);
+    }
+    visibleNode->addChild(corner, 1, kCornerGroupTag);
+}
+
+void MainMenu::setObjects()
+{
+    if (Sprite* light =
+            screens::addSprite(designNode, Sprite::create(addImageSuffix("home_title_light.png")),
+                               base(160, 367), 2)) {
+        light->runAction(RepeatForever::create(RotateBy::create(30.0f, 360.0f)));
+    }
+    screens::addSprite(designNode, Sprite::create(addImageSuffix("home_title.png")), base(160, 367),
+                       3);
+    if (Sprite* sun = screens::addSprite(designNode, Sprite::create(addImageSuffix("home_sun.png")),
+                                         base(280, 448), 4)) {
+        // The bob is in design units, the same height on every resolution.
+        auto down = MoveBy::create(2.0f, {0, -15});
+        sun->runAction(RepeatForever::create(Sequence::create(down, down->reverse())));
+    }
+
+    Sprite* balloon1 =
+        screens::addSprite(designNode, Sprite::create(addImageSuffix("home_balloon_1.png")), {}, 4);
+    Sprite* balloon2 =
+        screens::addSprite(designNode, Sprite::create(addImageSuffix("home_balloon_2.png")), {}, 4);
+    const auto& bases = kBalloonBases[random32() & 3u];
+    startWanderingAni(balloon1, base(bases[0].x, bases[0].y), RRand(1, 10));
+    startWanderingAni(balloon2, base(bases[1].x, bases[1].y), RRand(1, 10));
+}
+
+int MainMenu::RRand(int lo, int hi)
+{
+    return lo + int(lrand48Next() % long(hi - lo + 1));
+}
+
+void MainMenu::startWanderingAni(Sprite* sprite, Vec2 basePoint, int amplitude)
+{
+    const float step = (pixelSize.height > 640 && !isTallScreen) ? 2.0f : 1.0f;
+    std::vector<Vec2> points;
+    points.reserve(21);
+    for (int i = 0; i < 20; ++i) {
+        const int dx = RRand(0, amplitude);
+        const int dy = RRand(0, amplitude);
+        points.push_back({basePoint.x + step * float(dx), basePoint.y + step * float(dy)});
+    }
+    points.push_back(points.front()); // closes the loop
+    // The numbers are drawn even for a missing balloon, so the other one's path
+    // stays the same.
+    if (!sprite) {
+        return;
+    }
+    sprite->setPosition(points.front());
+    if (auto path = CardinalSplineTo::create(float(amplitude + 30), std::move(points), 0.0f)) {
+        sprite->runAction(RepeatForever::create(path));
+    }
+}
+
+void MainMenu::createLocalBanner()
+{
+    if (playingTimes() == 0 || gameStatus->isBannerShown) {
+        return;
+    }
+    gameStatus->isBannerShown = true;
+    const std::string& imagePath = gameStatus->promotion->imagePath;
+    if (imagePath.empty() || !FileUtils::instance().isFileExist(imagePath)) {
+        return;
+    }
+    addBanner(imagePath);
+}
+
+void MainMenu::addBanner(const std::string&)
+{
+    // The banner is a touch button of its own; it is added here once that widget
+    // exists. Until then a downloaded picture shows nothing, as a missing one does.
+}
+
+void MainMenu::onEnter()
+{
+    playBackground(kMenuMusic, true);
+    java_showNews();
+    Common::onEnter();
+}
+
+void MainMenu::onExit()
+{
+    stopAllActions();
+    designNode->removeAllChildren(true);
+    visibleNode = nullptr; // it was a child of designNode
+    bgSprite = nullptr;
+    Common::onExit();
+}
+
+void MainMenu::moveToClassicMode()
+{
+    if (!isAvailable) {
+        return;
+    }
+    playEffect(kClick);
+    // No route here: play starts when the host hands the call-back back.
+    java_showAds(CallFunc::create([this] { dismissAdsView(); }), this);
+}
+
+void MainMenu::moveToActionMode()
+{
+    if (!isAvailable) {
+        return;
+    }
+    playEffect(kClick);
+    goAction();
+}
+
+void MainMenu::moveToHighScore()
+{
+    if (!isAvailable) {
+        return;
+    }
+    playEffect(kClick);
+    java_showRanking(0);
+}
+
+void MainMenu::moveToHelp()
+{
+    if (!isAvailable) {
+        return;
+    }
+    playEffect(kClick);
+    goHelp();
+}
+
+void MainMenu::moveToOption()
+{
+    if (!isAvailable) {
+        return;
+    }
+    playEffect(kClick);
+    goOption();
+}
+
+void MainMenu::moveToMoreGames()
+{
+    if (!isAvailable) {
+        return;
+    }
+    playEffect(kClick);
+    gameStatus->isBannerShown = false;
+    createLocalBanner();
+}
+
+} // namespace pilo

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "common/common.h"
+#include "engine/scene.h"
+#include "engine/sprite.h"
+
+#include <string>
+
+namespace pilo {
+
+// The main menu, hub of the game. Named MainMenu because the engine's item group is
+// pilo::Menu. Building one counts as one more play in the stored counter.
+class MainMenu : public Common {
+public:
+    static constexpr int kMainGroupTag = 500;
+    static constexpr int kCornerGroupTag = 501;
+
+    static Ref<Scene> scene();
+    static Ref<MainMenu> create();
+    ~MainMenu() override = default;
+    bool init() override;
+    void onEnter() override;
+    void onExit() override;
+
+    // First-run defaults, the play counter, the switches into the game status and the
+    // first-time stage keys; runs on every build of the menu.
+    void loadDefaultData();
+    void createMenuItem();
+    void setObjects();
+    void createLocalBanner();
+
+    void moveToClassicMode();
+    void moveToActionMode();
+    void moveToHighScore();
+    void moveToHelp();
+    void moveToOption();
+    void moveToMoreGames();
+
+    // lo..hi inclusive from the unseeded lrand48 sequence, so the decorations repeat.
+    static int RRand(int lo, int hi);
+    void startWanderingAni(Sprite* sprite, Vec2 basePoint, int amplitude);
+
+    // The stored play counter after the latest menu's increment; 0 before any menu.
+    static int playingTimes() { return playingTimesValue(); }
+
+private:
+    static int& playingTimesValue();
+    void addBanner(const std::string& imagePath);
+
+    GameStatus* gameStatus = nullptr;
+};
+
+} // namespace pilo

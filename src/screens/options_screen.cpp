@@ -1,0 +1,156 @@
+#include "screens/options_screen.h"
+
+#include "common/settings_keys.h"
+#include "engine/audio_engine.h"
+#include "engine/resources/settings_store.h"
+#include "engine/resources/sprite_frame_cache.h"
+#include "screens/screen_parts.h"
+
+namespace pilo {
+namespace {
+constexpr const char* kClick = "sound/button_click.mp3";
+constexpr const char* kMenuMusic = "sound/mainbgm.mp3";
+} // namespace
+
+Ref<Scene> Option::scene()
+{
+    return screens::sceneWith(create());
+}
+
+Ref<Option> Option::create()
+{
+    return createScreen<Option>();
+}
+
+bool Option::init()
+{
+    if (!Common::init()) {
+        return false;
+    }
+    gameStatus = GameStatus::sharedInstance();
+
+    bgSprite = screens::addSprite(
+        designNode, Sprite::create(addImageSuffix(isIpad ? "option_bg-ipad.jpg" : "option_bg.jpg")),
+        base(160, 240), 0);
+    if (auto bottom = getBottomSprite()) {
+        visibleNode->addChild(bottom, 0);
+    }
+
+    musicToggle_ =
+        makeToggle("option_1_on.png", "option_1_off.png", base(105, 285), &Option::bgMusicOnOff);
+    effectToggle_ = makeToggle("option_2_on.png", "option_2_off.png", base(232, 285),
+                               &Option::effectSoundOnOff);
+    forecastToggle_ =
+        makeToggle("option_3_on.png", "option_3_off.png", base(105, 157), &Option::previewOnItem);
+    gestureToggle_ =
+        makeToggle("option_4_on.png", "option_4_off.png", base(232, 157), &Option::gestureOnItem);
+    auto home = screens::makeButton(
+        addImageSuffix("result_home.png"), addImageSuffix("result_home_on.png"),
+        [this](Object*) { moveToMenuScene(); }, base(160, 60));
+
+    auto menu = Menu::create();
+    menu->setPosition(0, 0);
+    for (MenuItem* item :
+         {static_cast<MenuItem*>(musicToggle_.get()), static_cast<MenuItem*>(effectToggle_.get()),
+          static_cast<MenuItem*>(forecastToggle_.get()),
+          static_cast<MenuItem*>(gestureToggle_.get()), static_cast<MenuItem*>(home.get())}) {
+        if (item) {
+            menu->addItem(item);
+        }
+    }
+    designNode->addChild(menu, 1);
+
+    chkBtnState();
+    return true;
+}
+
+Ref<MenuItemToggle> Option::makeToggle(const char* onPicture, const char* offPicture, Vec2 position,
+                                       void (Option::*handler)())
+{
+    const std::string on = addImageSuffix(onPicture), off = addImageSuffix(offPicture);
+    auto onItem = MenuItemImage::create(on, on);
+    auto offItem = MenuItemImage::create(off, off);
+    // With one state missing the toggle would show the wrong picture for the other.
+    if (!onItem || !offItem) {
+        return nullptr;
+    }
+    auto toggle =
+        MenuItemToggle::create([this, handler](Object*) { (this->*handler)(); }, {onItem, offItem});
+    if (toggle) {
+        toggle->setPosition(position);
+    }
+    return toggle;
+}
+
+void Option::chkBtnState()
+{
+    const std::pair<MenuItemToggle*, bool> states[] = {
+        {musicToggle_, gameStatus->bgMusicOn},
+        {effectToggle_, gameStatus->effectSoundOn},
+        {forecastToggle_, gameStatus->forecastOn},
+        {gestureToggle_, gameStatus->gestureOn},
+    };
+    for (const auto& [toggle, on] : states) {
+        if (toggle) {
+            toggle->setSelectedIndex(on ? kOnIndex : kOffIndex);
+        }
+    }
+}
+
+void Option::storeSwitch(const char* key, bool& value)
+{
+    const bool old = value;
+    auto& store = SettingsStore::instance();
+    store.setIntegerForKey(key, old ? 0 : 1);
+    store.flush();
+    value = !old;
+}
+
+void Option::bgMusicOnOff()
+{
+    playEffect(kClick);
+    auto& audio = AudioEngine::instance();
+    if (gameStatus->bgMusicOn) {
+        audio.pauseBackgroundMusic();
+    } else {
+        // Straight to the engine: the switch is still off, so playBackground would not play.
+        audio.playBackgroundMusic(kMenuMusic, false);
+    }
+    storeSwitch(keys::kBgMusic, gameStatus->bgMusicOn);
+}
+
+void Option::effectSoundOnOff()
+{
+    // The click comes before the flip: turning effects off is heard, turning them on is not.
+    playEffect(kClick);
+    storeSwitch(keys::kEffectSound, gameStatus->effectSoundOn);
+}
+
+void Option::previewOnItem()
+{
+    playEffect(kClick);
+    storeSwitch(keys::kForecast, gameStatus->forecastOn);
+}
+
+void Option::gestureOnItem()
+{
+    playEffect(kClick);
+    storeSwitch(keys::kGesture, gameStatus->gestureOn);
+}
+
+void Option::moveToMenuScene()
+{
+    playEffect(kClick);
+    goMenu();
+}
+
+void Option::onExit()
+{
+    SpriteFrameCache::instance().removeUnusedSpriteFrames();
+    designNode->removeAllChildren(true);
+    visibleNode = nullptr; // it was a child of designNode
+    bgSprite = nullptr;
+    Common::onExit();
+}
+
+} // namespace pilo

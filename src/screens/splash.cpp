@@ -1,0 +1,101 @@
+#include "screens/splash.h"
+
+#include "common/host_services.h"
+#include "engine/audio_engine.h"
+#include "screens/menu_screen.h"
+#include "screens/screen_parts.h"
+
+namespace pilo {
+
+Ref<Scene> Splash::scene()
+{
+    return screens::sceneWith(create());
+}
+
+Ref<Splash> Splash::create()
+{
+    return createScreen<Splash>();
+}
+
+bool Splash::init()
+{
+    if (!Common::init()) {
+        return false;
+    }
+    preLoadSound();
+
+    bgSprite = screens::addSprite(
+        designNode, Sprite::create(addImageSuffix(isIpad ? "Default-ipad.png" : "Default.png")),
+        base(160, 240), 0);
+
+    // Hosts whose class name contains "_G" get no badge.
+    if (getClassName().find("_G") == std::string::npos) {
+        if (auto badge = Sprite::create(addImageSuffix("game_all.png"))) {
+            badge->setAnchorPoint({1, 1});
+            const Size corner = visibleNode->contentSize();
+            screens::addSprite(visibleNode, badge, {corner.width, corner.height}, 1);
+        }
+    }
+
+    screens::addSprite(designNode, Sprite::create(addImageSuffix("orvane_logo.png")),
+                       base(160, 240), 1);
+    if (auto site = Sprite::create(addImageSuffix("orvane_site.jpg"))) {
+        site->setAnchorPoint({0.5f, 0});
+        screens::addSprite(designNode, site, base(160, 0), 0);
+    }
+    if (auto title = Sprite::create(addImageSuffix("orvane_title.jpg"))) {
+        title->setOpacity(0);
+        screens::addSprite(designNode, title, base(160, 240), 0, kTitleTag);
+    }
+
+    requestPromotion();
+    return true;
+}
+
+void Splash::preLoadSound()
+{
+    auto& audio = AudioEngine::instance();
+    for (const char* music : {"sound/gamebgm.mp3", "sound/mainbgm.mp3"}) {
+        audio.preloadBackgroundMusic(music);
+    }
+    for (const char* effect :
+         {"sound/readygo.wav", "sound/button_click.mp3", "sound/button_click.wav", "sound/move.wav",
+          "sound/move_01.wav", "sound/fall.mp3", "sound/rotate_01.wav", "sound/upblock.wav",
+          "sound/comboclear.wav", "sound/lineclear.wav", "sound/levelup.wav", "sound/failed.wav"}) {
+        audio.preloadEffect(effect);
+    }
+}
+
+void Splash::requestPromotion()
+{
+    // Without a promotion feed the request ends as a failed one would: straight on.
+    moveToMain();
+}
+
+void Splash::callbackNetwork(Node*, HttpResponse*)
+{
+    moveToMain();
+}
+
+void Splash::callbackDownload()
+{
+    moveToMain();
+}
+
+void Splash::moveToMain()
+{
+    if (Node* title = designNode->getChildByTag(kTitleTag)) {
+        spriteFadeIn(title);
+    }
+    menuScene_ = MainMenu::scene();
+    if (!menuScene_) {
+        return;
+    }
+    // The splash holds the menu scene until the swap, not the call-back: an action
+    // must not own the last reference to a node tree.
+    delayCallFuncND(
+        2.0f, [this](Node* sender, void* data) { replaceFadeScene(sender, data); },
+        menuScene_.get());
+}
+
+} // namespace pilo

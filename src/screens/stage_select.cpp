@@ -1,0 +1,329 @@
+#include "screens/stage_select.h"
+
+#include "common/host_services.h"
+#include "common/settings_keys.h"
+#include "engine/actions/actions.h"
+#include "engine/log.h"
+#include "engine/resources/settings_store.h"
+#include "engine/resources/sprite_frame_cache.h"
+#include "screens/screen_parts.h"
+
+#include <cstdio>
+#include <string>
+
+namespace pilo {
+namespace {
+
+constexpr const char* kClick = "sound/button_click.mp3";
+// The refusal click: a locked stage, or a page turn past either end.
+constexpr const char* kRefuse = "sound/button_click.wav";
+constexpr float kPageWidth = 320;
+constexpr float kBoxSize = 47;
+constexpr float kPageTurnTime = 0.3f;
+constexpr float kSwipeMin = 30;
+constexpr float kSwipeBandLow = 80;
+constexpr float kSwipeBandHigh = 357;
+constexpr int kMaxGrade = 3;
+
+std::string numbered(const char* pattern, int n)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, pattern, n);
+    return buf;
+}
+
+} // namespace
+
+Ref<Scene> GameAction::scene()
+{
+    return screens::sceneWith(create());
+}
+
+Ref<GameAction> GameAction::create()
+{
+    return createScreen<GameAction>();
+}
+
+bool GameAction::init()
+{
+    if (!Common::init()) {
+        return false;
+    }
+    gameStatus = GameStatus::sharedInstance();
+    setTouchEnabled(true);
+
+    bgSprite = screens::addSprite(
+        designNode,
+        Sprite::create(addImageSuffix(isIpad ? "list_action_bg-ipad.jpg" : "list_action_bg.jpg")),
+        base(160, 240), 0);
+    if (auto bottom = getBottomSprite()) {
+        visibleNode->addChild(bottom, 0);
+    }
+    if (auto batch = SpriteBatchNode::create(addImageSuffix("list_action_box0.png"))) {
+        addChild(batch, 0, kBatchTag);
+    }
+    auto& frames = SpriteFrameCache::instance();
+    frames.addSpriteFramesWithFile(addImageSuffix("list_action_box_all.plist"));
+    frames.addSpriteFramesWithFile(addImageSuffix("list_action_num_all.plist"));
+
+    openStage_ = kAllOpen;
+    displayStage();
+    displayMainMenu();
+    return true;
+}
+
+Node* GameAction::pageLayer(int page) const
+{
+    return designNode ? designNode->getChildByTag(page + 1) : nullptr;
+}
+
+void GameAction::displayStage()
+{
+    auto* batch = dynamic_cast<SpriteBatchNode*>(getChildByTag(kBatchTag));
+    Texture* boxTexture = batch ? batch->texture() : nullptr;
+    for (int i = 0; i < kPageCount; ++i) {
+        auto page = Layer::create();
+        page->setAnchorPoint({0, 0});
+        page->setPosition(base(kPageWidth * float(i), 0));
+        designNode->addChild(page, 1, i + 1);
+        for (int j = 0; j < kBoxesPerPage; ++j) {
+            addStageBox(page, i, j, boxTexture);
+        }
+    }
+}
+
+void GameAction::addStageBox(Node* page, int pageIndex, int slot, Texture* boxTexture)
+{
+    const int stage = kBoxesPerPage * pageIndex + slot + 1;
+    int grade = SettingsStore::instance().getIntegerForKey(keys::stageGrade(stage));
+    if (grade < 0 || grade > kMaxGrade) {
+        PILO_LOGW("stages", "stage %d has stored grade %d; reading it as %d", stage, grade,
+                  grade < 0 ? 0 : kMaxGrade);
+        grade = grade < 0 ? 0 : kMaxGrade;
+    }
+    const bool opensHere = grade == 0 && openStage_ == kAllOpen;
+    if (opensHere) {
+        openStage_ = stage;
+    }
+
+    // The open stage is found even when its box cannot be drawn. The box is 47 base
+    // units square, so on the large layout it takes twice the pixels of the picture.
+    auto box =
+        Sprite::createWithTexture(boxTexture, {0, 0, kBoxSize * factorX, kBoxSize * factorY});
+    if (!box) {
+        return;
+    }
+    const int column = slot % 4, row = slot / 4;
+    box->setPosition(base(66.5f + 62.5f * float(column), 337.5f - 74.5f * float(row)));
+    page->addChild(box, 10, stage);
+
+    auto frame = [this](const std::string& name) {
+        return Sprite::createWithSpriteFrameName(addImageSuffix(name));
+    };
+    const std::string colourName = numbered("list_action_box%d.png", pageIndex + 1);
+    Sprite* number = screens::addSprite(box, frame(numbered("list_action_%02d.png", stage)),
+                                        base(23.5f, 23.5f), 3);
+    Sprite* colour =
+        screens::addSprite(box, frame(colourName), base(23.5f, 24), 1, stage + kColourTagOffset);
+    Sprite* mark = screens::addSprite(box, frame("list_action_clearmark.png"), base(3, 45), 5,
+                                      stage + kMarkTagOffset);
+    if (Sprite* highlight = screens::addSprite(box, frame("list_action_box6.png"), base(23.5f, 24),
+                                               4, kHighlightTag)) {
+        highlight->setVisible(false);
+    }
+    screens::addSprite(box, frame(numbered("list_action_star_%i.png", grade)), base(23.5f, 1), 4);
+
+    if (grade != 0) {
+        return;
+    }
+    for (Sprite* s : {number, colour, mark}) {
+        if (s) {
+            s->setVisible(false);
+        }
+    }
+    if (opensHere) {
+        screens::addSprite(box, frame(colourName), base(23.5f, 24), 2, stage + kMarkTagOffset);
+        if (number) {
+            number->setVisible(true);
+        }
+    }
+}
+
+void GameAction::displayMainMenu()
+{
+    auto menu = Menu::create();
+    menu->setPosition(0, 0);
+    if (auto home = screens::makeButton(
+            addImageSuffix("result_home.png"), addImageSuffix("result_home_on.png"),
+            [this](Object*) { moveToMenuScene(); }, base(160, 60))) {
+        menu->addItem(home);
+    }
+    const std::string prev = addImageSuffix("list_action_next1.png");
+    prevPageItem_ = screens::makeButton(
+        prev, prev, [this](Object*) { moveToPreviousPage(); }, base(20, 240));
+    if (prevPageItem_) {
+        prevPageItem_->setVisible(false);
+        menu->addItem(prevPageItem_);
+    }
+    const std::string next = addImageSuffix("list_action_next2.png");
+    nextPageItem_ = screens::makeButton(
+        next, next, [this](Object*) { moveToNextPage(); }, base(300, 240));
+    if (nextPageItem_) {
+        menu->addItem(nextPageItem_);
+    }
+    designNode->addChild(menu, 12);
+}
+
+void GameAction::turnPagesTo(int page)
+{
+    for (int i = 0; i < kPageCount; ++i) {
+        if (Node* layer = pageLayer(i)) {
+            layer->runAction(MoveTo::create(kPageTurnTime, base(kPageWidth * float(i - page), 0)));
+        }
+    }
+}
+
+void GameAction::moveToNextPage()
+{
+    if (currentPage_ <= kPageCount - 2) {
+        turnPagesTo(currentPage_ + 1);
+        ++currentPage_;
+        setVisiblePageButton();
+        playEffect(kClick);
+    } else {
+        playEffect(kRefuse);
+    }
+}
+
+void GameAction::moveToPreviousPage()
+{
+    if (currentPage_ >= 1) {
+        turnPagesTo(currentPage_ - 1);
+        --currentPage_;
+        setVisiblePageButton();
+        playEffect(kClick);
+    } else {
+        playEffect(kRefuse);
+    }
+}
+
+void GameAction::setVisiblePageButton()
+{
+    const bool first = currentPage_ == 0, last = currentPage_ == kPageCount - 1;
+    if (prevPageItem_) {
+        prevPageItem_->setVisible(!first);
+    }
+    if (nextPageItem_) {
+        nextPageItem_->setVisible(!last);
+    }
+}
+
+void GameAction::cleanLayer()
+{
+    for (int i = 0; i < kPageCount; ++i) {
+        if (i != currentPage_) {
+            designNode->removeChildByTag(i + 1, true);
+        }
+    }
+}
+
+Vec2 GameAction::touchPoint(const TouchSet& touches) const
+{
+    return designNode->convertToNodeSpace(touches.front()->location());
+}
+
+void GameAction::hideSelectedMark()
+{
+    if (selectedMark_ && selectedMark_->isVisible()) {
+        selectedMark_->setVisible(false);
+    }
+}
+
+void GameAction::touchesBegan(const TouchSet& touches)
+{
+    if (touches.empty()) {
+        return;
+    }
+    const Vec2 p = touchPoint(touches);
+    stageListTouchStart_ = p;
+    Node* page = pageLayer(currentPage_);
+    if (!page) {
+        return;
+    }
+    const int first = kBoxesPerPage * currentPage_ + 1;
+    for (int stage = first; stage < first + kBoxesPerPage; ++stage) {
+        Node* box = page->getChildByTag(stage);
+        if (box && isTouchSpriteTouchPoint(box, p)) {
+            selectedMark_ = dynamic_cast<Sprite*>(box->getChildByTag(kHighlightTag));
+            if (selectedMark_) {
+                selectedMark_->setVisible(true);
+            }
+            selectedStage_ = stage;
+        }
+    }
+}
+
+void GameAction::touchesEnded(const TouchSet& touches)
+{
+    if (touches.empty()) {
+        return;
+    }
+    const Vec2 p = touchPoint(touches);
+    const float dx = p.x - stageListTouchStart_.x;
+    const bool inBand = p.y > kSwipeBandLow * factorY && p.y < kSwipeBandHigh * factorY;
+    if (dx > kSwipeMin * factorX && inBand) {
+        hideSelectedMark();
+        setVisiblePageButton();
+        moveToPreviousPage();
+        return;
+    }
+    if (dx < -kSwipeMin * factorX && inBand) {
+        hideSelectedMark();
+        setVisiblePageButton();
+        moveToNextPage();
+        return;
+    }
+
+    Node* page = pageLayer(currentPage_);
+    Node* box = page ? page->getChildByTag(selectedStage_) : nullptr;
+    hideSelectedMark();
+    if (!box || !isTouchSpriteTouchPoint(box, p)) {
+        return;
+    }
+    if (box->tag() <= openStage_) {
+        startStage(box->tag());
+    } else {
+        playEffect(kRefuse);
+    }
+}
+
+void GameAction::startStage(int stage)
+{
+    gameStatus->actionMode = true;
+    gameStatus->stage = stage;
+    playEffect(kClick);
+    // Play starts when the host hands the call-back back; until then this screen stays.
+    java_showAds(CallFunc::create([this] { dismissAdsView(); }), this);
+}
+
+void GameAction::moveToMenuScene()
+{
+    if (!isAvailable) {
+        return;
+    }
+    cleanLayer();
+    playEffect(kClick);
+    gameStatus->actionMode = false;
+    goMenu();
+}
+
+void GameAction::onExit()
+{
+    designNode->removeAllChildren(true);
+    visibleNode = nullptr; // it was a child of designNode
+    bgSprite = nullptr;
+    selectedMark_.reset();
+    Common::onExit();
+}
+
+} // namespace pilo

@@ -1,0 +1,233 @@
+#include "common/settings_keys.h"
+#include "play_screen_fixture.h"
+
+namespace pilo::testing {
+namespace {
+
+using PlayStage = PlayScreen;
+
+constexpr Vec2 kLeft{40, 78}, kDrop{280, 78};
+
+// Row 0 full but for column 0, one line to go. The falling cells stack harmlessly in
+// column 4 until clearTheLine steers one into the hole.
+struct PlayStageClear : PlayScreen {
+    PlayLayer* startOneLineShort(int stage, int time)
+    {
+        PlayLayer* p = startStage(stage, time, rowsWithHole(1, 0));
+        p->remainLines = 1;
+        return p;
+    }
+    void clearTheLine()
+    {
+        for (int i = 0; i < 4; ++i) {
+            h.tapBase(kLeft.x, kLeft.y);
+        }
+        ASSERT_EQ(blockX(), 0);
+        h.tapBase(kDrop.x, kDrop.y);
+        ASSERT_TRUE(play()->stageCleared);
+    }
+};
+
+TEST_F(PlayStage, PresetCellsComeFromTheStageFile)
+{
+    writeStage(12, stageWith(90, {cellXml("0", "{0,0}"), cellXml("11", "{9,17}"),
+                                  cellXml("3", "{2.7,4.2}")}));
+    status->actionMode = true;
+    status->stage = 12;
+    PlayLayer* p = build();
+    EXPECT_FLOAT_EQ(p->stageTimeTotal, 90);
+    EXPECT_FLOAT_EQ(p->stageTimeLeft, 90);
+    EXPECT_EQ(p->matrix[0][0]->type, 0);
+    EXPECT_EQ(p->matrix[17][9]->type, 11);
+    EXPECT_EQ(p->matrix[4][2]->type, 3); // fractions are cut
+    EXPECT_EQ(p->matrix[4][2]->sprite->position(), p->cellPosition(2, 4));
+    EXPECT_EQ(p->matrix[4][2]->sprite->parent(), p->boardSprite);
+    EXPECT_EQ(readOut(PlayLayer::kTimeTag), "01:30");
+    EXPECT_EQ(readOut(PlayLayer::kLinesTag), "10");
+}
+
+TEST_F(PlayStage, TheClockCountsDownFromTheStartAndStopsAtZeroWithAFailure)
+{
+    PlayLayer* p = startStage(5, 60);
+    EXPECT_EQ(readOut(PlayLayer::kTimeTag), "01:00");
+    h.stepSeconds(1.0f);
+    EXPECT_EQ(readOut(PlayLayer::kTimeTag), "00:59");
+    EXPECT_NEAR(p->stageTimerNode->percentage(), 100 - 100.0f / 60, 1e-3);
+    ASSERT_TRUE(h.stepUntil([&] { return status->playEnded; }, 61 * 60));
+    EXPECT_EQ(readOut(PlayLayer::kTimeTag), "00:00");
+    EXPECT_FLOAT_EQ(p->stageTimeLeft, 0);
+    EXPECT_FLOAT_EQ(p->stageTimerNode->percentage(), 0);
+    EXPECT_FALSE(p->stageCleared);
+    h.stepSeconds(2); // the failure animation, before the result takes tag 9
+    EXPECT_EQ(readOut(PlayLayer::kTimeTag), "00:00"); // never below zero
+    EXPECT_FLOAT_EQ(p->stageTimeLeft, 0);
+}
+
+struct GradeCase {
+    int time;
+    int left;
+    int grade;
+};
+
+class PlayStageGrade : public PlayStageClear, public ::testing::WithParamInterface<GradeCase> {};
+
+TEST_P(PlayStageGrade, TheTimeLeftGradesAClearedStage)
+{
+    const auto c = GetParam();
+    PlayLayer* p = startOneLineShort(7, c.time);
+    ASSERT_TRUE(h.stepUntil([&] { return p->stageTimeLeft <= float(c.left); }, 70 * 60));
+    clearTheLine();
+    ASSERT_TRUE(h.stepUntil([&] { return p->popupLayer != nullptr; }));
+    EXPECT_EQ(p->stageGrade, c.grade);
+    EXPECT_EQ(storedInt(keys::stageGrade(7), -1), c.grade);
+    EXPECT_EQ(storedInt(keys::stageBest(7), -1), c.time - c.left);
+}
+
+INSTANTIATE_TEST_SUITE_P(Grades, PlayStageGrade,
+                         ::testing::Values(GradeCase{60, 40, 3}, GradeCase{50, 33, 2},
+                                           GradeCase{60, 1, 1}));
+
+TEST_F(PlayStage, AFailedStageKeepsTheEarlierGradeAndBestTime)
+{
+    auto& store = SettingsStore::instance();
+    store.setIntegerForKey(keys::stageGrade(9), 2);
+    store.setIntegerForKey(keys::stageBest(9), 30);
+    store.flush();
+    PlayLayer* p = startStage(9, 2);
+    ASSERT_TRUE(h.stepUntil([&] { return p->popupLayer != nullptr; }));
+    EXPECT_EQ(p->stageGrade, 0);
+    EXPECT_EQ(storedInt(keys::stageGrade(9), -1), 2);
+    EXPECT_EQ(storedInt(keys::stageBest(9), -1), 30);
+}
+
+TEST_F(PlayStageClear, AFasterClearLowersTheBestTimeEvenWithALowerGrade)
+{
+    auto& store = SettingsStore::instance();
+    store.setIntegerForKey(keys::stageGrade(10), 3);
+    store.setIntegerForKey(keys::stageBest(10), 50);
+    store.flush();
+    PlayLayer* p = startOneLineShort(10, 60);
+    ASSERT_TRUE(h.stepUntil([&] { return p->stageTimeLeft <= 15; }, 70 * 60));
+    clearTheLine();
+    ASSERT_TRUE(h.stepUntil([&] { return p->popupLayer != nullptr; }));
+    EXPECT_EQ(p->stageGrade, 1);
+    EXPECT_EQ(storedInt(keys::stageGrade(10), -1), 3);
+    EXPECT_EQ(storedInt(keys::stageBest(10), -1), 45);
+}
+
+// --- stage files that cannot be used as they are
+
+struct UnusableCase {
+    const char* name;
+    const char* text; // null: no file at all
+    const char* logged;
+};
+
+class PlayStageUnusable : public PlayScreen, public ::testing::WithParamInterface<UnusableCase> {};
+
+TEST_P(PlayStageUnusable, ReturnsToTheStageSelectWithNothingStored)
+{
+    const auto c = GetParam();
+    const int stage = 21;
+    std::filesystem::remove(assets / "plist" / "action21.plist");
+    if (c.text) {
+        writeStage(stage, c.text);
+    }
+    status->actionMode = true;
+    status->stage = stage;
+    LogCapture log;
+    build();
+    EXPECT_TRUE(log.contains("plist/action21.plist")) << c.name;
+    EXPECT_TRUE(log.contains(c.logged)) << c.name;
+    EXPECT_EQ(gameStatusCode(*status), 2); // no game for the host, and no pause panel
+    play()->selPauseMenu();
+    EXPECT_FALSE(status->paused);
+    ASSERT_TRUE(h.stepUntil([&] { return h.screenAs<StandInStageSelect>() != nullptr; }, 5 * 60));
+    EXPECT_FALSE(status->playing);
+    EXPECT_EQ(storedInt(keys::stageGrade(stage), -1), -1);
+    EXPECT_EQ(storedInt(keys::stageBest(stage), -1), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, PlayStageUnusable,
+    ::testing::Values(
+        UnusableCase{"missing", nullptr, "missing"},
+        UnusableCase{"not a property list", "time=60", "not a property list"},
+        UnusableCase{"array at the root",
+                     "<?xml version=\"1.0\"?><plist version=\"1.0\"><array/></plist>",
+                     "not a property list"},
+        UnusableCase{"no time",
+                     "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>cells</key>"
+                     "<array/></dict></plist>",
+                     "no \"time\""},
+        UnusableCase{"zero time",
+                     "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>time</key>"
+                     "<string>0</string><key>cells</key><array/></dict></plist>",
+                     "not above 0"},
+        UnusableCase{"negative time",
+                     "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>time</key>"
+                     "<integer>-5</integer></dict></plist>",
+                     "not above 0"},
+        UnusableCase{"time past an int",
+                     "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>time</key>"
+                     "<string>99999999999</string></dict></plist>",
+                     "not a whole number"}),
+    [](const ::testing::TestParamInfo<UnusableCase>& param) {
+        std::string n = param.param.name;
+        for (char& ch : n) {
+            ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+        }
+        return n;
+    });
+
+TEST_F(PlayStage, BadCellsAreSkippedOneLogLineEach)
+{
+    LogCapture log;
+    PlayLayer* p = startStage(
+        22, 30,
+        {cellXml("12", "{1,1}"), cellXml("-1", "{1,2}"), cellXml("2", "{10,0}"),
+         cellXml("2", "{0,18}"), cellXml("2", "{-1,3}"), cellXml("2", "nonsense"),
+         "<dict><key>color</key><string>2</string></dict>", "<string>stray</string>",
+         "<dict><key>position</key><string>{3,3}</string></dict>", cellXml("5", "{6,6}")});
+    int faults = 0;
+    for (const auto& line : log.lines()) {
+        faults += line.find("plist/action22.plist: cell") != std::string::npos;
+    }
+    EXPECT_EQ(faults, 9);
+    int cells = 0;
+    for (int r = 0; r < PlayLayer::kRows; ++r) {
+        for (int c = 0; c < PlayLayer::kColumns; ++c) {
+            cells += occupied(r, c);
+        }
+    }
+    EXPECT_EQ(cells, 1);
+    EXPECT_EQ(p->matrix[6][6]->type, 5);
+    EXPECT_TRUE(status->playing);
+}
+
+TEST_F(PlayStage, NoCellsMeansAnEmptyBoardAndTheStageStillRuns)
+{
+    writeStage(23, stageXml("<dict><key>time</key><integer>45</integer></dict>"));
+    status->actionMode = true;
+    status->stage = 23;
+    LogCapture log;
+    PlayLayer* p = startPlay();
+    EXPECT_TRUE(log.contains("plist/action23.plist: no \"cells\""));
+    EXPECT_FLOAT_EQ(p->stageTimeTotal, 45);
+    EXPECT_TRUE(status->playing);
+}
+
+TEST_F(PlayStage, ALaterCellAtTheSamePlaceReplacesTheEarlierOne)
+{
+    PlayLayer* p = startStage(24, 30, {cellXml("1", "{2,2}"), cellXml("7", "{2,2}")});
+    EXPECT_EQ(p->matrix[2][2]->type, 7);
+    int boardCells = 0;
+    const Vec2 at = p->cellPosition(2, 2);
+    for (const auto& c : p->boardSprite->children()) {
+        boardCells += c->position() == at;
+    }
+    EXPECT_EQ(boardCells, 1);
+}
+
+} // namespace
+} // namespace pilo::testing

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "common/common.h"
+#include "common/host_services.h"
+#include "core/game.h"
+#include "engine/director.h"
+#include "engine/menu.h"
+#include "engine/scene.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace pilo::testing {
+
+// A screen with one route button at base (160, 280); the route is chosen per test.
+class RouteButtonScreen : public Common {
+public:
+    std::function<void(Common&)> route;
+    int presses = 0;
+
+    bool init() override
+    {
+        if (!Common::init()) {
+            return false;
+        }
+        auto face = Sprite::create();
+        face->setContentSize({100, 40});
+        auto item = MenuItemSprite::create(face, nullptr, [this](Object*) { pressed(); });
+        item->setPosition(base(160, 280));
+        auto menu = Menu::create({item});
+        menu->setPosition(0, 0);
+        designNode->addChild(menu, 1);
+        return true;
+    }
+
+private:
+    void pressed()
+    {
+        ++presses;
+        if (!isAvailable) {
+            return;
+        }
+        if (route) {
+            route(*this);
+        }
+    }
+};
+
+// The play layer with a pause panel that behaves as the play screen's does: refused
+// while paused or ended, otherwise it sets `paused` and pauses the director.
+class PausablePlay : public Game {
+public:
+    int pauseRequests = 0;
+    bool pausesDirector = true;
+
+    void selPauseMenu() override
+    {
+        ++pauseRequests;
+        if (gameStatus->paused || gameStatus->playEnded) {
+            return;
+        }
+        gameStatus->paused = true;
+        if (pausesDirector) {
+            Director::instance().pause();
+        }
+    }
+};
+
+template <class T> Ref<Scene> sceneHolding(Ref<T> layer, int tag = Node::kNoTag)
+{
+    auto scene = Scene::create();
+    scene->addChild(layer, 0, tag);
+    return scene;
+}
+
+// Runs a scene as the first one and returns its layer.
+template <class T> T* runScreen(int tag = Node::kNoTag)
+{
+    Ref<T> layer = createScreen<T>();
+    EXPECT_TRUE(layer);
+    Director::instance().runWithScene(sceneHolding(layer, tag));
+    return layer.get();
+}
+
+// Records the host calls instead of reaching a host.
+class RecordingHost : public HostServices {
+public:
+    std::vector<int64_t> ads;
+    void showAds(int64_t handle) override { ads.push_back(handle); }
+    void funcType(const std::string&, const std::string&) override {}
+    void showNews() override {}
+    void showRanking(int) override {}
+    void setRanking(int, int) override {}
+    std::string className() const override { return "RecordingHost"; }
+};
+
+} // namespace pilo::testing

@@ -1,0 +1,112 @@
+// What the host's three natives do once the JNI layer has handed them over.
+
+#include "common/game_status.h"
+#include "engine/actions/actions.h"
+#include "harness/game_harness.h"
+#include "host/native_entry.h"
+#include "host_test_screens.h"
+
+#include <gtest/gtest.h>
+
+namespace pilo::testing {
+namespace {
+
+class NativeEntryTest : public ::testing::Test {
+protected:
+    GameHarness harness;
+    GameStatus& status = *GameStatus::sharedInstance();
+};
+
+TEST_F(NativeEntryTest, GameStatusCodes)
+{
+    struct Case {
+        bool waitingStart, playing, paused, playEnded;
+        int code;
+    };
+    const Case cases[] = {
+        {false, false, false, false, 2}, // menus
+        {true, false, false, false, 0},  // the opening
+        {false, true, false, false, 0},  // play
+        {false, true, true, false, 1},   // the pause panel
+        {false, true, false, true, 2},   // ended, result panel
+        {false, false, true, false, 2},  // paused flag alone is no game
+        {true, true, true, true, 0},     // ended: only the opening counts
+    };
+    for (const auto& c : cases) {
+        status.waitingStart = c.waitingStart;
+        status.playing = c.playing;
+        status.paused = c.paused;
+        status.playEnded = c.playEnded;
+        EXPECT_EQ(nativeGetGameStatus(), c.code)
+            << c.waitingStart << c.playing << c.paused << c.playEnded;
+    }
+}
+
+TEST_F(NativeEntryTest, StatusFollowsAPlayScene)
+{
+    runScreen<RouteButtonScreen>();
+    EXPECT_EQ(nativeGetGameStatus(), 2);
+    Director::instance().reset();
+
+    Ref<Scene> scene = Game::sceneWith<PausablePlay>();
+    ASSERT_TRUE(scene);
+    Director::instance().runWithScene(scene);
+    EXPECT_EQ(nativeGetGameStatus(), 0);
+    ASSERT_TRUE(harness.stepUntil([&] { return status.playing; }, 60 * 10));
+    EXPECT_EQ(nativeGetGameStatus(), 0);
+    nativeShowPausePopup();
+    EXPECT_EQ(nativeGetGameStatus(), 1);
+}
+
+TEST_F(NativeEntryTest, PausePopupActsOnlyOnThePlayLayer)
+{
+    Ref<Scene> scene = Game::sceneWith<PausablePlay>();
+    ASSERT_TRUE(scene);
+    auto* play = dynamic_cast<PausablePlay*>(scene->getChildByTag(Game::kSceneTag));
+    Director::instance().runWithScene(scene);
+    nativeShowPausePopup();
+    EXPECT_EQ(play->pauseRequests, 1);
+    Director::instance().reset();
+    status.resetToDefaults();
+
+    // Another screen, and a scene whose tag-99 child is something else.
+    runScreen<RouteButtonScreen>();
+    nativeShowPausePopup();
+    Director::instance().reset();
+    runScreen<RouteButtonScreen>(Game::kSceneTag);
+    nativeShowPausePopup();
+    EXPECT_FALSE(status.paused);
+    EXPECT_FALSE(Director::instance().isPaused());
+}
+
+TEST_F(NativeEntryTest, CallbackRunsOnceForItsHandleOnly)
+{
+    auto host = std::make_unique<RecordingHost>();
+    RecordingHost* recorded = host.get();
+    setHostServices(std::move(host));
+    auto* screen = runScreen<RouteButtonScreen>();
+    int runs = 0;
+    java_showAds(CallFunc::create([&] { ++runs; }), screen);
+    ASSERT_EQ(recorded->ads.size(), 1u);
+    const int64_t handle = recorded->ads[0];
+
+    LogCapture log;
+    for (int64_t stray : {int64_t(0), handle + 1, -handle, int64_t(handle & 0xFFFFFFFF) << 32}) {
+        nativeCallback(stray);
+    }
+    harness.step(3);
+    EXPECT_EQ(runs, 0);
+    EXPECT_TRUE(log.contains("call-back handle 0"));
+
+    nativeCallback(handle);
+    EXPECT_EQ(runs, 0); // runs as an action on its screen, in the next frame
+    harness.step();
+    EXPECT_EQ(runs, 1);
+    nativeCallback(handle);
+    harness.step(3);
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(log.contains("call-back handle " + std::to_string(handle)));
+}
+
+} // namespace
+} // namespace pilo::testing
