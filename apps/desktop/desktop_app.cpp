@@ -182,6 +182,8 @@ int DesktopApp::run()
     lifecycle.setBackends(std::move(backends));
     lifecycle.nativeInit(w, h);
     renderer_ = dynamic_cast<SdlRenderer*>(Director::instance().renderer());
+    // Off screen nobody watches the frames: draw only the ones a screenshot asks for.
+    Director::instance().setDrawsEveryFrame(!options_.headless);
     if (!renderer_) {
         std::fprintf(stderr, "pilo: could not create a renderer\n");
         return 1;
@@ -414,6 +416,9 @@ void DesktopApp::runScript()
 
 bool DesktopApp::writeScreenshot(const std::string& path)
 {
+    if (options_.headless) {
+        Director::instance().drawScene();
+    }
     if (!renderer_ || !renderer_->saveScreenshot(path)) {
         std::fprintf(stderr, "pilo: could not write screenshot %s\n", path.c_str());
         return false;

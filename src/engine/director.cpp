@@ -106,7 +106,9 @@ void Director::mainLoop(float dt)
         scheduler_.update(dt);
         actions_.update(dt);
     }
-    drawScene();
+    if (drawsEveryFrame_) {
+        drawScene();
+    }
     if (next_) {
         setNextScene();
     }
@@ -185,6 +187,7 @@ void Director::reset()
     interval_ = 1.0 / 60;
     afterFrame_ = nullptr;
     forceDirty_ = true;
+    drawsEveryFrame_ = true;
 }
 
 } // namespace pilo

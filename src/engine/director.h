@@ -50,6 +50,8 @@ public:
     // deferred scene change.
     void mainLoop(float dt);
     void drawScene();
+    // Headless runs draw only when a picture is wanted (drawScene on demand).
+    void setDrawsEveryFrame(bool draws) { drawsEveryFrame_ = draws; }
 
     // --- touches from the backend, in window pixels with the origin at the top left
     enum class TouchPhase { Began, Moved, Ended, Cancelled };
@@ -76,6 +78,7 @@ private:
     void setNextScene();
     TransitionFade* runningTransition() const;
     bool forceDirty_ = true;
+    bool drawsEveryFrame_ = true;
 
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<RenderQueue> queue_;
