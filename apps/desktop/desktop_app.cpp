@@ -23,6 +23,7 @@
 #include "engine/resources/settings_store.h"
 #include "host/desktop_host_services.h"
 #include "host/host_lifecycle.h"
+#include "autoplay_driver.h"
 #include "key_input.h"
 
 namespace pilo::desktop {
@@ -182,6 +183,9 @@ int DesktopApp::run()
     lifecycle.setBackends(std::move(backends));
     lifecycle.nativeInit(w, h);
     renderer_ = dynamic_cast<SdlRenderer*>(Director::instance().renderer());
+    if (options_.autoplay) {
+        autoplay_ = std::make_unique<AutoplayDriver>(options_.stage);
+    }
     // Off screen nobody watches the frames: draw only the ones a screenshot asks for.
     Director::instance().setDrawsEveryFrame(!options_.headless);
     if (!renderer_) {
@@ -239,6 +243,9 @@ void DesktopApp::loop()
 void DesktopApp::frame(float dt)
 {
     fakeClockMs_ += double(dt) * 1000.0;
+    if (autoplay_) {
+        autoplay_->tick();
+    }
     HostLifecycle::instance().renderFrame(dt);
     ++frameCount_;
 }

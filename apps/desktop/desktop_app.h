@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@ class SdlRenderer;
 }
 
 namespace pilo::desktop {
+
+class AutoplayDriver;
 
 // The desktop program: a window (or an off-screen surface), the frame loop, input and
 // the scripted run. run() returns the process exit status.
@@ -39,6 +42,7 @@ private:
     void closeController(int instanceId);
 
     Options options_;
+    std::unique_ptr<AutoplayDriver> autoplay_;
     std::vector<ScriptCommand> script_;
     size_t scriptPos_ = 0;
     long scriptWait_ = 0;
