@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 #include "common/common.h"
@@ -8,7 +10,9 @@ namespace pilo {
 
 int Common::kpGetInt(const std::string& text)
 {
-    return std::atoi(text.c_str());
+    // atoi's rules, but a number past the int range saturates instead of being undefined.
+    const long long v = std::strtoll(text.c_str(), nullptr, 10);
+    return int(std::clamp<long long>(v, INT_MIN, INT_MAX));
 }
 
 double Common::getCurrentTime()

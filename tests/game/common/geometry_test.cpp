@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "common/common.h"
 #include "common/kp_util.h"
 #include "engine/device.h"
@@ -103,6 +105,8 @@ TEST(TextUtilities, SplitKpGetIntAndLocale)
     EXPECT_EQ(Common::kpGetInt("12abc"), 12);
     EXPECT_EQ(Common::kpGetInt("abc"), 0);
     EXPECT_EQ(Common::kpGetInt("  -7"), -7);
+    EXPECT_EQ(Common::kpGetInt("99999999999999999999"), INT_MAX);
+    EXPECT_EQ(Common::kpGetInt("-99999999999"), INT_MIN);
 
     KpUtil::getInstance()->touchPriority = 5;
     EXPECT_EQ(KpUtil::getInstance()->touchPriority, 5);
@@ -121,6 +125,35 @@ TEST(Clock, CurrentTimeIsMonotonicMilliseconds)
     const double a = Common::getCurrentTime();
     h.advanceClock(299);
     EXPECT_DOUBLE_EQ(Common::getCurrentTime() - a, 299);
+}
+
+} // namespace
+} // namespace pilo::testing
+
+namespace pilo::testing {
+namespace {
+
+TEST(ScreenGeometryRefit, ResizedWindowKeepsTheDesignAreaFitted)
+{
+    GameHarness h({480, 800});
+    auto layer = createScreen<PlainScreen>();
+    const Size before = layer->designSize;
+    for (Size window : {Size{720, 1280}, Size{900, 800}, Size{400, 900}}) {
+        Director::instance().setWindowSize(window, window);
+        layer->refitToWindow();
+        EXPECT_EQ(layer->designSize, before); // the pictures chosen at start stay
+        const Vec2 bl = layer->visibleNode->convertToWorldSpace({0, 0});
+        const Size v = layer->visibleNode->contentSize();
+        const Vec2 tr = layer->visibleNode->convertToWorldSpace({v.width, v.height});
+        EXPECT_NEAR(bl.x, 0, 0.05);
+        EXPECT_NEAR(bl.y, 0, 0.05);
+        EXPECT_NEAR(tr.x, window.width, 0.05);
+        EXPECT_NEAR(tr.y, window.height, 0.05);
+        // The design area stays whole on screen and centred.
+        const Vec2 c = layer->designNode->convertToWorldSpace({before.width / 2, before.height / 2});
+        EXPECT_NEAR(c.x, window.width / 2, 0.05);
+        EXPECT_NEAR(c.y, window.height / 2, 0.05);
+    }
 }
 
 } // namespace

@@ -104,6 +104,7 @@ bool SdlRenderer::adoptRenderer(sdl::RendererPtr renderer)
         SDL_SetTextureBlendMode(white_.get(), SdlTextureCache::premultipliedBlendMode()) == 0;
     SDL_SetTextureBlendMode(white_.get(), SDL_BLENDMODE_BLEND);
     const bool software = isSoftware();
+    softwareRects_ = software;
     textures_.emplace(renderer_.get(),
                       SdlTextureCache::Options{.premultipliedBlend = premultipliedBlend_,
                                                .linearFiltering = !software,
@@ -156,6 +157,24 @@ void SdlRenderer::beginFrame(int targetWidth, int targetHeight, Color4 clear)
     SDL_RenderClear(r);
 }
 
+// An axis-aligned rectangle whose texture runs turned or mirrored against it.
+bool SdlRenderer::isTurnedRect(const Quad& q)
+{
+    const Vertex& bl = q.v[0];
+    const Vertex& br = q.v[1];
+    const Vertex& tr = q.v[2];
+    const Vertex& tl = q.v[3];
+    const bool axisAligned = (bl.y == br.y && tl.y == tr.y && bl.x == tl.x && br.x == tr.x) ||
+                             (bl.x == br.x && tl.x == tr.x && bl.y == tl.y && br.y == tr.y);
+    if (!axisAligned) {
+        return false;
+    }
+    // Upright when u grows to the right on screen and v grows downward.
+    const bool upright = (br.x > bl.x) == (br.u > bl.u) && bl.y == br.y && bl.v == br.v &&
+                         (bl.y > tl.y) == (bl.v > tl.v) && bl.u == tl.u;
+    return !upright;
+}
+
 void SdlRenderer::drawQuads(const Texture* texture, const Quad* quads, size_t count)
 {
     if (!renderer_ || !textures_ || !quads || count == 0) {
@@ -176,6 +195,12 @@ void SdlRenderer::drawQuads(const Texture* texture, const Quad* quads, size_t co
             out.position = {in.x, in.y};
             out.color = toSdl(in.color, premultiplyColour);
             out.tex_coord = texture ? SDL_FPoint{in.u, in.v} : SDL_FPoint{0.5f, 0.5f};
+        }
+        if (softwareRects_ && texture && isTurnedRect(quads[q])) {
+            // The software renderer draws an axis-aligned rectangle as a plain scaled blit
+            // and ignores texture coordinates that run another way (a quarter turn): a
+            // hair's nudge sends it down the triangle path instead.
+            vertices_[q * 4].position.x += 1.0f / 64;
         }
     }
     // The index pattern never changes, so it only grows.

@@ -68,6 +68,8 @@ private:
     std::optional<SdlTextureCache> textures_;
     std::vector<OffscreenTarget> offscreen_;
     bool premultipliedBlend_ = false;
+    bool softwareRects_ = false; // the software renderer's rectangle shortcut is in play
+    static bool isTurnedRect(const Quad& q);
 
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
