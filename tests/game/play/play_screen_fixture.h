@@ -111,7 +111,10 @@ struct PlayScreen : ::testing::Test {
         namespace fs = std::filesystem;
         assets = h.dataDir().parent_path() / (h.dataDir().filename().string() + "-assets");
         fs::create_directories(assets / "plist");
-        const fs::path real = GameHarness::assetRoot();
+        const fs::path real = fs::absolute(GameHarness::assetRoot());
+        if (!fs::is_directory(real)) {
+            FAIL() << "no assets at " << real << "; set PILO_SOURCE_DIR to the source tree";
+        }
         for (const auto& entry : fs::directory_iterator(real)) {
             if (entry.path().filename() != "plist") {
                 fs::create_symlink(entry.path(), assets / entry.path().filename());

@@ -136,11 +136,14 @@ TEST_P(PlayStageUnusable, ReturnsToTheStageSelectWithNothingStored)
     status->actionMode = true;
     status->stage = stage;
     LogCapture log;
-    build();
+    auto scene = PlayLayer::scene();
+    ASSERT_NE(scene, nullptr);
+    auto* p = dynamic_cast<PlayLayer*>(scene->getChildByTag(PlayLayer::kSceneTag));
+    Director::instance().runWithScene(scene);
     EXPECT_TRUE(log.contains("plist/action21.plist")) << c.name;
     EXPECT_TRUE(log.contains(c.logged)) << c.name;
     EXPECT_EQ(gameStatusCode(*status), 2); // no game for the host, and no pause panel
-    play()->selPauseMenu();
+    p->selPauseMenu();
     EXPECT_FALSE(status->paused);
     ASSERT_TRUE(h.stepUntil([&] { return h.screenAs<StandInStageSelect>() != nullptr; }, 5 * 60));
     EXPECT_FALSE(status->playing);
