@@ -12,6 +12,8 @@
 
 #include "common/common.h"
 #include "common/host_services.h"
+#include "common/promotion/promotion_client.h"
+#include "common/promotion/promotion_settings.h"
 #include "engine/backend/null/null_audio.h"
 #include "engine/backend/sdl/sdl_audio.h"
 #include "engine/backend/sdl/sdl_renderer.h"
@@ -93,6 +95,9 @@ bool DesktopApp::setUpPaths()
     SettingsStore::instance().setPath(files.writablePath() + "settings.sqlite");
     if (!options_.language.empty()) {
         setCurrentLanguage(options_.language);
+    }
+    if (!options_.promotionServer.empty()) {
+        setPromotionServerAddress(options_.promotionServer);
     }
     if (!options_.script.empty()) {
         std::ifstream in(options_.script);
@@ -197,6 +202,7 @@ int DesktopApp::run()
         exitStatus_ = 1;
     }
     SettingsStore::instance().flush();
+    shutdownPromotionTransfers();
     setWallClock(nullptr);
     return exitStatus_;
 }

@@ -1,6 +1,7 @@
 #include "host/app_delegate.h"
 
 #include "common/game_status.h"
+#include "common/promotion/promotion_client.h"
 #include "common/screen_registry.h"
 #include "core/game.h"
 #include "engine/audio_engine.h"

@@ -1,6 +1,7 @@
 #include "screens/menu_screen.h"
 
 #include "common/host_services.h"
+#include "common/promotion/promotion_client.h"
 #include "common/settings_keys.h"
 #include "engine/actions/actions.h"
 #include "engine/audio_engine.h"
@@ -8,6 +9,7 @@
 #include "engine/random.h"
 #include "engine/resources/file_utils.h"
 #include "engine/resources/settings_store.h"
+#include "screens/promotion_banner.h"
 #include "screens/screen_parts.h"
 
 #include <array>
@@ -216,10 +218,28 @@ void MainMenu::createLocalBanner()
     addBanner(imagePath);
 }
 
-void MainMenu::addBanner(const std::string&)
+void MainMenu::addBanner(const std::string& imagePath)
 {
-    // The banner is a touch button of its own; it is added here once that widget
-    // exists. Until then a downloaded picture shows nothing, as a missing one does.
+    banner::addPromotionBanner(*this, imagePath, this,
+                               [this](Node* pressed) { callbackBanner(pressed); });
+}
+
+void MainMenu::callbackBanner(Node* node)
+{
+    if (banner::pressPromotionBanner(node, gameStatus->promotion->linkUrl)) {
+        getPromotionLink(this, &MainMenu::callbackNetwork);
+    }
+}
+
+void MainMenu::callbackNetwork(Node*, HttpResponse* response)
+{
+    // The new record waits for the next banner; none is shown now.
+    handlePromotionReply(this, response, KpResponse::create(this, &MainMenu::callbackDownload));
+}
+
+void MainMenu::callbackDownload()
+{
+    banner::promotionDownloadFinished();
 }
 
 void MainMenu::onEnter()

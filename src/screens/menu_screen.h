@@ -8,6 +8,8 @@
 
 namespace pilo {
 
+class HttpResponse;
+
 // The main menu, hub of the game. Named MainMenu because the engine's item group is
 // pilo::Menu. Building one counts as one more play in the stored counter.
 class MainMenu : public Common {
@@ -28,6 +30,10 @@ public:
     void createMenuItem();
     void setObjects();
     void createLocalBanner();
+    // The banner's buttons, the promotion reply after a close and the download's end.
+    void callbackBanner(Node* node);
+    void callbackNetwork(Node* node, HttpResponse* response);
+    void callbackDownload();
 
     void moveToClassicMode();
     void moveToActionMode();

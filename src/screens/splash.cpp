@@ -1,6 +1,7 @@
 #include "screens/splash.h"
 
 #include "common/host_services.h"
+#include "common/promotion/promotion_client.h"
 #include "engine/audio_engine.h"
 #include "screens/menu_screen.h"
 #include "screens/screen_parts.h"
@@ -68,13 +69,18 @@ void Splash::preLoadSound()
 
 void Splash::requestPromotion()
 {
-    // Without a promotion feed the request ends as a failed one would: straight on.
-    moveToMain();
+    // Without a promotion service there is nothing to wait for.
+    if (!getPromotionLink(this, &Splash::callbackNetwork)) {
+        moveToMain();
+    }
 }
 
-void Splash::callbackNetwork(Node*, HttpResponse*)
+void Splash::callbackNetwork(Node*, HttpResponse* response)
 {
-    moveToMain();
+    if (!handlePromotionReply(this, response,
+                              KpResponse::create(this, &Splash::callbackDownload))) {
+        moveToMain();
+    }
 }
 
 void Splash::callbackDownload()

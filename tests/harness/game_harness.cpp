@@ -6,6 +6,7 @@
 #include "common/common.h"
 #include "common/game_status.h"
 #include "common/host_services.h"
+#include "common/promotion/promotion_settings.h"
 #include "engine/device.h"
 #include "engine/director.h"
 #include "engine/resources/file_utils.h"
@@ -35,6 +36,8 @@ GameHarness::GameHarness(Size window) : EngineHarness(window)
     setCurrentLanguage("en");
     setHostServices(nullptr);
     clearPendingCallbacks();
+    // A developer's exported promotion server must not reach the tests.
+    setPromotionServerAddress("");
 }
 
 GameHarness::~GameHarness()

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "engine/object.h"
+
 #include <functional>
 #include <string>
 #include <vector>
-
-#include "engine/object.h"
 
 namespace pilo {
 

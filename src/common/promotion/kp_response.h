@@ -1,9 +1,9 @@
 #pragma once
 
+#include "engine/object.h"
+
 #include <functional>
 #include <type_traits>
-
-#include "engine/object.h"
 
 namespace pilo {
 

@@ -1,7 +1,5 @@
 #include "common/promotion/promotion_client.h"
 
-#include <memory>
-
 #include "common/game_status.h"
 #include "common/promotion/transfer_job.h"
 #include "common/settings_keys.h"
@@ -11,6 +9,8 @@
 #include "engine/node.h"
 #include "engine/resources/file_utils.h"
 #include "engine/resources/settings_store.h"
+
+#include <memory>
 
 namespace pilo {
 namespace {

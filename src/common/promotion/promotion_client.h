@@ -1,11 +1,11 @@
 #pragma once
 
-#include <type_traits>
-
 #include "common/promotion/http_types.h"
 #include "common/promotion/kp_response.h"
 #include "common/promotion/promotion_reply.h"
 #include "common/promotion/promotion_settings.h"
+
+#include <type_traits>
 
 namespace pilo {
 

@@ -1,10 +1,9 @@
 #include "common/promotion/transfer_job.h"
 
-#include <curl/curl.h>
-
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <curl/curl.h>
 #include <fcntl.h>
 #include <mutex>
 #include <new>
@@ -134,14 +133,15 @@ void noteFailure(TransferJob& job, CURLcode code, const char* detail)
 // The request worker: the reply body and headers, redirects followed.
 void sendRequest(TransferJob& job)
 {
+    // Declared before the handle, which points at them until it is cleaned up.
+    Sink body{&job.body, job.maxBodyBytes, &job.tooLarge};
+    Sink headers{&job.headers, kMaxHeaderBytes, &job.tooLarge};
+    char errorBuffer[CURL_ERROR_SIZE] = {};
     EasyHandle handle;
     if (!handle.get()) {
         job.error = "no transfer handle";
         return;
     }
-    Sink body{&job.body, job.maxBodyBytes, &job.tooLarge};
-    Sink headers{&job.headers, kMaxHeaderBytes, &job.tooLarge};
-    char errorBuffer[CURL_ERROR_SIZE] = {};
     Options o(handle.get());
     setCommonOptions(o, job, body, errorBuffer);
     o.set(CURLOPT_HEADERFUNCTION, &WriteMemoryCallback)
@@ -219,13 +219,13 @@ bool writePicture(TransferJob& job)
 void downloadData(TransferJob& job)
 {
     {
+        Sink body{&job.body, job.maxBodyBytes, &job.tooLarge};
+        char errorBuffer[CURL_ERROR_SIZE] = {};
         EasyHandle handle;
         if (!handle.get()) {
             job.error = "no transfer handle";
             return;
         }
-        Sink body{&job.body, job.maxBodyBytes, &job.tooLarge};
-        char errorBuffer[CURL_ERROR_SIZE] = {};
         Options o(handle.get());
         setCommonOptions(o, job, body, errorBuffer);
         o.set(CURLOPT_USERAGENT, "libcurl-agent/1.0").set(CURLOPT_FOLLOWLOCATION, 0L);

@@ -20,12 +20,12 @@ public:
     struct Reply {
         int status = 200;
         std::string body;
-        std::string location;                // sent as a Location header when set
-        std::chrono::milliseconds delay{0};  // before the status line
-        bool reset = false;                  // drop the connection with a reset, no reply
-        size_t generatedBodyBytes = 0;       // a body of this many bytes instead of `body`
-        bool sendContentLength = true;       // otherwise the end of the body is the close
-        size_t announcedBodyBytes = 0;       // a Content-Length that differs from the body
+        std::string location;               // sent as a Location header when set
+        std::chrono::milliseconds delay{0}; // before the status line
+        bool reset = false;                 // drop the connection with a reset, no reply
+        size_t generatedBodyBytes = 0;      // a body of this many bytes instead of `body`
+        bool sendContentLength = true;      // otherwise the end of the body is the close
+        size_t announcedBodyBytes = 0;      // a Content-Length that differs from the body
     };
 
     LoopbackHttpServer();

@@ -1,10 +1,10 @@
-#include <algorithm>
-
 #include "common/settings_keys.h"
 #include "engine/device.h"
 #include "engine/resources/file_utils.h"
 #include "engine/resources/settings_store.h"
 #include "promotion_fixture.h"
+
+#include <algorithm>
 
 namespace pilo::testing {
 namespace {
@@ -156,9 +156,9 @@ TEST_F(PromotionClientTest, FailedDownloadsLeaveNoFileAndStillCallBack)
     cutShort.announcedBodyBytes = 1000;
     server.route("/pic/real.png", body("the real picture"));
     const std::vector<Case> cases = {
-        {"status404.png", notFound},         {"redirected.png", redirect},
-        {"reset.png", reset},                {"slow.png", slow},
-        {"oversized.png", oversized},        {"unannounced.png", oversizedUnannounced},
+        {"status404.png", notFound},  {"redirected.png", redirect},
+        {"reset.png", reset},         {"slow.png", slow},
+        {"oversized.png", oversized}, {"unannounced.png", oversizedUnannounced},
         {"cut-short.png", cutShort},
     };
     int n = 0;
@@ -284,8 +284,12 @@ TEST(PromotionPictureName, OnlyPlainNamesAreUsable)
 TEST_F(PromotionClientTest, HostilePictureNamesStartNoDownloadAndClearTheRecord)
 {
     const std::vector<std::string> hostile = {
-        "/pic/..", "/pic/.settings.sqlite", "/pic/a.png?name=../../x", "/pic/%2e%2e%2fx.png",
-        "/pic/a\\..\\x.png", "/pic/" + std::string(200, 'n') + ".png",
+        "/pic/..",
+        "/pic/.settings.sqlite",
+        "/pic/a.png?name=../../x",
+        "/pic/%2e%2e%2fx.png",
+        "/pic/a\\..\\x.png",
+        "/pic/" + std::string(200, 'n') + ".png",
     };
     probe->handleReplies = true;
     int n = 0;

@@ -1,17 +1,5 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <memory>
-#include <string>
-#include <thread>
-#include <vector>
-
 #include "common/common.h"
 #include "common/game_status.h"
 #include "common/promotion/promotion_client.h"
@@ -20,7 +8,41 @@
 #include "harness/game_harness.h"
 #include "loopback_http_server.h"
 
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
 namespace pilo::testing {
+
+// Steps frames until `done` holds. The workers run in real time, so this waits in real
+// time too, bounded by a generous deadline.
+template <class F>
+bool pumpFrames(GameHarness& harness, F done, std::chrono::seconds limit = std::chrono::seconds(20))
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        harness.step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+// Keeps a proxy from the environment from standing between the client and loopback.
+inline void bypassProxiesForLoopback()
+{
+    ::setenv("NO_PROXY", "127.0.0.1,localhost", 1);
+    ::setenv("no_proxy", "127.0.0.1,localhost", 1);
+}
 
 // A screen that asks the promotion client and records what comes back.
 class PromotionProbe : public Common {
@@ -57,9 +79,7 @@ class PromotionTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // A proxy from the environment must not stand between the client and loopback.
-        ::setenv("NO_PROXY", "127.0.0.1,localhost", 1);
-        ::setenv("no_proxy", "127.0.0.1,localhost", 1);
+        bypassProxiesForLoopback();
         harness = std::make_unique<GameHarness>();
         setPromotionServerAddress(server.url("/promo"));
         PromotionLimits limits;
@@ -81,20 +101,7 @@ protected:
         harness.reset();
     }
 
-    // Steps frames until `done` holds; the workers run in real time, so this waits in
-    // real time too, bounded by a generous deadline.
-    template <class F> bool pump(F done, std::chrono::seconds limit = std::chrono::seconds(20))
-    {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            harness->step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
-    }
+    template <class F> bool pump(F done) { return pumpFrames(*harness, done); }
     bool waitForReply(int count = 1)
     {
         auto replies = probe->replies;

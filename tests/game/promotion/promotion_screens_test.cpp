@@ -1,0 +1,264 @@
+// The splash, the main menu and its banner against a loopback promotion server.
+#include "common/settings_keys.h"
+#include "engine/resources/image.h"
+#include "engine/resources/texture_cache.h"
+#include "game/screens/screen_fixture.h"
+#include "promotion_fixture.h"
+#include "screens/kp_button.h"
+#include "screens/menu_screen.h"
+#include "screens/promotion_banner.h"
+#include "screens/splash.h"
+
+namespace pilo::testing {
+namespace {
+
+using Reply = LoopbackHttpServer::Reply;
+using namespace std::chrono_literals;
+
+constexpr int kBannerWidth = 300;
+constexpr int kBannerHeight = 60;
+
+std::string pngBytes(int w, int h, uint8_t shade)
+{
+    std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4, shade);
+    const auto bytes = encodePng(rgba.data(), w, h);
+    return {bytes.begin(), bytes.end()};
+}
+
+Reply body(std::string text)
+{
+    Reply r;
+    r.body = std::move(text);
+    return r;
+}
+
+class PromotionScreensTest : public screens::ScreenTest {
+protected:
+    void bootWithServer(Size window = {320, 480})
+    {
+        bypassProxiesForLoopback();
+        boot(window);
+        setPromotionServerAddress(server.url("/promo"));
+        PromotionLimits limits;
+        limits.transferTimeout = 5s;
+        setPromotionLimits(limits);
+    }
+
+    void TearDown() override
+    {
+        shutdownPromotionTransfers();
+        setPromotionServerAddress("");
+        setPromotionLimits({});
+        screens::ScreenTest::TearDown();
+    }
+
+    template <class F> bool pump(F done) { return pumpFrames(*harness, done); }
+
+    std::string writable(const std::string& name) const
+    {
+        return (harness->dataDir() / name).string();
+    }
+    static PromotionInfo& record() { return *GameStatus::sharedInstance()->promotion; }
+
+    // A picture already downloaded by an earlier splash.
+    void cachedPromotion(const std::string& name, const std::string& link)
+    {
+        const std::string path = writable(name);
+        std::ofstream(path, std::ios::binary) << pngBytes(kBannerWidth, kBannerHeight, 90);
+        record().imageUrl = server.url("/pic/" + name);
+        record().imagePath = path;
+        record().linkUrl = link;
+    }
+
+    static std::vector<KpButton*> banners(const MainMenu* menu)
+    {
+        std::vector<KpButton*> found;
+        for (const auto& c : menu->designNode->children()) {
+            if (c->tag() == banner::kBannerTag) {
+                found.push_back(dynamic_cast<KpButton*>(c.get()));
+            }
+        }
+        return found;
+    }
+
+    // Base point (30, 240) is on the banner and off every menu button.
+    void tapBanner() { harness->tapBase(30, 240); }
+    void tapClose(const KpButton* picture)
+    {
+        const Node* close = picture->getChildByTag(banner::kCloseTag);
+        ASSERT_NE(close, nullptr);
+        tapNode(close);
+    }
+    void pressMoreGames() { harness->tapBase(160, 118); }
+
+    LoopbackHttpServer server;
+};
+
+TEST_F(PromotionScreensTest, SplashWaitsForTheDownloadThenTheMenuShowsTheBanner)
+{
+    bootWithServer();
+    server.route("/promo/", body(server.url("/pic/spring.png") + "|http://shop.test/spring"));
+    Reply picture = body(pngBytes(kBannerWidth, kBannerHeight, 120));
+    picture.delay = 500ms;
+    server.route("/pic/spring.png", picture);
+
+    auto* splash = show<Splash>(ScreenId::Splash);
+    ASSERT_NE(splash, nullptr);
+    ASSERT_TRUE(pump([&] { return server.hits("/pic/spring.png") == 1; }));
+    EXPECT_EQ(splash->designNode->getChildByTag(Splash::kTitleTag)->opacity(), 0)
+        << "the title waits for the download";
+    EXPECT_EQ(server.requests().front(), "/promo/?title=pilo&platform=android&lang=en");
+    EXPECT_EQ(stored(keys::kDownloadComplete), 0);
+
+    ASSERT_TRUE(pump([&] { return harness->screenAs<MainMenu>() != nullptr; }));
+    auto* menu = harness->screenAs<MainMenu>();
+    EXPECT_TRUE(std::filesystem::exists(writable("spring.png")));
+    EXPECT_EQ(record().linkUrl, "http://shop.test/spring");
+    const auto shown = banners(menu);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(showsFile(shown[0], writable("spring.png")));
+    EXPECT_EQ(shown[0]->position(), menu->base(160, 240));
+    EXPECT_EQ(shown[0]->zOrder(), banner::kBannerZ);
+}
+
+TEST_F(PromotionScreensTest, SplashWithTheCachedPictureStartsNoDownloadAndWritesNoMarker)
+{
+    bootWithServer();
+    cachedPromotion("cached.png", "http://old.test/");
+    server.route("/promo/", body(server.url("/pic/cached.png") + "|http://shop.test/new"));
+    ASSERT_NE(show<Splash>(ScreenId::Splash), nullptr);
+    ASSERT_TRUE(pump([&] { return harness->screenAs<MainMenu>() != nullptr; }));
+    EXPECT_EQ(server.hits("/pic/cached.png"), 0u);
+    EXPECT_EQ(stored(keys::kDownloadComplete), -999);
+    EXPECT_EQ(record().linkUrl, "http://shop.test/new");
+    EXPECT_EQ(banners(harness->screenAs<MainMenu>()).size(), 1u);
+}
+
+TEST_F(PromotionScreensTest, SplashMovesOnWhenTheServiceOrThePictureFails)
+{
+    struct Case {
+        const char* what;
+        Reply reply;
+        Reply picture;
+    };
+    Reply missing;
+    missing.status = 404;
+    Reply reset;
+    reset.reset = true;
+    const std::vector<Case> cases = {
+        {"reply 404", missing, missing},
+        {"reply reset", reset, missing},
+        {"picture 404", {}, missing},
+        {"picture reset", {}, reset},
+    };
+    for (const auto& c : cases) {
+        bootWithServer();
+        Reply reply = c.reply;
+        if (reply.status == 200 && !reply.reset) {
+            reply.body = server.url("/pic/gone.png") + "|http://shop.test/";
+        }
+        server.route("/promo/", reply);
+        server.route("/pic/gone.png", c.picture);
+        ASSERT_NE(show<Splash>(ScreenId::Splash), nullptr) << c.what;
+        ASSERT_TRUE(pump([&] { return harness->screenAs<MainMenu>() != nullptr; })) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(writable("gone.png"))) << c.what;
+        EXPECT_TRUE(banners(harness->screenAs<MainMenu>()).empty()) << c.what;
+        shutdownPromotionTransfers();
+    }
+}
+
+TEST_F(PromotionScreensTest, BannerOnTheFirstMenuOnlyAndAgainAfterMoreGames)
+{
+    bootWithServer();
+    cachedPromotion("promo.png", "http://shop.test/pilo");
+    auto* menu = show<MainMenu>(ScreenId::Menu);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(banners(menu).size(), 1u);
+    const KpButton* first = banners(menu)[0];
+    const Node* close = first->getChildByTag(banner::kCloseTag);
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->position(), Vec2(float(kBannerWidth), float(kBannerHeight)));
+    EXPECT_EQ(close->zOrder(), banner::kBannerZ);
+
+    // Back on the menu later in the same process: no banner.
+    Director::instance().replaceScene(buildScreen(ScreenId::Menu));
+    harness->step(2);
+    menu = harness->screenAs<MainMenu>();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(banners(menu).empty());
+
+    pressMoreGames();
+    harness->step();
+    EXPECT_EQ(banners(menu).size(), 1u);
+    pressMoreGames(); // a second banner stacks on the first
+    harness->step();
+    const auto stacked = banners(menu);
+    ASSERT_EQ(stacked.size(), 2u);
+    EXPECT_EQ(stacked[0]->position(), stacked[1]->position());
+    EXPECT_TRUE(server.requests().empty()) << "showing a banner asks the service nothing";
+}
+
+TEST_F(PromotionScreensTest, TappingTheBannerOpensItsLinkAndLeavesIt)
+{
+    bootWithServer();
+    cachedPromotion("promo.png", "http://shop.test/pilo?from=menu");
+    auto* menu = show<MainMenu>(ScreenId::Menu);
+    ASSERT_NE(menu, nullptr);
+    tapBanner();
+    harness->step();
+    ASSERT_EQ(host->events.size(), 1u);
+    EXPECT_EQ(host->events[0], std::make_pair(std::string("openURL"),
+                                              std::string("http://shop.test/pilo?from=menu")));
+    EXPECT_EQ(banners(menu).size(), 1u);
+    EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(PromotionScreensTest, ClosingAsksForANewRecordAndShowsNoBannerUntilMoreGames)
+{
+    bootWithServer();
+    cachedPromotion("promo.png", "http://shop.test/old");
+    server.route("/promo/", body(server.url("/pic/next.png") + "|http://shop.test/next"));
+    server.route("/pic/next.png", body(pngBytes(kBannerWidth, kBannerHeight, 200)));
+    auto* menu = show<MainMenu>(ScreenId::Menu);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(banners(menu).size(), 1u);
+
+    LogCapture log;
+    tapClose(banners(menu)[0]);
+    harness->step();
+    EXPECT_TRUE(banners(menu).empty());
+    EXPECT_TRUE(host->events.empty());
+    ASSERT_TRUE(pump([&] { return log.contains("callback download complete"); }));
+    EXPECT_EQ(server.hits("/promo/"), 1u);
+    EXPECT_TRUE(std::filesystem::exists(writable("next.png")));
+    EXPECT_EQ(record().imagePath, writable("next.png"));
+    EXPECT_EQ(record().linkUrl, "http://shop.test/next");
+    EXPECT_EQ(stored(keys::kDownloadComplete), 0);
+    EXPECT_TRUE(banners(menu).empty()) << "the new record waits for the next banner";
+
+    pressMoreGames();
+    harness->step();
+    const auto shown = banners(menu);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(showsFile(shown[0], writable("next.png")));
+    tapBanner();
+    harness->step();
+    ASSERT_EQ(host->events.size(), 1u);
+    EXPECT_EQ(host->events[0].second, "http://shop.test/next");
+}
+
+TEST_F(PromotionScreensTest, BannerPicturesKeepTheirOwnNamesOnLargeScreens)
+{
+    bootWithServer({640, 960});
+    cachedPromotion("promo.png", "http://shop.test/");
+    auto* menu = show<MainMenu>(ScreenId::Menu);
+    ASSERT_NE(menu, nullptr);
+    const auto shown = banners(menu);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(showsFile(shown[0], writable("promo.png")));
+    const auto* close = dynamic_cast<const Sprite*>(shown[0]->getChildByTag(banner::kCloseTag));
+    EXPECT_TRUE(showsFile(close, "bt_close.png"));
+}
+
+} // namespace
+} // namespace pilo::testing
