@@ -72,6 +72,16 @@ size_t ActionManager::size() const
     return n;
 }
 
+void ActionManager::clear()
+{
+    std::vector<Entry> gone = std::move(running_);
+    running_.clear();
+    std::vector<Entry> fresh = std::move(added_);
+    added_.clear();
+    gone.clear();
+    fresh.clear();
+}
+
 void ActionManager::update(float dt)
 {
     std::vector<Entry> fresh = std::move(added_);

@@ -20,6 +20,8 @@ public:
     size_t size() const;
 
     void update(float dt);
+    // Drops every action; what they hold is freed after the lists are consistent.
+    void clear();
 
 private:
     struct Entry {

@@ -14,6 +14,19 @@ Director& Director::instance()
 
 Director::Director() : queue_(std::make_unique<RenderQueue>()) {}
 
+Director::~Director()
+{
+    // At process exit: drop the scenes (without exit handlers: the caches they would
+    // talk to may already be gone) while the scheduler and the action manager they
+    // unregister from still exist, then empty those before the members go.
+    next_.reset();
+    running_.reset();
+    touches_.removeAll();
+    actions_.clear();
+    scheduler_.clear();
+    renderer_.reset();
+}
+
 void Director::setRenderer(std::unique_ptr<Renderer> renderer)
 {
     renderer_ = std::move(renderer);

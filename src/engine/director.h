@@ -73,6 +73,8 @@ public:
     using FrameHook = std::function<void()>;
     void setAfterFrameHook(FrameHook hook) { afterFrame_ = std::move(hook); }
 
+    ~Director();
+
 private:
     Director();
     void setNextScene();

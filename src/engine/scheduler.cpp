@@ -72,6 +72,16 @@ size_t Scheduler::timerCount() const
     return n;
 }
 
+void Scheduler::clear()
+{
+    std::vector<Timer> gone = std::move(timers_);
+    timers_.clear();
+    std::vector<Timer> fresh = std::move(added_);
+    added_.clear();
+    gone.clear();
+    fresh.clear();
+}
+
 void Scheduler::update(float dt)
 {
     updating_ = true;

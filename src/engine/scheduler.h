@@ -39,6 +39,7 @@ public:
     size_t timerCount() const;
 
     void update(float dt);
+    void clear();
 
 private:
     struct Timer {
