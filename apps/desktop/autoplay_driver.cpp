@@ -1,6 +1,7 @@
 #include "autoplay_driver.h"
 
 #include "common/game_status.h"
+#include "common/running_screen.h"
 #include "engine/director.h"
 #include "play/play_layer.h"
 #include "screens/menu_screen.h"
@@ -18,16 +19,10 @@ PlayLayer* runningPlay()
 
 MainMenu* runningMenu()
 {
-    Scene* s = Director::instance().runningScene();
-    if (!s || Director::instance().isTransitionRunning()) {
+    if (Director::instance().isTransitionRunning()) {
         return nullptr;
     }
-    for (const auto& c : s->children()) {
-        if (auto* m = dynamic_cast<MainMenu*>(c.get())) {
-            return m;
-        }
-    }
-    return nullptr;
+    return dynamic_cast<MainMenu*>(runningScreen());
 }
 
 } // namespace

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <thread>
 
-#include "common/common.h"
+#include "common/running_screen.h"
 #include "common/host_services.h"
 #include "common/promotion/promotion_client.h"
 #include "common/promotion/promotion_settings.h"
@@ -53,21 +53,6 @@ std::string findAssets(const std::string& flag)
         }
     }
     return PILO_SOURCE_ASSETS;
-}
-
-// Script points are base units; the running screen's design node turns them into
-// window points, so the same script works on every window size.
-Vec2 basePoint(float x, float y)
-{
-    Scene* s = Director::instance().runningScene();
-    if (s) {
-        for (const auto& c : s->children()) {
-            if (auto* layer = dynamic_cast<Common*>(c.get()); layer && layer->designNode) {
-                return layer->designNode->convertToWorldSpace({x * layer->factorX, y * layer->factorY});
-            }
-        }
-    }
-    return {x, y};
 }
 
 } // namespace
@@ -396,17 +381,17 @@ void DesktopApp::runScript()
             scriptWait_ = c.frames;
             break;
         case K::Tap:
-            d.handleTouchInPoints(Phase::Began, 0, basePoint(c.x, c.y));
-            d.handleTouchInPoints(Phase::Ended, 0, basePoint(c.x, c.y));
+            d.handleTouchInPoints(Phase::Began, 0, runningScreenPoint(c.x, c.y));
+            d.handleTouchInPoints(Phase::Ended, 0, runningScreenPoint(c.x, c.y));
             break;
         case K::Down:
-            d.handleTouchInPoints(Phase::Began, 0, basePoint(c.x, c.y));
+            d.handleTouchInPoints(Phase::Began, 0, runningScreenPoint(c.x, c.y));
             break;
         case K::Move:
-            d.handleTouchInPoints(Phase::Moved, 0, basePoint(c.x, c.y));
+            d.handleTouchInPoints(Phase::Moved, 0, runningScreenPoint(c.x, c.y));
             break;
         case K::Up:
-            d.handleTouchInPoints(Phase::Ended, 0, basePoint(c.x, c.y));
+            d.handleTouchInPoints(Phase::Ended, 0, runningScreenPoint(c.x, c.y));
             break;
         case K::Key:
             keyEvent(c.text, true, false);

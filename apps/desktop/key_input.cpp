@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "common/common.h"
+#include "common/running_screen.h"
 #include "engine/director.h"
 #include "play/play_layer.h"
 #include "screens/help_screen.h"
@@ -11,20 +12,6 @@
 
 namespace pilo::desktop {
 namespace {
-
-Common* runningScreen()
-{
-    Scene* s = Director::instance().runningScene();
-    if (!s) {
-        return nullptr;
-    }
-    for (const auto& c : s->children()) {
-        if (auto* layer = dynamic_cast<Common*>(c.get())) {
-            return layer;
-        }
-    }
-    return nullptr;
-}
 
 void playKey(PlayLayer& p, const std::string& name, bool down)
 {

@@ -118,9 +118,8 @@ Ref<Sprite> Game::makeCellSprite(int type) const
     if (SpriteFrameCache::instance().spriteFrameByName(frame)) {
         return Sprite::createWithSpriteFrameName(frame);
     }
-    static bool warned = false;
-    if (!warned) {
-        warned = true;
+    if (!warnedMissingFrame_) {
+        warnedMissingFrame_ = true;
         PILO_LOGW("game", "cell frame %s is missing; cells are drawn empty", frame.c_str());
     }
     return Sprite::create();
@@ -153,17 +152,23 @@ void Game::spriteMoveFinished(Node* node)
     }
 }
 
-void Game::displayGameBgImage()
+void Game::createBoardSprite()
 {
+    // The rules put every cell into the board, so it exists even without its picture.
     auto board = Sprite::create(addImageSuffix("game_bg_box.png"));
     if (!board) {
         board = Sprite::create();
-        board->setContentSize({221 * factorX, 360 * factorY});
+        board->setContentSize({201 * factorX, 360 * factorY});
     }
     board->setAnchorPoint({0.5f, 0});
     board->setPosition(base(160, 113));
     designNode->addChild(board, 4);
     boardSprite = board;
+}
+
+void Game::displayGameBgImage()
+{
+    createBoardSprite();
     displayNextBlock();
     createJoystick();
 }

@@ -133,6 +133,10 @@ public:
     // The matrix cell at (row, column) of the play area; null outside it.
     GameCell* cellAt(int row, int column) const;
 
+protected:
+    // "game_bg_box.png" at its place in the design node, as boardSprite.
+    void createBoardSprite();
+
 private:
     void placeSprite(GameCell& cell) const;
     void moveBlockBy(int dx, int dy);
@@ -146,6 +150,7 @@ private:
     Ref<Sprite> spriteOrEmpty(const std::string& name) const;
 
     bool dealing_ = false; // inside createBlock: its own spawn test settles overlaps
+    mutable bool warnedMissingFrame_ = false;
 };
 
 } // namespace pilo

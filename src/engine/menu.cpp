@@ -20,19 +20,24 @@ Ref<MenuItemSprite> MenuItemSprite::create(Sprite* normal, Sprite* selectedImage
         return nullptr;
     }
     Ref<MenuItemSprite> item(new MenuItemSprite);
-    item->normal_ = normal;
-    item->selectedImage_ = selectedImage;
-    item->callback_ = std::move(cb);
-    item->setContentSize(normal->contentSize());
+    item->initWithImages(normal, selectedImage, std::move(cb));
+    return item;
+}
+
+void MenuItemSprite::initWithImages(Sprite* normal, Sprite* selectedImage, Callback cb)
+{
+    normal_ = normal;
+    selectedImage_ = selectedImage;
+    callback_ = std::move(cb);
+    setContentSize(normal->contentSize());
     for (Sprite* s : {normal, selectedImage}) {
         if (s) {
             s->setAnchorPoint({0, 0});
             s->setPosition(0, 0);
-            item->addChild(s);
+            addChild(s);
         }
     }
-    item->updateImages();
-    return item;
+    updateImages();
 }
 
 void MenuItemSprite::updateImages()
@@ -65,18 +70,7 @@ Ref<MenuItemImage> MenuItemImage::create(const std::string& normalFile,
     }
     Ref<Sprite> pressed = selectedFile.empty() ? nullptr : Sprite::create(selectedFile);
     Ref<MenuItemImage> item(new MenuItemImage);
-    item->normal_ = normal;
-    item->selectedImage_ = pressed;
-    item->callback_ = std::move(cb);
-    item->setContentSize(normal->contentSize());
-    for (Sprite* s : {normal.get(), pressed.get()}) {
-        if (s) {
-            s->setAnchorPoint({0, 0});
-            s->setPosition(0, 0);
-            item->addChild(s);
-        }
-    }
-    item->updateImages();
+    item->initWithImages(normal, pressed, std::move(cb));
     return item;
 }
 

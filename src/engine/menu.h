@@ -43,6 +43,7 @@ public:
 
 protected:
     MenuItemSprite() = default;
+    void initWithImages(Sprite* normal, Sprite* selectedImage, Callback cb);
     void updateImages();
     Sprite* normal_ = nullptr;
     Sprite* selectedImage_ = nullptr;

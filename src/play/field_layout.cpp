@@ -72,16 +72,7 @@ void PlayLayer::displayGameBgImage()
         bgSprite = s;
     }
 
-    // The rules put every cell into the board, so it exists even without its picture.
-    Ref<Sprite> board = picture("game_bg_box.png");
-    if (!board) {
-        board = Sprite::create();
-        board->setContentSize({221 * factorX, 360 * factorY});
-    }
-    board->setAnchorPoint({0.5f, 0});
-    board->setPosition(base(160, 113));
-    designNode->addChild(board, 4);
-    boardSprite = board;
+    createBoardSprite();
 
     const std::string strip = addImageSuffix("game_box_next.png");
     if (pictureExists(strip)) {

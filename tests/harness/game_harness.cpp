@@ -4,6 +4,7 @@
 #include <random>
 
 #include "common/common.h"
+#include "common/running_screen.h"
 #include "common/game_status.h"
 #include "common/host_services.h"
 #include "common/promotion/promotion_settings.h"
@@ -55,25 +56,12 @@ GameHarness::~GameHarness()
 
 Common* GameHarness::screen() const
 {
-    Scene* s = Director::instance().runningScene();
-    if (!s) {
-        return nullptr;
-    }
-    for (const auto& c : s->children()) {
-        if (auto* layer = dynamic_cast<Common*>(c.get())) {
-            return layer;
-        }
-    }
-    return nullptr;
+    return runningScreen();
 }
 
 Vec2 GameHarness::basePoint(float x, float y) const
 {
-    Common* c = screen();
-    if (!c || !c->designNode) {
-        return {x, y};
-    }
-    return c->designNode->convertToWorldSpace({x * c->factorX, y * c->factorY});
+    return runningScreenPoint(x, y);
 }
 
 void GameHarness::tapBase(float x, float y, int id)

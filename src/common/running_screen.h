@@ -1,0 +1,18 @@
+#pragma once
+
+#include "engine/geometry.h"
+
+namespace pilo {
+
+class Common;
+
+// The screen layer of the running scene, or null (no scene, or a transition with no
+// screen of its own).
+Common* runningScreen();
+
+// A point in base units of the running screen's 320 x 480 grid, in window points;
+// the point itself when no screen runs. Scripts, tests and the demo aim with it, so
+// the same numbers hit the same button on every window size.
+Vec2 runningScreenPoint(float x, float y);
+
+} // namespace pilo
