@@ -113,10 +113,18 @@ bool DesktopApp::setUpVideo()
         }
         return true;
     }
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER) != 0 &&
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0 &&
         SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "pilo: no display to open a window on (%s); try --headless\n",
                      SDL_GetError());
+        return false;
+    }
+    // Without a display SDL may still start on a driver that shows nothing.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (driver == "offscreen" || driver == "dummy" || driver == "evdev") {
+        std::fprintf(stderr, "pilo: no display to open a window on (video driver '%s'); try "
+                             "--headless\n",
+                     driver.c_str());
         return false;
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE;
