@@ -1,9 +1,8 @@
 #include "engine/action_manager.h"
 
-#include <algorithm>
-#include <iterator>
-
 #include "engine/node.h"
+
+#include <algorithm>
 
 namespace pilo {
 
@@ -84,14 +83,14 @@ void ActionManager::clear()
 
 void ActionManager::update(float dt)
 {
-    std::vector<Entry> fresh = std::move(added_);
-    added_.clear();
-    for (auto& e : fresh) {
+    // fresh_ and dead_ keep their storage from frame to frame: no allocation here.
+    fresh_.swap(added_);
+    for (auto& e : fresh_) {
         if (!e.dead) {
             running_.push_back(std::move(e));
         }
     }
-    fresh.clear(); // the dead among them may free nodes that call back in here
+    fresh_.clear(); // the dead among them may free nodes that call back in here
 
     // Index loop: call-backs may add actions (to added_) or kill entries, never grow running_.
     for (size_t i = 0; i < running_.size(); ++i) {
@@ -106,13 +105,21 @@ void ActionManager::update(float dt)
         }
     }
     // Dropping an action may free its call-back's captures, and with them nodes whose
-    // destructors call back in here: take the dead out first, free them afterwards.
-    std::vector<Entry> dead;
-    auto keep = std::stable_partition(running_.begin(), running_.end(),
-                                      [](const Entry& e) { return !e.dead; });
-    std::move(keep, running_.end(), std::back_inserter(dead));
-    running_.erase(keep, running_.end());
-    dead.clear();
+    // destructors call back in here: take the dead out first (the living keep their
+    // order), free them afterwards.
+    size_t kept = 0;
+    for (size_t i = 0; i < running_.size(); ++i) {
+        if (running_[i].dead) {
+            dead_.push_back(std::move(running_[i]));
+        } else {
+            if (kept != i) {
+                running_[kept] = std::move(running_[i]);
+            }
+            ++kept;
+        }
+    }
+    running_.erase(running_.begin() + long(kept), running_.end());
+    dead_.clear();
 }
 
 } // namespace pilo

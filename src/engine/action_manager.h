@@ -1,8 +1,8 @@
 #pragma once
 
-#include <vector>
-
 #include "engine/action.h"
+
+#include <vector>
 
 namespace pilo {
 
@@ -31,6 +31,9 @@ private:
     };
     std::vector<Entry> running_;
     std::vector<Entry> added_;
+    // Scratch lists of update(), kept for their storage.
+    std::vector<Entry> fresh_;
+    std::vector<Entry> dead_;
 };
 
 } // namespace pilo

@@ -1,12 +1,12 @@
 #include "engine/node.h"
 
-#include <algorithm>
-#include <cmath>
-#include <numbers>
-
 #include "engine/action.h"
 #include "engine/director.h"
 #include "engine/render_queue.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
 
 namespace pilo {
 namespace {
@@ -142,9 +142,21 @@ void Node::sortChildrenIfNeeded()
     if (!childrenUnsorted_) {
         return;
     }
-    std::stable_sort(children_.begin(), children_.end(), [](const Ref<Node>& a, const Ref<Node>& b) {
+    const auto before = [](const Ref<Node>& a, const Ref<Node>& b) {
         return a->z_ != b->z_ ? a->z_ < b->z_ : a->arrival_ < b->arrival_;
-    });
+    };
+    // The list is nearly sorted (a few children added or reordered since the last frame),
+    // so a stable insertion in place does it without the buffer stable_sort allocates.
+    constexpr size_t kInsertionLimit = 256;
+    if (children_.size() > kInsertionLimit) {
+        std::stable_sort(children_.begin(), children_.end(), before);
+    } else {
+        for (auto it = children_.begin(); it != children_.end(); ++it) {
+            if (it != children_.begin() && before(*it, *(it - 1))) {
+                std::rotate(std::upper_bound(children_.begin(), it, *it, before), it, it + 1);
+            }
+        }
+    }
     childrenUnsorted_ = false;
 }
 
@@ -315,6 +327,9 @@ void Node::unscheduleAllSelectors()
 void Node::visit(RenderQueue& queue, const Affine& parentToWorld, bool parentDirty)
 {
     if (!visible_) {
+        // Not drawn, so its cached world transform misses the parent's change; it must
+        // catch up on the first frame it is shown again.
+        transformDirty_ = transformDirty_ || parentDirty;
         return;
     }
     const bool dirty = parentDirty || transformDirty_;

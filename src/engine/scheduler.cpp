@@ -1,9 +1,8 @@
 #include "engine/scheduler.h"
 
-#include <algorithm>
-#include <iterator>
-
 #include "engine/node.h"
+
+#include <algorithm>
 
 namespace pilo {
 
@@ -22,7 +21,7 @@ void Scheduler::schedule(Node* target, TimerKey key, std::function<void(float)> 
     Timer t;
     t.target = target;
     t.key = key;
-    t.fn = std::move(fn);
+    t.fn = std::make_shared<const std::function<void(float)>>(std::move(fn));
     t.interval = interval;
     t.delay = delay >= 0 ? delay : interval;
     t.remaining = repeat;
@@ -85,7 +84,7 @@ void Scheduler::clear()
 void Scheduler::update(float dt)
 {
     updating_ = true;
-    // Index loop and a copy of the call-back: a timer may unschedule itself or others.
+    // Index loop and a hold on the call-back: a timer may unschedule itself or others.
     for (size_t i = 0; i < timers_.size(); ++i) {
         Timer& t = timers_[i];
         if (t.dead || !t.target->isRunning()) {
@@ -102,24 +101,32 @@ void Scheduler::update(float dt)
         if (t.remaining != kRepeatForever && --t.remaining == 0) {
             t.dead = true;
         }
-        auto fn = t.fn;
-        fn(fired);
+        const Callback fn = t.fn;
+        (*fn)(fired);
     }
     updating_ = false;
-    // As with actions: a dropped call-back may free nodes that call back in here.
-    std::vector<Timer> dead;
-    auto keep = std::stable_partition(timers_.begin(), timers_.end(),
-                                      [](const Timer& t) { return !t.dead; });
-    std::move(keep, timers_.end(), std::back_inserter(dead));
-    timers_.erase(keep, timers_.end());
-    dead.clear();
-    std::vector<Timer> fresh = std::move(added_);
-    added_.clear();
-    for (auto& t : fresh) {
+    // As with actions: a dropped call-back may free nodes that call back in here. The
+    // scratch lists keep their storage, so a frame allocates nothing here.
+    size_t kept = 0;
+    for (size_t i = 0; i < timers_.size(); ++i) {
+        if (timers_[i].dead) {
+            dead_.push_back(std::move(timers_[i]));
+        } else {
+            if (kept != i) {
+                timers_[kept] = std::move(timers_[i]);
+            }
+            ++kept;
+        }
+    }
+    timers_.erase(timers_.begin() + long(kept), timers_.end());
+    dead_.clear();
+    fresh_.swap(added_);
+    for (auto& t : fresh_) {
         if (!t.dead) {
             timers_.push_back(std::move(t));
         }
     }
+    fresh_.clear();
 }
 
 } // namespace pilo

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace pilo {
@@ -42,10 +43,13 @@ public:
     void clear();
 
 private:
+    // Shared so that a firing timer holds its call-back without copying it (a copy of a
+    // std::function may allocate): the call may unschedule the timer that runs it.
+    using Callback = std::shared_ptr<const std::function<void(float)>>;
     struct Timer {
         Node* target = nullptr;
         TimerKey key;
-        std::function<void(float)> fn;
+        Callback fn;
         float interval = 0;
         float delay = 0; // first wait; equals interval unless given
         float elapsed = 0;
@@ -55,6 +59,9 @@ private:
     };
     std::vector<Timer> timers_;
     std::vector<Timer> added_;
+    // Scratch lists of update(), kept for their storage.
+    std::vector<Timer> fresh_;
+    std::vector<Timer> dead_;
     bool updating_ = false;
 };
 

@@ -181,3 +181,31 @@ TEST(NodeTree, GetChildByTagAndLiveCount)
 
 } // namespace
 } // namespace pilo
+
+namespace pilo {
+namespace {
+
+TEST(NodeTransformCache, HiddenChildFollowsAParentThatMovedMeanwhile)
+{
+    testing::EngineHarness h;
+    h.renderer().setRecording(true);
+    auto scene = Scene::create();
+    auto parent = Node::create();
+    scene->addChild(parent);
+    auto tex = Texture::create(2, 2, std::vector<uint8_t>(16, 255), false);
+    auto child = Sprite::createWithTexture(tex);
+    child->setAnchorPoint({0, 0});
+    parent->addChild(child);
+    Director::instance().runWithScene(scene);
+    h.step();
+    child->setVisible(false);
+    parent->setPosition(100, 0);
+    h.step();
+    child->setVisible(true);
+    h.step();
+    ASSERT_EQ(h.renderer().lastFrame().size(), 1u);
+    EXPECT_FLOAT_EQ(h.renderer().lastFrame()[0].quad.v[0].x, 100);
+}
+
+} // namespace
+} // namespace pilo

@@ -1,0 +1,201 @@
+// The busy frame: level 10, a half-full board, the falling block with its landing
+// preview and the next blocks, three cleared lines flying off and a combo picture
+// fading. Timed one frame at a time; a figure is the median frame.
+#include "alloc_counter.h"
+#include "engine/backend/null/null_renderer.h"
+#include "engine/backend/sdl/sdl_renderer.h"
+#include "engine/director.h"
+#include "figures.h"
+#include "play_session.h"
+#include "raw_replay.h"
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <optional>
+
+namespace pilo::bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kNullCycles = 40;
+constexpr int kSoftwareCycles = 10;
+
+double microsSince(Clock::time_point t0)
+{
+    return std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+}
+
+// Busy play, one measured frame per next() call: two warm-up drops (the second one
+// already shows a combo), then a fresh drop every kBusyFrames frames. The same calls
+// give the same frames in every session, whatever the renderer. With drawOnlyMeasured
+// the frames in between drops run without drawing (for the slow software renderer).
+class BusyDriver {
+public:
+    BusyDriver(PlaySession& s, bool drawOnlyMeasured) : s_(s), drawOnlyMeasured_(drawOnlyMeasured)
+    {
+        for (int i = 0; i < 2; ++i) {
+            arm();
+            s_.frames(PlaySession::kBusyFrames);
+        }
+        if (s_.play()->comboCount == 0) {
+            scenarioBroken("no combo after two clears in a row");
+        }
+    }
+
+    // Untimed work first (a new drop when the last one is over), then `measured`, which
+    // must run exactly one frame.
+    template <class F> void next(F&& measured)
+    {
+        if (inCycle_ == PlaySession::kBusyFrames) {
+            arm();
+            inCycle_ = 0;
+        }
+        measured();
+        ++inCycle_;
+    }
+
+    // Where the flying cells are: equal in two sessions that saw the same frames.
+    double fingerprint() const
+    {
+        double sum = 0;
+        for (const auto& c : s_.play()->boardSprite->children()) {
+            sum += double(c->position().x) * 3 + double(c->position().y) + double(c->rotation());
+        }
+        return sum;
+    }
+
+private:
+    void arm()
+    {
+        auto& d = Director::instance();
+        d.setDrawsEveryFrame(!drawOnlyMeasured_);
+        s_.armClear();
+        d.setDrawsEveryFrame(true);
+        s_.dropBlock();
+    }
+
+    PlaySession& s_;
+    bool drawOnlyMeasured_;
+    int inCycle_ = PlaySession::kBusyFrames;
+};
+
+void busyFrameNull(benchmark::State& state)
+{
+    auto renderer = std::make_unique<NullRenderer>();
+    NullRenderer* null = renderer.get();
+    PlaySession s(std::move(renderer));
+    BusyDriver busy(s, false);
+    std::vector<double> micros;
+    micros.reserve(size_t(state.max_iterations));
+    uint64_t allocations = 0;
+    size_t quads = 0, runs = 0;
+    for (auto _ : state) {
+        busy.next([&] {
+            const uint64_t allocated = allocationsOnThisThread();
+            const auto t0 = Clock::now();
+            s.frame();
+            const double us = microsSince(t0);
+            allocations += allocationsOnThisThread() - allocated;
+            state.SetIterationTime(us / 1e6);
+            micros.push_back(us);
+            quads += null->quadsLastFrame();
+            runs += null->runsLastFrame();
+        });
+    }
+    // One more busy frame, recorded: how many textures its runs draw from.
+    null->setRecording(true);
+    busy.next([&] { s.frame(); });
+    std::vector<const Texture*> textures;
+    for (const auto& q : null->lastFrame()) {
+        if (std::find(textures.begin(), textures.end(), q.texture) == textures.end()) {
+            textures.push_back(q.texture);
+        }
+    }
+    const double frames = double(micros.size());
+    const double us = median(micros);
+    state.counters["median_us"] = us;
+    auto& figures = Figures::instance();
+    figures.record("busy_frame_us", us, "us", 1);
+    figures.record("busy_frame_allocs", double(allocations) / frames, "allocations", 2);
+    figures.record("busy_frame_quads", std::round(double(quads) / frames), "quads", 0);
+    figures.record("busy_frame_draw_calls", std::round(double(runs) / frames), "calls", 0);
+    figures.record("busy_frame_textures", double(textures.size()), "textures", 0);
+}
+
+// The sdl backend into a 640 x 960 software surface, against the same quads drawn with
+// SDL_RenderGeometry alone. The quads come from a first pass on the null backend that
+// sees the very same frames; the two are then timed in turn, frame by frame, so that
+// both meet the same machine.
+void busyFrameSoftware(benchmark::State& state)
+{
+    const int frames = int(state.max_iterations);
+    std::optional<RawReplay> raw;
+    double recordedFingerprint = 0;
+    {
+        auto renderer = std::make_unique<NullRenderer>();
+        NullRenderer* null = renderer.get();
+        null->setRecording(true);
+        PlaySession s(std::move(renderer));
+        BusyDriver busy(s, true);
+        std::vector<RawReplay::Frame> recorded;
+        for (int i = 0; i < frames; ++i) {
+            busy.next([&] {
+                s.frame();
+                recorded.push_back(null->lastFrame());
+            });
+        }
+        recordedFingerprint = busy.fingerprint();
+        raw.emplace(recorded, int(PlaySession::kWindow.width), int(PlaySession::kWindow.height));
+    }
+    auto renderer = SdlRenderer::createOffscreen(int(PlaySession::kWindow.width),
+                                                 int(PlaySession::kWindow.height));
+    if (!renderer || !raw->ok()) {
+        state.SkipWithError("no SDL software renderer");
+        return;
+    }
+    PlaySession s(std::move(renderer));
+    BusyDriver busy(s, true);
+    std::vector<double> engine, direct;
+    size_t i = 0;
+    for (auto _ : state) {
+        busy.next([&] {
+            const auto t0 = Clock::now();
+            s.frame();
+            const double us = microsSince(t0);
+            const auto t1 = Clock::now();
+            raw->draw(i++);
+            direct.push_back(microsSince(t1));
+            state.SetIterationTime(us / 1e6);
+            engine.push_back(us);
+        });
+    }
+    if (busy.fingerprint() != recordedFingerprint) {
+        scenarioBroken("the software run saw other frames than the recorded ones");
+    }
+    const double engineUs = median(engine), rawUs = median(direct);
+    state.counters["median_us"] = engineUs;
+    state.counters["raw_median_us"] = rawUs;
+    auto& figures = Figures::instance();
+    figures.record("busy_frame_sw_us", engineUs, "us", 1);
+    figures.record("raw_sw_us", rawUs, "us", 1);
+    figures.record("engine_overhead_ratio", rawUs > 0 ? engineUs / rawUs : 0, "x", 3);
+}
+
+} // namespace
+
+void registerFrameBenchmarks()
+{
+    benchmark::RegisterBenchmark("busy_frame/null", busyFrameNull)
+        ->Iterations(kNullCycles * PlaySession::kBusyFrames)
+        ->UseManualTime()
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("busy_frame/sdl_software_vs_raw", busyFrameSoftware)
+        ->Iterations(kSoftwareCycles * PlaySession::kBusyFrames)
+        ->UseManualTime()
+        ->Unit(benchmark::kMicrosecond);
+}
+
+} // namespace pilo::bench

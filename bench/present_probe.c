@@ -1,0 +1,36 @@
+/* Loaded into the desktop program (LD_PRELOAD) by pilo-bench's startup figure: the
+   first time a frame is presented, writes the monotonic clock in nanoseconds to the
+   file descriptor named by PILO_PRESENT_PROBE_FD, then presents as usual. */
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <stdint.h>
+#include <stdlib.h>
+#include <time.h>
+#include <unistd.h>
+
+typedef struct SDL_Renderer SDL_Renderer;
+typedef void (*PresentFn)(SDL_Renderer*);
+
+void SDL_RenderPresent(SDL_Renderer* renderer)
+{
+    static int noted = 0;
+    static PresentFn real = NULL;
+    if (!noted) {
+        noted = 1;
+        const char* fd = getenv("PILO_PRESENT_PROBE_FD");
+        if (fd && *fd) {
+            struct timespec ts;
+            clock_gettime(CLOCK_MONOTONIC, &ts);
+            const int64_t ns = (int64_t)ts.tv_sec * 1000000000 + ts.tv_nsec;
+            if (write(atoi(fd), &ns, sizeof ns) != (ssize_t)sizeof ns) {
+                /* the bench reports a missing stamp itself */
+            }
+        }
+    }
+    if (!real) {
+        real = (PresentFn)dlsym(RTLD_NEXT, "SDL_RenderPresent");
+    }
+    if (real) {
+        real(renderer);
+    }
+}
