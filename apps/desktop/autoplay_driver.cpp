@@ -28,12 +28,12 @@ MainMenu* runningMenu()
 } // namespace
 
 AutoplayDriver::AutoplayDriver(int stage)
-    : stage_(stage), bot_({kFramesPerMove, [] {
-                               PlayLayer* p = runningPlay();
-                               return p && p->stageTimeTotal > 0
-                                          ? double(p->stageTimeLeft / p->stageTimeTotal)
-                                          : 1.0;
-                           }})
+    : stage_(stage),
+      bot_({kFramesPerMove, [] {
+                PlayLayer* p = runningPlay();
+                return p && p->stageTimeTotal > 0 ? double(p->stageTimeLeft / p->stageTimeTotal)
+                                                  : 1.0;
+            }})
 {
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <memory>
-
 #include "autoplay/autoplayer.h"
+
+#include <memory>
 
 namespace pilo::desktop {
 

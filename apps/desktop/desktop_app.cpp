@@ -1,19 +1,10 @@
 #include "desktop_app.h"
 
-#include <SDL.h>
-
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <thread>
-
-#include "common/running_screen.h"
+#include "autoplay_driver.h"
 #include "common/host_services.h"
 #include "common/promotion/promotion_client.h"
 #include "common/promotion/promotion_settings.h"
+#include "common/running_screen.h"
 #include "engine/backend/null/null_audio.h"
 #include "engine/backend/sdl/sdl_audio.h"
 #include "engine/backend/sdl/sdl_renderer.h"
@@ -25,8 +16,16 @@
 #include "engine/resources/settings_store.h"
 #include "host/desktop_host_services.h"
 #include "host/host_lifecycle.h"
-#include "autoplay_driver.h"
 #include "key_input.h"
+
+#include <SDL.h>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
 
 namespace pilo::desktop {
 namespace fs = std::filesystem;
@@ -113,8 +112,7 @@ bool DesktopApp::setUpVideo()
         }
         return true;
     }
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0 &&
-        SDL_Init(SDL_INIT_VIDEO) != 0) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0 && SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "pilo: no display to open a window on (%s); try --headless\n",
                      SDL_GetError());
         return false;
@@ -122,8 +120,9 @@ bool DesktopApp::setUpVideo()
     // Without a display SDL may still start on a driver that shows nothing.
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     if (driver == "offscreen" || driver == "dummy" || driver == "evdev") {
-        std::fprintf(stderr, "pilo: no display to open a window on (video driver '%s'); try "
-                             "--headless\n",
+        std::fprintf(stderr,
+                     "pilo: no display to open a window on (video driver '%s'); try "
+                     "--headless\n",
                      driver.c_str());
         return false;
     }
@@ -293,7 +292,7 @@ bool DesktopApp::pumpEvents()
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
-            const Phase p = e.type == SDL_FINGERDOWN   ? Phase::Began
+            const Phase p = e.type == SDL_FINGERDOWN ? Phase::Began
                             : e.type == SDL_FINGERUP ? Phase::Ended
                                                      : Phase::Moved;
             const int id = 1 + int(e.tfinger.fingerId & 0xffff);

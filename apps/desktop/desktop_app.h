@@ -1,11 +1,11 @@
 #pragma once
 
+#include "options.h"
+#include "script.h"
+
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "options.h"
-#include "script.h"
 
 struct SDL_Window;
 

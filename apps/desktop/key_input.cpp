@@ -1,7 +1,5 @@
 #include "key_input.h"
 
-#include <SDL.h>
-
 #include "common/common.h"
 #include "common/running_screen.h"
 #include "engine/director.h"
@@ -9,6 +7,8 @@
 #include "screens/help_screen.h"
 #include "screens/options_screen.h"
 #include "screens/stage_select.h"
+
+#include <SDL.h>
 
 namespace pilo::desktop {
 namespace {

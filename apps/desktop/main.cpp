@@ -1,7 +1,7 @@
-#include <cstdio>
-
 #include "desktop_app.h"
 #include "options.h"
+
+#include <cstdio>
 
 int main(int argc, char** argv)
 {

@@ -10,7 +10,7 @@ namespace pilo::desktop {
 namespace {
 
 constexpr std::array kKeyNames = {"left", "right", "up", "down", "space", "escape", "return",
-                                  "x", "c", "p", "z", "shift", "f11", "backspace"};
+                                  "x",    "c",     "p",  "z",    "shift", "f11",    "backspace"};
 
 std::string lower(std::string s)
 {
@@ -32,8 +32,7 @@ bool isKnownKeyName(const std::string& name)
     return std::find(kKeyNames.begin(), kKeyNames.end(), name) != kKeyNames.end();
 }
 
-std::optional<std::vector<ScriptCommand>> parseScript(const std::string& source,
-                                                      std::string& error)
+std::optional<std::vector<ScriptCommand>> parseScript(const std::string& source, std::string& error)
 {
     std::vector<ScriptCommand> out;
     std::istringstream in(source);

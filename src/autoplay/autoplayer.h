@@ -1,8 +1,8 @@
 #pragma once
 
-#include <functional>
-
 #include "autoplay/planner.h"
+
+#include <functional>
 
 namespace pilo {
 class Game;
@@ -16,8 +16,8 @@ namespace pilo::autoplay {
 class Autoplayer {
 public:
     struct Config {
-        int framesPerMove = 1;               // 1: a move every frame
-        std::function<double()> clockLeft;   // fraction of the stage clock left, if any
+        int framesPerMove = 1;             // 1: a move every frame
+        std::function<double()> clockLeft; // fraction of the stage clock left, if any
     };
     Autoplayer();
     explicit Autoplayer(Config config);

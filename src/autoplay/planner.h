@@ -1,10 +1,10 @@
 #pragma once
 
-#include <optional>
-#include <vector>
-
 #include "autoplay/grid.h"
 #include "core/motion_rules.h"
+
+#include <optional>
+#include <vector>
 
 namespace pilo::autoplay {
 
@@ -13,9 +13,9 @@ namespace pilo::autoplay {
 struct Situation {
     Grid grid;
     rules::Piece current;
-    int angle = 0;        // the block's rotation step, as the game keeps it
-    int nextType = -1;    // dealt after a first hold
-    int heldType = -1;    // -1: nothing held yet
+    int angle = 0;     // the block's rotation step, as the game keeps it
+    int nextType = -1; // dealt after a first hold
+    int heldType = -1; // -1: nothing held yet
     bool holdUsed = false;
     double clockLeft = 1; // action stages: fraction of the stage clock left
 };

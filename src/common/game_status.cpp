@@ -8,8 +8,7 @@ GameStatus* GameStatus::sharedInstance()
     return &status;
 }
 
-GameStatus::GameStatus()
-    : promotion(nullptr), promotionRecord_(std::make_unique<PromotionInfo>())
+GameStatus::GameStatus() : promotion(nullptr), promotionRecord_(std::make_unique<PromotionInfo>())
 {
     promotion = promotionRecord_.get();
 }

@@ -1,10 +1,10 @@
 #include "common/host_services.h"
 
-#include <map>
-
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/node.h"
+
+#include <map>
 
 namespace pilo {
 namespace {

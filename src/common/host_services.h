@@ -1,11 +1,11 @@
 #pragma once
 
+#include "engine/action.h"
+#include "engine/object.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
-
-#include "engine/action.h"
-#include "engine/object.h"
 
 namespace pilo {
 class Node;

@@ -1,5 +1,4 @@
 #include "common/common.h"
-
 #include "engine/audio_engine.h"
 #include "engine/director.h"
 #include "engine/resources/texture_cache.h"

@@ -1,8 +1,8 @@
 #include "common/screen_registry.h"
 
-#include <array>
-
 #include "engine/log.h"
+
+#include <array>
 
 namespace pilo {
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <functional>
-
 #include "engine/scene.h"
+
+#include <functional>
 
 namespace pilo {
 

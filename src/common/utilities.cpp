@@ -1,10 +1,10 @@
-#include <algorithm>
-#include <climits>
-#include <cstdlib>
-
 #include "common/common.h"
 #include "engine/clock.h"
 #include "engine/device.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
 
 namespace pilo {
 

@@ -17,6 +17,7 @@ struct Shape {
     std::array<CellPos, 3> cells;
 };
 
+// clang-format off
 // Spawn layouts, as (column, row) with row 17 at the top.
 inline constexpr std::array<Shape, kTypes> kSpawn{{
     {1, {{{4, 17}, {}, {}}}},
@@ -52,5 +53,7 @@ inline constexpr std::array<std::array<StepOffsets, 4>, kTypes> kRotation{{
     {{{{{0, 2}, {0, 0}, {0, -2}}}, {{{2, 0}, {0, 0}, {-2, 0}}}, {{{0, -2}, {0, 0}, {0, 2}}},
       {{{-2, 0}, {0, 0}, {2, 0}}}}},
 }};
+
+// clang-format on
 
 } // namespace pilo::blocks

@@ -101,8 +101,7 @@ Vec2 Game::cellPosition(int column, int row) const
 
 GameCell* Game::cellAt(int row, int column) const
 {
-    if (row < 0 || row >= kRows || column < 0 || column >= kColumns ||
-        row >= int(matrix.size())) {
+    if (row < 0 || row >= kRows || column < 0 || column >= kColumns || row >= int(matrix.size())) {
         return nullptr;
     }
     return matrix[size_t(row)][size_t(column)].get();
@@ -181,9 +180,9 @@ void Game::displayLabelImage()
 void Game::displayReadyGoImage(float)
 {
     // The opening's timing without its pictures: the sound at 0.5 s, play at 2.65 s.
-    runAction(Sequence::create({DelayTime::create(0.5f), CallFunc::create([this] { playSound(); }),
-                                DelayTime::create(2.15f),
-                                CallFunc::create([this] { startGame(); })}));
+    runAction(
+        Sequence::create({DelayTime::create(0.5f), CallFunc::create([this] { playSound(); }),
+                          DelayTime::create(2.15f), CallFunc::create([this] { startGame(); })}));
 }
 
 void Game::playSound()

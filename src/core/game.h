@@ -1,10 +1,10 @@
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "common/common.h"
 #include "core/game_cell.h"
+
+#include <string>
+#include <vector>
 
 namespace pilo {
 

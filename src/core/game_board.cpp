@@ -1,8 +1,8 @@
-#include <algorithm>
-
 #include "core/game.h"
 #include "engine/actions/actions.h"
 #include "engine/random.h"
+
+#include <algorithm>
 
 namespace pilo {
 
@@ -26,7 +26,8 @@ void Game::fixCellAtMatrix()
     int cleared = 0;
     for (scanRow = 0; scanRow < kRows; ++scanRow) {
         const auto& row = matrix[size_t(scanRow)];
-        if (std::none_of(row.begin(), row.end(), [](const Ref<GameCell>& c) { return c->isEmpty(); })) {
+        if (std::none_of(row.begin(), row.end(),
+                         [](const Ref<GameCell>& c) { return c->isEmpty(); })) {
             clearLine();
             ++cleared;
         }

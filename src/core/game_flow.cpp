@@ -1,9 +1,9 @@
-#include <cstdio>
-
 #include "common/screen_registry.h"
 #include "core/game.h"
 #include "engine/actions/actions.h"
 #include "engine/director.h"
+
+#include <cstdio>
 
 namespace pilo {
 

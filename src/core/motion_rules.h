@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/block_shapes.h"
+
 #include <algorithm>
 #include <array>
-
-#include "core/block_shapes.h"
 
 namespace pilo::rules {
 

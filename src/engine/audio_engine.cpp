@@ -1,9 +1,9 @@
 #include "engine/audio_engine.h"
 
-#include <algorithm>
-
 #include "engine/backend/null/null_audio.h"
 #include "engine/resources/file_utils.h"
+
+#include <algorithm>
 
 namespace pilo {
 namespace {

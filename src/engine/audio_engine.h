@@ -1,10 +1,10 @@
 #pragma once
 
+#include "engine/backend/audio_backend.h"
+
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "engine/backend/audio_backend.h"
 
 namespace pilo {
 

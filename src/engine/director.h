@@ -1,14 +1,14 @@
 #pragma once
 
-#include <functional>
-#include <memory>
-
 #include "engine/action_manager.h"
 #include "engine/backend/renderer.h"
 #include "engine/geometry.h"
 #include "engine/object.h"
 #include "engine/scheduler.h"
 #include "engine/touch_dispatcher.h"
+
+#include <functional>
+#include <memory>
 
 namespace pilo {
 

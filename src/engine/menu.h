@@ -1,13 +1,13 @@
 #pragma once
 
+#include "engine/node.h"
+#include "engine/sprite.h"
+#include "engine/touch.h"
+
 #include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
-
-#include "engine/node.h"
-#include "engine/sprite.h"
-#include "engine/touch.h"
 
 namespace pilo {
 

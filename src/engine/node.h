@@ -1,11 +1,11 @@
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "engine/geometry.h"
 #include "engine/object.h"
 #include "engine/scheduler.h"
+
+#include <string>
+#include <vector>
 
 namespace pilo {
 
@@ -119,8 +119,8 @@ private:
         T* self = static_cast<T*>(this);
         return [self, fn](float dt) { (self->*fn)(dt); };
     }
-    void scheduleKeyed(TimerKey key, std::function<void(float)> fn, float interval,
-                       unsigned repeat, float delay);
+    void scheduleKeyed(TimerKey key, std::function<void(float)> fn, float interval, unsigned repeat,
+                       float delay);
     void unscheduleKeyed(TimerKey key);
     bool isScheduledKeyed(TimerKey key) const;
     void detachChild(Node* child, bool cleanup);

@@ -1,8 +1,8 @@
 #include "engine/progress_timer.h"
 
-#include <algorithm>
-
 #include "engine/render_queue.h"
+
+#include <algorithm>
 
 namespace pilo {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <vector>
-
 #include "engine/backend/renderer.h"
 #include "engine/geometry.h"
+
+#include <vector>
 
 namespace pilo {
 

@@ -28,8 +28,8 @@ Ref<Sprite> Sprite::createWithTexture(Texture* texture)
     if (!texture) {
         return nullptr;
     }
-    return createWithTexture(texture, {0, 0, float(texture->pixelsWide()),
-                                       float(texture->pixelsHigh())});
+    return createWithTexture(texture,
+                             {0, 0, float(texture->pixelsWide()), float(texture->pixelsHigh())});
 }
 
 Ref<Sprite> Sprite::createWithTexture(Texture* texture, Rect rectInPixels)
@@ -77,7 +77,8 @@ void Sprite::setTextureRect(Rect rectInPixels, bool rotated, Size untrimmed)
     rect_ = rectInPixels;
     rotated_ = rotated;
     const Size content = untrimmed.width > 0 ? untrimmed : rectInPixels.size;
-    trimOrigin_ = {(content.width - rect_.size.width) / 2, (content.height - rect_.size.height) / 2};
+    trimOrigin_ = {(content.width - rect_.size.width) / 2,
+                   (content.height - rect_.size.height) / 2};
     setContentSize(content);
 }
 

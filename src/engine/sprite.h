@@ -1,10 +1,10 @@
 #pragma once
 
-#include <string>
-
 #include "engine/node.h"
 #include "engine/sprite_frame.h"
 #include "engine/texture.h"
+
+#include <string>
 
 namespace pilo {
 

@@ -1,8 +1,8 @@
 #include "engine/texture.h"
 
-#include <atomic>
-
 #include "engine/director.h"
+
+#include <atomic>
 
 namespace pilo {
 namespace {
@@ -20,8 +20,7 @@ Ref<Texture> Texture::create(int width, int height, std::vector<uint8_t> rgba,
 }
 
 Texture::Texture(int w, int h, std::vector<uint8_t> rgba, bool premultiplied)
-    : width_(w), height_(h), pixels_(std::move(rgba)), premultiplied_(premultiplied),
-      id_(nextId++)
+    : width_(w), height_(h), pixels_(std::move(rgba)), premultiplied_(premultiplied), id_(nextId++)
 {
     ++live;
 }

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <cstdint>
-#include <vector>
-
 #include "engine/geometry.h"
 #include "engine/object.h"
+
+#include <cstdint>
+#include <vector>
 
 namespace pilo {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <vector>
-
 #include "engine/geometry.h"
 #include "engine/object.h"
+
+#include <vector>
 
 namespace pilo {
 

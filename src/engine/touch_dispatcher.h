@@ -1,9 +1,9 @@
 #pragma once
 
+#include "engine/touch.h"
+
 #include <map>
 #include <vector>
-
-#include "engine/touch.h"
 
 namespace pilo {
 

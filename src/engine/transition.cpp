@@ -1,9 +1,9 @@
 #include "engine/transition.h"
 
-#include <algorithm>
-
 #include "engine/director.h"
 #include "engine/render_queue.h"
+
+#include <algorithm>
 
 namespace pilo {
 

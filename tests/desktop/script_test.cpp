@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include "options.h"
 #include "script.h"
+
+#include <gtest/gtest.h>
 
 namespace pilo::desktop {
 namespace {
@@ -49,8 +49,9 @@ TEST(Script, ErrorsNameTheLine)
 TEST(Options, FlagsAndTheirErrors)
 {
     std::string error;
-    const char* good[] = {"pilo", "--window", "640x960", "--headless", "--frames", "600",
-                          "--screenshot", "menu.png", "--lang", "ko", "--autoplay", "--stage", "7"};
+    const char* good[] = {"pilo",       "--window",     "640x960",  "--headless", "--frames",
+                          "600",        "--screenshot", "menu.png", "--lang",     "ko",
+                          "--autoplay", "--stage",      "7"};
     auto o = parseOptions(13, good, error);
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(o->width, 640);

@@ -1,13 +1,12 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "engine/backend/null/null_renderer.h"
 #include "engine/director.h"
 #include "engine/node.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace pilo::testing {
 

@@ -1,19 +1,19 @@
 #include "harness/game_harness.h"
 
-#include <cstdlib>
-#include <random>
-
 #include "common/common.h"
-#include "common/running_screen.h"
 #include "common/game_status.h"
 #include "common/host_services.h"
 #include "common/promotion/promotion_settings.h"
+#include "common/running_screen.h"
 #include "engine/device.h"
 #include "engine/director.h"
 #include "engine/resources/file_utils.h"
 #include "engine/resources/settings_store.h"
 #include "engine/resources/sprite_frame_cache.h"
 #include "engine/resources/texture_cache.h"
+
+#include <cstdlib>
+#include <random>
 
 namespace pilo::testing {
 

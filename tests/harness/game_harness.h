@@ -1,10 +1,10 @@
 #pragma once
 
-#include <filesystem>
-#include <string>
-
 #include "engine/scene.h"
 #include "harness/engine_harness.h"
+
+#include <filesystem>
+#include <string>
 
 namespace pilo {
 class Common;

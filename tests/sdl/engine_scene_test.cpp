@@ -1,12 +1,12 @@
 // Known scenes drawn through the whole engine (nodes, sprites, sheet frames) by the
 // SDL backend off screen, checked at a few pixels.
-#include <gtest/gtest.h>
-
 #include "engine/backend/sdl/sdl_renderer.h"
 #include "engine/director.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
 #include "sdl/pixels.h"
+
+#include <gtest/gtest.h>
 
 namespace pilo::test {
 namespace {
@@ -124,9 +124,9 @@ TEST_F(EngineScene, RotatedSheetFrameDrawsUpright)
     s->setPosition(32, 32);
     scene->addChild(s);
     EXPECT_EQ(s->contentSize(), Size(8, 4));
-    EXPECT_TRUE(near(at(32, 39), {255, 0, 0, 255}));  // top row of the picture
-    EXPECT_TRUE(near(at(32, 27), {0, 255, 0, 255}));  // below it
-    EXPECT_TRUE(near(at(48, 32), {0, 0, 0, 255}));    // 8 x 4 scaled: 32 wide, 16 high
+    EXPECT_TRUE(near(at(32, 39), {255, 0, 0, 255})); // top row of the picture
+    EXPECT_TRUE(near(at(32, 27), {0, 255, 0, 255})); // below it
+    EXPECT_TRUE(near(at(48, 32), {0, 0, 0, 255}));   // 8 x 4 scaled: 32 wide, 16 high
 }
 
 TEST_F(EngineScene, PremultipliedEdgesShowNoDarkHalo)

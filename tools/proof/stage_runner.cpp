@@ -1,7 +1,5 @@
 #include "stage_runner.h"
 
-#include <filesystem>
-
 #include "autoplay/autoplayer.h"
 #include "common/game_status.h"
 #include "common/screen_registry.h"
@@ -12,6 +10,8 @@
 #include "engine/resources/file_utils.h"
 #include "engine/resources/settings_store.h"
 #include "play/play_layer.h"
+
+#include <filesystem>
 
 namespace pilo::proof {
 namespace {

@@ -17,7 +17,7 @@ struct RunResult {
 struct RunConfig {
     int framesPerMove = 6; // about ten moves a second: a quick human, not a machine
     uint64_t seed = 1;
-    int maxLevel = 30;     // classic runs stop here (the bot might play for ever)
+    int maxLevel = 30; // classic runs stop here (the bot might play for ever)
 };
 
 // Plays one game headless on the null backend with the real assets: an action stage

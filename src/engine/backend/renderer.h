@@ -1,9 +1,9 @@
 #pragma once
 
+#include "engine/geometry.h"
+
 #include <cstdint>
 #include <vector>
-
-#include "engine/geometry.h"
 
 namespace pilo {
 

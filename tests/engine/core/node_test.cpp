@@ -1,11 +1,10 @@
-#include <gtest/gtest.h>
-
-#include <cmath>
-
 #include "engine/action.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
 #include "harness/engine_harness.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
 
 namespace pilo {
 namespace {

@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include "engine/scene.h"
 #include "harness/engine_harness.h"
+
+#include <gtest/gtest.h>
 
 namespace pilo {
 namespace {

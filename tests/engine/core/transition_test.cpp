@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include "engine/scene.h"
 #include "engine/transition.h"
 #include "harness/engine_harness.h"
+
+#include <gtest/gtest.h>
 
 namespace pilo {
 namespace {

@@ -1,17 +1,16 @@
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
-#include <map>
-#include <regex>
-#include <set>
-#include <sstream>
-
 #include "engine/resources/file_utils.h"
 #include "engine/resources/plist.h"
 #include "engine/resources/sprite_frame_cache.h"
 #include "engine/resources/texture_cache.h"
 #include "harness/game_harness.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
 
 namespace pilo::testing {
 namespace {
@@ -50,11 +49,11 @@ std::set<std::string> namesInSources()
 const std::map<std::string, std::pair<int, int>>& patterns()
 {
     static const std::map<std::string, std::pair<int, int>> p{
-        {"game_box_%02d.png", {1, 10}},     {"combo_%02d.png", {2, 20}},
-        {"level_num_%d.png", {0, 9}},       {"end_no_%i.png", {1, 5}},
-        {"end_ok_%i.png", {1, 5}},          {"list_action_%02d.png", {1, 80}},
-        {"list_action_box%d.png", {1, 6}},  {"list_action_star_%i.png", {0, 3}},
-        {"plist/action%i.plist", {1, 80}},  {"plist/action%d.plist", {1, 80}},
+        {"game_box_%02d.png", {1, 10}},    {"combo_%02d.png", {2, 20}},
+        {"level_num_%d.png", {0, 9}},      {"end_no_%i.png", {1, 5}},
+        {"end_ok_%i.png", {1, 5}},         {"list_action_%02d.png", {1, 80}},
+        {"list_action_box%d.png", {1, 6}}, {"list_action_star_%i.png", {0, 3}},
+        {"plist/action%i.plist", {1, 80}}, {"plist/action%d.plist", {1, 80}},
     };
     return p;
 }
@@ -121,9 +120,8 @@ TEST_F(AssetManifest, EveryNameTheCodeUsesExistsInEveryVariantAndLoads)
         for (const auto& n : expand(pattern)) {
             if (n.ends_with(".plist")) {
                 if (n.rfind("plist/", 0) == 0) {
-                    const auto dict =
-                        FileUtils::instance().dictionaryWithContentsOfFile(
-                            FileUtils::instance().fullPathForFilename(n));
+                    const auto dict = FileUtils::instance().dictionaryWithContentsOfFile(
+                        FileUtils::instance().fullPathForFilename(n));
                     EXPECT_TRUE(dict) << "stage file " << n;
                 }
                 continue;
@@ -134,14 +132,15 @@ TEST_F(AssetManifest, EveryNameTheCodeUsesExistsInEveryVariantAndLoads)
                 continue;
             }
             const bool single = n.find("-ipad") != std::string::npos;
-            for (const auto& v : single ? std::vector<std::string>{n}
-                                        : std::vector<std::string>{n, hdName(n)}) {
+            for (const auto& v :
+                 single ? std::vector<std::string>{n} : std::vector<std::string>{n, hdName(n)}) {
                 if (frames.spriteFrameByName(v)) {
                     continue;
                 }
                 EXPECT_TRUE(exists(v)) << v << " is neither a file nor a sheet frame";
                 if (exists(v)) {
-                    EXPECT_NE(TextureCache::instance().addImage(v), nullptr) << v << " does not load";
+                    EXPECT_NE(TextureCache::instance().addImage(v), nullptr)
+                        << v << " does not load";
                 }
             }
         }

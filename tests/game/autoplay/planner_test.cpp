@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
-
+#include "../core/play_fixture.h"
 #include "autoplay/autoplayer.h"
 #include "autoplay/planner.h"
 #include "core/game.h"
 #include "harness/game_harness.h"
-#include "../core/play_fixture.h"
+
+#include <gtest/gtest.h>
 
 namespace pilo::autoplay {
 namespace {

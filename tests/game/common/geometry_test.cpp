@@ -1,12 +1,11 @@
-#include <gtest/gtest.h>
-
-#include <climits>
-
 #include "common/common.h"
 #include "common/kp_util.h"
 #include "engine/device.h"
 #include "engine/director.h"
 #include "harness/game_harness.h"
+
+#include <climits>
+#include <gtest/gtest.h>
 
 namespace pilo::testing {
 namespace {
@@ -150,7 +149,8 @@ TEST(ScreenGeometryRefit, ResizedWindowKeepsTheDesignAreaFitted)
         EXPECT_NEAR(tr.x, window.width, 0.05);
         EXPECT_NEAR(tr.y, window.height, 0.05);
         // The design area stays whole on screen and centred.
-        const Vec2 c = layer->designNode->convertToWorldSpace({before.width / 2, before.height / 2});
+        const Vec2 c =
+            layer->designNode->convertToWorldSpace({before.width / 2, before.height / 2});
         EXPECT_NEAR(c.x, window.width / 2, 0.05);
         EXPECT_NEAR(c.y, window.height / 2, 0.05);
     }

@@ -1,6 +1,6 @@
-#include <set>
-
 #include "play_fixture.h"
+
+#include <set>
 
 namespace pilo::testing {
 namespace {
@@ -33,13 +33,11 @@ TEST_P(BlockLocks, TypesFiveAndEightOpenByLevelAndStage)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Locks, BlockLocks,
-                         ::testing::Values(LockCase{false, 4, false, false},
-                                           LockCase{false, 5, true, false},
-                                           LockCase{false, 8, true, true},
-                                           LockCase{true, 3, false, false},
-                                           LockCase{true, 4, true, false},
-                                           LockCase{true, 6, true, true}));
+INSTANTIATE_TEST_SUITE_P(
+    Locks, BlockLocks,
+    ::testing::Values(LockCase{false, 4, false, false}, LockCase{false, 5, true, false},
+                      LockCase{false, 8, true, true}, LockCase{true, 3, false, false},
+                      LockCase{true, 4, true, false}, LockCase{true, 6, true, true}));
 
 using Blocks = PlayFixture;
 

@@ -1,6 +1,5 @@
-#include "play_fixture.h"
-
 #include "engine/audio_engine.h"
+#include "play_fixture.h"
 
 namespace pilo::testing {
 namespace {
@@ -25,13 +24,12 @@ TEST_P(LevelSettings, FollowTheLevelTable)
     EXPECT_EQ(game->upBlockLimit, GetParam().limit);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, LevelSettings,
-                         ::testing::Values(LevelCase{1, 5, 0.95f, 48, 39}, LevelCase{8, 12, 0.6f, 34, 32},
-                                           LevelCase{9, 13, 0.55f, 32, 31},
-                                           LevelCase{18, 22, 0.1f, 14, 22},
-                                           LevelCase{19, 23, 0.1f, 12, 21},
-                                           LevelCase{20, 24, 0.1f, 10, 20},
-                                           LevelCase{21, 25, 0.1f, 10, 20}));
+INSTANTIATE_TEST_SUITE_P(
+    Levels, LevelSettings,
+    ::testing::Values(LevelCase{1, 5, 0.95f, 48, 39}, LevelCase{8, 12, 0.6f, 34, 32},
+                      LevelCase{9, 13, 0.55f, 32, 31}, LevelCase{18, 22, 0.1f, 14, 22},
+                      LevelCase{19, 23, 0.1f, 12, 21}, LevelCase{20, 24, 0.1f, 10, 20},
+                      LevelCase{21, 25, 0.1f, 10, 20}));
 
 using Flow = PlayFixture;
 

@@ -1,16 +1,15 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <deque>
-#include <utility>
-#include <vector>
-
 #include "common/screen_registry.h"
 #include "core/game.h"
 #include "engine/director.h"
 #include "engine/random.h"
 #include "harness/game_harness.h"
+
+#include <deque>
+#include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 namespace pilo::testing {
 
@@ -84,7 +83,10 @@ struct PlayFixture : ::testing::Test {
             }
         }
     }
-    bool occupied(int row, int col) const { return !game->matrix[size_t(row)][size_t(col)]->isEmpty(); }
+    bool occupied(int row, int col) const
+    {
+        return !game->matrix[size_t(row)][size_t(col)]->isEmpty();
+    }
 
     std::vector<std::pair<int, int>> blockCells() const
     {

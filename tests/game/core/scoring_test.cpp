@@ -1,6 +1,5 @@
-#include "play_fixture.h"
-
 #include "engine/audio_engine.h"
+#include "play_fixture.h"
 
 namespace pilo::testing {
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <vector>
-
 #include "engine/backend/renderer.h"
+
+#include <vector>
 
 namespace pilo {
 
