@@ -1,12 +1,12 @@
 #pragma once
 
-#include <functional>
-#include <string>
-
 #include "common/game_status.h"
 #include "engine/geometry.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
+
+#include <functional>
+#include <string>
 
 namespace pilo {
 
@@ -55,6 +55,10 @@ public:
     void goHelp();
     void goOption();
     void replaceFadeScene(Node* sender, void* data);
+    // Once the fade into `incoming` has ended and the screen it left is gone, drops the
+    // cached pictures and frames nothing shows any more. For the menu only: other
+    // screens look frames up long after they were built.
+    static void dropUnusedResourcesOnArrival(Scene* incoming);
     void delayCallFunc(float delay, std::function<void()> call);
     void delayCallFuncND(float delay, std::function<void(Node*, void*)> call, void* data);
     void setAvailableClick();

@@ -2,6 +2,8 @@
 #include "common/screen_registry.h"
 #include "engine/actions/actions.h"
 #include "engine/director.h"
+#include "engine/resources/sprite_frame_cache.h"
+#include "engine/resources/texture_cache.h"
 #include "engine/transition.h"
 
 namespace pilo {
@@ -18,9 +20,49 @@ void Common::takeRoute(Ref<Scene> scene)
     setAvailableClick();
 }
 
+namespace {
+
+// The timer's identity on the incoming screen.
+struct ResourceDrop {
+    void settled(float) {}
+};
+
+} // namespace
+
+void Common::dropUnusedResourcesOnArrival(Scene* incoming)
+{
+    if (!incoming) {
+        return;
+    }
+    Node* target = incoming;
+    for (const auto& child : incoming->children()) {
+        if (dynamic_cast<Common*>(child.get())) {
+            target = child.get();
+            break;
+        }
+    }
+    const TimerKey key = TimerKey::of(&ResourceDrop::settled);
+    Director::instance().scheduler().schedule(
+        target, key,
+        [target, key](float) {
+            if (Director::instance().isTransitionRunning()) {
+                return;
+            }
+            Director::instance().scheduler().unschedule(target, key);
+            // Frames hold their textures, so they go first.
+            SpriteFrameCache::instance().removeUnusedSpriteFrames();
+            TextureCache::instance().removeUnusedTextures();
+        },
+        0);
+}
+
 void Common::goMenu()
 {
-    takeRoute(buildScreen(ScreenId::Menu));
+    // A long session comes back to the menu many times; each time the caches keep only
+    // what the menu shows, not what the last screen loaded.
+    Ref<Scene> menu = buildScreen(ScreenId::Menu);
+    dropUnusedResourcesOnArrival(menu);
+    takeRoute(menu);
 }
 
 void Common::goClassic()
@@ -59,10 +101,10 @@ void Common::delayCallFunc(float delay, std::function<void()> call)
 
 void Common::delayCallFuncND(float delay, std::function<void(Node*, void*)> call, void* data)
 {
-    runAction(Sequence::create({DelayTime::create(delay),
-                                CallFuncND::create(
-                                    [this, call = std::move(call)](Node*, void* d) { call(this, d); },
-                                    data)}));
+    runAction(Sequence::create(
+        {DelayTime::create(delay),
+         CallFuncND::create([this, call = std::move(call)](Node*, void* d) { call(this, d); },
+                            data)}));
 }
 
 void Common::setAvailableClick()

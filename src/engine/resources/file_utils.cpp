@@ -1,6 +1,7 @@
 #include "engine/resources/file_utils.h"
 
 #include "engine/log.h"
+#include "engine/resources/resource_error.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -128,48 +129,52 @@ bool FileUtils::isFileExist(const std::string& path) const
     return !full.empty() && ::stat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::optional<std::vector<uint8_t>> FileUtils::getFileData(const std::string& path) const
+std::optional<std::vector<uint8_t>> FileUtils::getFileData(const std::string& path,
+                                                           std::string* error) const
 {
     const std::string full = fullPathForFilename(path);
     if (full.empty()) {
-        PILO_LOGE(kTag, "cannot read a file without a name");
+        reportResourceError(error, kTag, "(no name)", "cannot read a file without a name");
         return std::nullopt;
     }
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(full.c_str(), "rb"));
     if (!file) {
-        PILO_LOGE(kTag, "cannot open %s: %s", full.c_str(), std::strerror(errno));
+        reportResourceError(error, kTag, full, "cannot open: %s", std::strerror(errno));
         return std::nullopt;
     }
     struct stat st {};
     if (::fstat(fileno(file.get()), &st) != 0 || !S_ISREG(st.st_mode)) {
-        PILO_LOGE(kTag, "cannot read %s: not a regular file", full.c_str());
+        reportResourceError(error, kTag, full, "cannot read: not a regular file");
         return std::nullopt;
     }
     if (uint64_t(st.st_size) > kMaxFileSize) {
-        PILO_LOGE(kTag, "cannot read %s: %lld bytes is more than the limit of %zu", full.c_str(),
-                  static_cast<long long>(st.st_size), kMaxFileSize);
+        reportResourceError(error, kTag, full,
+                            "cannot read: %lld bytes is more than the limit of %zu",
+                            static_cast<long long>(st.st_size), kMaxFileSize);
         return std::nullopt;
     }
     std::vector<uint8_t> data(size_t(st.st_size));
     const size_t got = data.empty() ? 0 : std::fread(data.data(), 1, data.size(), file.get());
     if (got != data.size() || std::ferror(file.get())) {
-        PILO_LOGE(kTag, "cannot read %s: %s", full.c_str(),
-                  std::ferror(file.get()) ? std::strerror(errno) : "file shrank while reading");
+        reportResourceError(error, kTag, full, "cannot read: %s",
+                            std::ferror(file.get()) ? std::strerror(errno)
+                                                    : "file shrank while reading");
         return std::nullopt;
     }
     return data;
 }
 
-std::optional<PlistValue> FileUtils::dictionaryWithContentsOfFile(const std::string& path) const
+std::optional<PlistValue> FileUtils::dictionaryWithContentsOfFile(const std::string& path,
+                                                                  std::string* error) const
 {
     const std::string full = fullPathForFilename(path);
-    auto data = getFileData(full);
+    auto data = getFileData(full, error);
     if (!data) {
         return std::nullopt;
     }
-    auto value = parsePlist(*data, full);
+    auto value = parsePlist(*data, full, error);
     if (value && !value->isDict()) {
-        PILO_LOGE(kTag, "%s: the property list's root is not a dictionary", full.c_str());
+        reportResourceError(error, kTag, full, "the property list's root is not a dictionary");
         return std::nullopt;
     }
     return value;

@@ -32,10 +32,14 @@ public:
     bool isFileExist(const std::string& path) const;
 
     // The whole file, or null with a log line (missing, unreadable, not a regular
-    // file, larger than maxFileSize).
-    std::optional<std::vector<uint8_t>> getFileData(const std::string& path) const;
-    // An XML property list whose root is a dictionary; null with a log line otherwise.
-    std::optional<PlistValue> dictionaryWithContentsOfFile(const std::string& path) const;
+    // file, larger than maxFileSize). With `error` given the reason goes there instead
+    // of the log, so that a caller can make one line of it.
+    std::optional<std::vector<uint8_t>> getFileData(const std::string& path,
+                                                    std::string* error = nullptr) const;
+    // An XML property list whose root is a dictionary; null with a log line otherwise
+    // (or the reason in `error`).
+    std::optional<PlistValue> dictionaryWithContentsOfFile(const std::string& path,
+                                                           std::string* error = nullptr) const;
 
     static constexpr size_t kMaxFileSize = size_t(64) << 20;
 

@@ -8,6 +8,7 @@
 
 // libjpeg's header needs size_t and FILE declared first.
 #include "engine/log.h"
+#include "engine/resources/resource_error.h"
 
 #include <jpeglib.h>
 
@@ -28,20 +29,20 @@ bool isJpeg(std::span<const uint8_t> b)
 }
 
 std::optional<DecodedImage> decodePng(std::span<const uint8_t> bytes, const std::string& name,
-                                      int maxDimension)
+                                      int maxDimension, std::string* error)
 {
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
-        PILO_LOGE(kTag, "%s: PNG header not readable: %s", name.c_str(), image.message);
+        reportResourceError(error, kTag, name, "PNG header not readable: %s", image.message);
         png_image_free(&image);
         return std::nullopt;
     }
     if (image.width == 0 || image.height == 0 || image.width > png_uint_32(maxDimension) ||
         image.height > png_uint_32(maxDimension)) {
-        PILO_LOGE(kTag, "%s: PNG of %ux%u pixels is outside the limit of %dx%d", name.c_str(),
-                  image.width, image.height, maxDimension, maxDimension);
+        reportResourceError(error, kTag, name, "PNG of %ux%u pixels is outside the limit of %dx%d",
+                            image.width, image.height, maxDimension, maxDimension);
         png_image_free(&image);
         return std::nullopt;
     }
@@ -51,7 +52,7 @@ std::optional<DecodedImage> decodePng(std::span<const uint8_t> bytes, const std:
     out.height = int(image.height);
     out.rgba.resize(PNG_IMAGE_SIZE(image));
     if (!png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr)) {
-        PILO_LOGE(kTag, "%s: PNG data damaged: %s", name.c_str(), image.message);
+        reportResourceError(error, kTag, name, "PNG data damaged: %s", image.message);
         png_image_free(&image);
         return std::nullopt;
     }
@@ -143,7 +144,7 @@ bool jpegReadPixels(jpeg_decompress_struct* cinfo, JpegError* err, uint8_t* out,
 }
 
 std::optional<DecodedImage> decodeJpeg(std::span<const uint8_t> bytes, const std::string& name,
-                                       int maxDimension)
+                                       int maxDimension, std::string* error)
 {
     jpeg_decompress_struct cinfo;
     JpegError err;
@@ -161,21 +162,21 @@ std::optional<DecodedImage> decodeJpeg(std::span<const uint8_t> bytes, const std
 
     std::optional<DecodedImage> result;
     if (!jpegReadHeader(&cinfo, &err)) {
-        PILO_LOGE(kTag, "%s: JPEG header not readable: %s", name.c_str(), err.message);
+        reportResourceError(error, kTag, name, "JPEG header not readable: %s", err.message);
     } else if (cinfo.image_width == 0 || cinfo.image_height == 0 ||
                cinfo.image_width > JDIMENSION(maxDimension) ||
                cinfo.image_height > JDIMENSION(maxDimension)) {
-        PILO_LOGE(kTag, "%s: JPEG of %ux%u pixels is outside the limit of %dx%d", name.c_str(),
-                  cinfo.image_width, cinfo.image_height, maxDimension, maxDimension);
+        reportResourceError(error, kTag, name, "JPEG of %ux%u pixels is outside the limit of %dx%d",
+                            cinfo.image_width, cinfo.image_height, maxDimension, maxDimension);
     } else {
         DecodedImage img;
         img.width = int(cinfo.image_width);
         img.height = int(cinfo.image_height);
         img.rgba.resize(size_t(img.width) * size_t(img.height) * 4);
         if (!jpegReadPixels(&cinfo, &err, img.rgba.data(), maxDimension)) {
-            PILO_LOGE(kTag, "%s: JPEG data damaged: %s", name.c_str(), err.message);
+            reportResourceError(error, kTag, name, "JPEG data damaged: %s", err.message);
         } else if (err.warned) {
-            PILO_LOGE(kTag, "%s: JPEG data damaged: %s", name.c_str(), err.message);
+            reportResourceError(error, kTag, name, "JPEG data damaged: %s", err.message);
         } else {
             result = std::move(img);
         }
@@ -187,16 +188,17 @@ std::optional<DecodedImage> decodeJpeg(std::span<const uint8_t> bytes, const std
 } // namespace
 
 std::optional<DecodedImage> decodeImage(std::span<const uint8_t> bytes,
-                                        const std::string& sourceName, int maxDimension)
+                                        const std::string& sourceName, int maxDimension,
+                                        std::string* error)
 {
     if (isPng(bytes)) {
-        return decodePng(bytes, sourceName, maxDimension);
+        return decodePng(bytes, sourceName, maxDimension, error);
     }
     if (isJpeg(bytes)) {
-        return decodeJpeg(bytes, sourceName, maxDimension);
+        return decodeJpeg(bytes, sourceName, maxDimension, error);
     }
-    PILO_LOGE(kTag, "%s: neither a PNG nor a JPEG picture (%zu bytes)", sourceName.c_str(),
-              bytes.size());
+    reportResourceError(error, kTag, sourceName, "neither a PNG nor a JPEG picture (%zu bytes)",
+                        bytes.size());
     return std::nullopt;
 }
 

@@ -19,10 +19,11 @@ constexpr int kMaxImageDimension = 8192;
 
 // PNG or JPEG, told apart by their signatures. Null, with a log line naming sourceName
 // and the reason, for anything else, anything damaged or anything larger than
-// maxDimension on a side.
+// maxDimension on a side; with `error` given the reason goes there instead of the log.
 std::optional<DecodedImage> decodeImage(std::span<const uint8_t> bytes,
                                         const std::string& sourceName,
-                                        int maxDimension = kMaxImageDimension);
+                                        int maxDimension = kMaxImageDimension,
+                                        std::string* error = nullptr);
 
 // Straight-alpha RGBA, top row first. encodePng returns an empty vector on failure.
 std::vector<uint8_t> encodePng(const uint8_t* rgba, int w, int h);

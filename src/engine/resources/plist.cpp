@@ -1,6 +1,7 @@
 #include "engine/resources/plist.h"
 
 #include "engine/log.h"
+#include "engine/resources/resource_error.h"
 
 #include <charconv>
 #include <cmath>
@@ -402,29 +403,31 @@ bool PlistValue::asBool() const
     return asInt() != 0;
 }
 
-std::optional<PlistValue> parsePlist(std::span<const uint8_t> bytes, const std::string& sourceName)
+std::optional<PlistValue> parsePlist(std::span<const uint8_t> bytes, const std::string& sourceName,
+                                     std::string* error)
 {
     return parsePlist(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                      sourceName);
+                      sourceName, error);
 }
 
-std::optional<PlistValue> parsePlist(std::string_view text, const std::string& sourceName)
+std::optional<PlistValue> parsePlist(std::string_view text, const std::string& sourceName,
+                                     std::string* error)
 {
     tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
     if (doc.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS) {
-        PILO_LOGE(kTag, "%s: not a readable XML property list: %s", sourceName.c_str(),
-                  doc.ErrorStr());
+        reportResourceError(error, kTag, sourceName, "not a readable XML property list: %s",
+                            doc.ErrorStr());
         return std::nullopt;
     }
     const tinyxml2::XMLElement* root = doc.RootElement();
     if (!root) {
-        PILO_LOGE(kTag, "%s: empty document", sourceName.c_str());
+        reportResourceError(error, kTag, sourceName, "empty document");
         return std::nullopt;
     }
     if (std::string_view(root->Name()) == "plist") {
         const tinyxml2::XMLElement* first = root->FirstChildElement();
         if (!first || first->NextSiblingElement()) {
-            PILO_LOGE(kTag, "%s: <plist> must hold exactly one value", sourceName.c_str());
+            reportResourceError(error, kTag, sourceName, "<plist> must hold exactly one value");
             return std::nullopt;
         }
         root = first;
@@ -432,7 +435,7 @@ std::optional<PlistValue> parsePlist(std::string_view text, const std::string& s
     Reader reader;
     auto value = reader.value(root, 0);
     if (!value) {
-        PILO_LOGE(kTag, "%s: %s", sourceName.c_str(), reader.error.c_str());
+        reportResourceError(error, kTag, sourceName, "%s", reader.error.c_str());
     }
     return value;
 }

@@ -62,9 +62,11 @@ private:
 };
 
 // Reads the XML form. Null, with one log line naming sourceName and the reason, for
-// anything malformed.
-std::optional<PlistValue> parsePlist(std::span<const uint8_t> bytes, const std::string& sourceName);
-std::optional<PlistValue> parsePlist(std::string_view text, const std::string& sourceName);
+// anything malformed; with `error` given the reason goes there instead of the log.
+std::optional<PlistValue> parsePlist(std::span<const uint8_t> bytes, const std::string& sourceName,
+                                     std::string* error = nullptr);
+std::optional<PlistValue> parsePlist(std::string_view text, const std::string& sourceName,
+                                     std::string* error = nullptr);
 
 // The XML form of a value, readable by parsePlist.
 std::string writePlistXml(const PlistValue& root);

@@ -1,6 +1,7 @@
 #include "engine/resources/pvr_ccz.h"
 
 #include "engine/log.h"
+#include "engine/resources/resource_error.h"
 
 #include <array>
 #include <climits>
@@ -133,59 +134,61 @@ private:
     bool ended_ = false;
 };
 
-bool fail(const std::string& name, const std::string& reason)
+bool fail(std::string* error, const std::string& name, const std::string& reason)
 {
-    PILO_LOGE(kTag, "%s: %s", name.c_str(), reason.c_str());
+    reportResourceError(error, kTag, name, "%s", reason.c_str());
     return false;
 }
 
 } // namespace
 
-std::optional<PvrImage> readPvrCcz(std::span<const uint8_t> bytes, const std::string& sourceName)
+std::optional<PvrImage> readPvrCcz(std::span<const uint8_t> bytes, const std::string& sourceName,
+                                   std::string* errorOut)
 {
     const uint8_t* p = bytes.data();
     if (bytes.size() < kCczHeader || p[0] != 'C' || p[1] != 'C' || p[2] != 'Z' || p[3] != '!') {
-        fail(sourceName, "not a CCZ texture (bad magic)");
+        fail(errorOut, sourceName, "not a CCZ texture (bad magic)");
         return std::nullopt;
     }
     if (const uint32_t type = be16(p + 4); type != 0) {
-        fail(sourceName, "unknown compression type " + std::to_string(type));
+        fail(errorOut, sourceName, "unknown compression type " + std::to_string(type));
         return std::nullopt;
     }
     if (const uint32_t version = be16(p + 6); version > 2) {
-        fail(sourceName, "unsupported CCZ version " + std::to_string(version));
+        fail(errorOut, sourceName, "unsupported CCZ version " + std::to_string(version));
         return std::nullopt;
     }
     const uint32_t length = be32(p + 12);
     if (length < kPvrHeader || length > kMaxUncompressed) {
-        fail(sourceName, "uncompressed length " + std::to_string(length) + " is not plausible");
+        fail(errorOut, sourceName,
+             "uncompressed length " + std::to_string(length) + " is not plausible");
         return std::nullopt;
     }
     if (bytes.size() - kCczHeader > UINT_MAX) {
-        fail(sourceName, "file too large");
+        fail(errorOut, sourceName, "file too large");
         return std::nullopt;
     }
 
     Inflater z(p + kCczHeader, bytes.size() - kCczHeader);
     std::string error;
     if (!z.started()) {
-        fail(sourceName, "zlib could not start");
+        fail(errorOut, sourceName, "zlib could not start");
         return std::nullopt;
     }
     std::array<uint8_t, kPvrHeader> h{};
     if (!z.read(h.data(), h.size(), error)) {
-        fail(sourceName, error);
+        fail(errorOut, sourceName, error);
         return std::nullopt;
     }
     const uint32_t version = le32(&h[0]);
     if (version != kPvrVersion) {
-        fail(sourceName, "not a version 3 PVR texture");
+        fail(errorOut, sourceName, "not a version 3 PVR texture");
         return std::nullopt;
     }
     const uint32_t flags = le32(&h[4]);
     const uint64_t format = uint64_t(le32(&h[12])) << 32 | le32(&h[8]);
     if (format != kRgba8888) {
-        fail(sourceName, "unsupported pixel format (only RGBA8888 is read)");
+        fail(errorOut, sourceName, "unsupported pixel format (only RGBA8888 is read)");
         return std::nullopt;
     }
     const uint32_t height = le32(&h[24]);
@@ -197,29 +200,33 @@ std::optional<PvrImage> readPvrCcz(std::span<const uint8_t> bytes, const std::st
     const uint32_t meta = le32(&h[48]);
     if (width == 0 || height == 0 || width > uint32_t(kMaxPvrDimension) ||
         height > uint32_t(kMaxPvrDimension)) {
-        fail(sourceName, "texture size " + std::to_string(width) + "x" + std::to_string(height) +
-                             " is outside the limit");
+        fail(errorOut, sourceName,
+             "texture size " + std::to_string(width) + "x" + std::to_string(height) +
+                 " is outside the limit");
         return std::nullopt;
     }
     if (depth != 1 || surfaces != 1 || faces != 1 || mips > 1) {
-        fail(sourceName, "only flat textures with one surface, face and mip level are read");
+        fail(errorOut, sourceName,
+             "only flat textures with one surface, face and mip level are read");
         return std::nullopt;
     }
     if (meta > kMaxPvrMetadata) {
-        fail(sourceName, "metadata of " + std::to_string(meta) + " bytes is not plausible");
+        fail(errorOut, sourceName,
+             "metadata of " + std::to_string(meta) + " bytes is not plausible");
         return std::nullopt;
     }
     const uint64_t pixelBytes = uint64_t(width) * height * 4;
     if (uint64_t(length) != kPvrHeader + meta + pixelBytes) {
-        fail(sourceName, "uncompressed length " + std::to_string(length) + " does not match a " +
-                             std::to_string(width) + "x" + std::to_string(height) + " texture");
+        fail(errorOut, sourceName,
+             "uncompressed length " + std::to_string(length) + " does not match a " +
+                 std::to_string(width) + "x" + std::to_string(height) + " texture");
         return std::nullopt;
     }
     std::array<uint8_t, 4096> skip{};
     for (uint32_t left = meta; left > 0;) {
         const uint32_t n = std::min<uint32_t>(left, skip.size());
         if (!z.read(skip.data(), n, error)) {
-            fail(sourceName, error);
+            fail(errorOut, sourceName, error);
             return std::nullopt;
         }
         left -= n;
@@ -230,7 +237,7 @@ std::optional<PvrImage> readPvrCcz(std::span<const uint8_t> bytes, const std::st
     img.premultiplied = (flags & kPvrPremultiplied) != 0;
     img.rgba.resize(size_t(pixelBytes));
     if (!z.read(img.rgba.data(), img.rgba.size(), error) || !z.finish(error)) {
-        fail(sourceName, error);
+        fail(errorOut, sourceName, error);
         return std::nullopt;
     }
     return img;

@@ -22,8 +22,10 @@ constexpr int kMaxPvrDimension = 8192;
 constexpr uint32_t kMaxPvrMetadata = 1u << 20;
 
 // Null, with one log line naming sourceName and the reason, for any damaged or
-// unsupported file. The pixels are inflated straight into the returned buffer.
-std::optional<PvrImage> readPvrCcz(std::span<const uint8_t> bytes, const std::string& sourceName);
+// unsupported file; with `error` given the reason goes there instead of the log. The
+// pixels are inflated straight into the returned buffer.
+std::optional<PvrImage> readPvrCcz(std::span<const uint8_t> bytes, const std::string& sourceName,
+                                   std::string* error = nullptr);
 
 // The only writer of the format. Empty when the size does not match the pixels.
 std::vector<uint8_t> writePvrCcz(int width, int height, std::span<const uint8_t> rgba,

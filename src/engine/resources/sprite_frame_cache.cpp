@@ -100,19 +100,35 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName,
     return load(FileUtils::instance().fullPathForFilename(plistName), &texturePath);
 }
 
+bool SpriteFrameCache::failedBefore(const std::string& plistPath) const
+{
+    auto it = failed_.find(plistPath);
+    return it != failed_.end() && it->second.sheet == FileStamp::of(plistPath) &&
+           (it->second.texturePath.empty() ||
+            it->second.texture == FileStamp::of(it->second.texturePath));
+}
+
 bool SpriteFrameCache::load(const std::string& plistPath, const std::string* texturePath)
 {
     if (sheets_.contains(plistPath)) {
         return true;
     }
-    auto sheet = FileUtils::instance().dictionaryWithContentsOfFile(plistPath);
-    if (!sheet) {
-        PILO_LOGE(kTag, "sheet %s not loaded", plistPath.c_str());
+    if (failedBefore(plistPath)) {
+        return false; // logged when it failed; the files have not changed since
+    }
+    Failure failure{FileStamp::of(plistPath), {}, {}};
+    const auto fail = [&](const std::string& reason) {
+        PILO_LOGE(kTag, "sheet %s not loaded: %s", plistPath.c_str(), reason.c_str());
+        failed_.insert_or_assign(plistPath, failure);
         return false;
+    };
+    std::string reason;
+    auto sheet = FileUtils::instance().dictionaryWithContentsOfFile(plistPath, &reason);
+    if (!sheet) {
+        return fail(reason);
     }
     if (const PlistValue* frames = sheet->find("frames"); !frames || !frames->isDict()) {
-        PILO_LOGE(kTag, "sheet %s has no \"frames\" dictionary", plistPath.c_str());
-        return false;
+        return fail("no \"frames\" dictionary");
     }
     std::string textureFile;
     if (texturePath) {
@@ -135,16 +151,17 @@ bool SpriteFrameCache::load(const std::string& plistPath, const std::string* tex
             textureFile = folderOf(plistPath) + named;
         }
     }
-    Texture* texture = TextureCache::instance().addImage(textureFile);
+    failure.texturePath = textureFile;
+    failure.texture = FileStamp::of(textureFile);
+    Texture* texture = TextureCache::instance().addImage(textureFile, &reason);
     if (!texture) {
-        PILO_LOGE(kTag, "sheet %s not loaded: its texture %s is not readable", plistPath.c_str(),
-                  textureFile.c_str());
-        return false;
+        return fail("its texture " + textureFile + " is not readable: " + reason);
     }
     std::vector<std::string> names;
     if (!addFrames(*sheet, texture, plistPath, &names)) {
         return false;
     }
+    failed_.erase(plistPath);
     sheets_.emplace(plistPath, std::move(names));
     return true;
 }
@@ -233,6 +250,7 @@ void SpriteFrameCache::removeAll()
 {
     frames_.clear();
     sheets_.clear();
+    failed_.clear();
 }
 
 } // namespace pilo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/object.h"
+#include "engine/resources/file_stamp.h"
 #include "engine/resources/plist.h"
 #include "engine/sprite_frame.h"
 
@@ -18,9 +19,10 @@ public:
 
     // The texture is the one named in the sheet's metadata, looked up beside the sheet,
     // or the sheet's name with ".pvr.ccz" for ".plist" when the metadata is missing.
-    // Loading a sheet that is already loaded does nothing. False, with a log line, when
-    // the sheet or its texture cannot be read; frames that are malformed or lie outside
-    // the texture are logged and skipped.
+    // Loading a sheet that is already loaded does nothing. False, with one log line, when
+    // the sheet or its texture cannot be read (and silently again until one of the two
+    // files changes); frames that are malformed or lie outside the texture are logged
+    // and skipped.
     bool addSpriteFramesWithFile(const std::string& plistName);
     // The same with the texture named by the caller (resolved like any asset name).
     bool addSpriteFramesWithFile(const std::string& plistName, const std::string& textureName);
@@ -47,6 +49,14 @@ private:
     std::map<std::string, Ref<SpriteFrame>> frames_;
     // Each loaded sheet with the frames it brought.
     std::map<std::string, std::vector<std::string>> sheets_;
+    // Sheets that did not load, with their files as they were then.
+    struct Failure {
+        FileStamp sheet;
+        std::string texturePath;
+        FileStamp texture;
+    };
+    std::map<std::string, Failure> failed_;
+    bool failedBefore(const std::string& plistPath) const;
 };
 
 } // namespace pilo

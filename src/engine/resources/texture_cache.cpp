@@ -36,30 +36,45 @@ TextureCache& TextureCache::instance()
     return cache;
 }
 
-Texture* TextureCache::addImage(const std::string& name)
+Texture* TextureCache::addImage(const std::string& name, std::string* error)
 {
     const std::string path = FileUtils::instance().fullPathForFilename(name);
     if (auto it = textures_.find(path); it != textures_.end()) {
         return it->second;
     }
-    auto data = FileUtils::instance().getFileData(path);
-    if (!data) {
-        PILO_LOGE(kTag, "texture %s not loaded: file not readable", path.c_str());
+    const FileStamp stamp = FileStamp::of(path);
+    if (auto it = failed_.find(path); it != failed_.end() && it->second.stamp == stamp) {
+        // Said once already; every screen that asks again would only repeat it.
+        if (error) {
+            *error = it->second.reason;
+        }
         return nullptr;
     }
+    std::string reason;
     Ref<Texture> texture;
-    if (endsWith(path, ".pvr.ccz")) {
-        if (auto pvr = readPvrCcz(*data, path)) {
-            texture = Texture::create(pvr->width, pvr->height, std::move(pvr->rgba),
-                                      pvr->premultiplied || pvrPremultiplied_);
+    if (auto data = FileUtils::instance().getFileData(path, &reason)) {
+        if (endsWith(path, ".pvr.ccz")) {
+            if (auto pvr = readPvrCcz(*data, path, &reason)) {
+                texture = Texture::create(pvr->width, pvr->height, std::move(pvr->rgba),
+                                          pvr->premultiplied || pvrPremultiplied_);
+            }
+        } else if (auto img = decodeImage(*data, path, kMaxImageDimension, &reason)) {
+            texture = Texture::create(img->width, img->height, std::move(img->rgba), false);
         }
-    } else if (auto img = decodeImage(*data, path)) {
-        texture = Texture::create(img->width, img->height, std::move(img->rgba), false);
+        if (!texture && reason.empty()) {
+            reason = "picture does not decode";
+        }
     }
     if (!texture) {
-        PILO_LOGE(kTag, "texture %s not loaded: picture does not decode", path.c_str());
+        failed_.insert_or_assign(path, Failure{stamp, reason});
+        if (error) {
+            *error = reason;
+        } else {
+            PILO_LOGE(kTag, "texture %s not loaded: %s", path.c_str(), reason.c_str());
+        }
         return nullptr;
     }
+    failed_.erase(path);
     Texture* raw = texture.get();
     textures_.emplace(path, std::move(texture));
     return raw;
@@ -94,6 +109,7 @@ void TextureCache::removeTextureForKey(const std::string& name)
 void TextureCache::removeAll()
 {
     textures_.clear();
+    failed_.clear();
 }
 
 } // namespace pilo

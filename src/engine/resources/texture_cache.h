@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/object.h"
+#include "engine/resources/file_stamp.h"
 #include "engine/texture.h"
 
 #include <map>
@@ -14,9 +15,11 @@ class TextureCache {
 public:
     static TextureCache& instance();
 
-    // Loads .png, .jpg and .jpeg pictures and .pvr.ccz textures; null, with a log line
-    // naming the file and the reason, when the file is missing or does not decode.
-    Texture* addImage(const std::string& name);
+    // Loads .png, .jpg and .jpeg pictures and .pvr.ccz textures; null, with one log line
+    // naming the file and the reason, when the file is missing or does not decode. A file
+    // that failed is not read again, and not logged again, until it changes on disk.
+    // With `error` given the reason goes there instead of the log.
+    Texture* addImage(const std::string& name, std::string* error = nullptr);
     Texture* textureForKey(const std::string& name) const;
     void addTexture(const std::string& name, Ref<Texture> texture);
 
@@ -34,6 +37,12 @@ private:
     TextureCache() = default;
 
     std::map<std::string, Ref<Texture>> textures_;
+    // Files that did not load, with what they were on disk then and why.
+    struct Failure {
+        FileStamp stamp;
+        std::string reason;
+    };
+    std::map<std::string, Failure> failed_;
     bool pvrPremultiplied_ = false;
 };
 
