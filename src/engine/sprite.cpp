@@ -55,9 +55,12 @@ Ref<Sprite> Sprite::createWithSpriteFrame(SpriteFrame* frame)
 
 Ref<Sprite> Sprite::createWithSpriteFrameName(const std::string& frameName)
 {
-    SpriteFrame* f = SpriteFrameCache::instance().spriteFrameByName(frameName);
+    auto& frames = SpriteFrameCache::instance();
+    SpriteFrame* f = frames.spriteFrameByName(frameName);
     if (!f) {
-        PILO_LOGW("sprite", "no sprite frame named '%s'", frameName.c_str());
+        if (frames.firstReportOfMissing(frameName)) {
+            PILO_LOGW("sprite", "no sprite frame named '%s'", frameName.c_str());
+        }
         return nullptr;
     }
     return createWithSpriteFrame(f);

@@ -10,8 +10,10 @@ void TouchDispatcher::addTargetedDelegate(TargetedTouchDelegate* d, int priority
         return;
     }
     targeted_.push_back({d, priority, swallows, order_++, {}});
+    // Equal priorities: the newest first. What registers later sits on top (a banner
+    // over the menu, a panel over the play controls), so it sees the touch first.
     std::stable_sort(targeted_.begin(), targeted_.end(), [](const Targeted& a, const Targeted& b) {
-        return a.priority != b.priority ? a.priority < b.priority : a.order < b.order;
+        return a.priority != b.priority ? a.priority < b.priority : a.order > b.order;
     });
 }
 

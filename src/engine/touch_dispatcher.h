@@ -7,7 +7,7 @@
 
 namespace pilo {
 
-// Targeted delegates first, lower priority number first (ties in registration order);
+// Targeted delegates first, lower priority number first (ties: the newest first);
 // a delegate that takes a touch and swallows hides it from everyone after it. Then the
 // standard delegates, by priority, get the touches that are left.
 class TouchDispatcher {

@@ -47,12 +47,13 @@ std::optional<StageData> readStageFile(const std::string& name,
         PILO_LOGE(kTag, "%s: stage file is missing; the stage cannot be played", file);
         return std::nullopt;
     }
-    const auto root = files.dictionaryWithContentsOfFile(path);
+    std::string why;
+    const auto root = files.dictionaryWithContentsOfFile(path, &why);
     if (!root) {
         PILO_LOGE(kTag,
-                  "%s: not a property list with a dictionary at its root; the stage "
+                  "%s: not a property list with a dictionary at its root (%s); the stage "
                   "cannot be played",
-                  file);
+                  file, why.empty() ? "unreadable" : why.c_str());
         return std::nullopt;
     }
 

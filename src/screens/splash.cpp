@@ -102,6 +102,8 @@ void Splash::moveToMain()
     delayCallFuncND(
         2.0f, [this](Node* sender, void* data) { replaceFadeScene(sender, data); },
         menuScene_.get());
+    // Like every route to the menu: the splash's pictures go once the menu is in.
+    dropUnusedResourcesOnArrival(menuScene_);
 }
 
 } // namespace pilo

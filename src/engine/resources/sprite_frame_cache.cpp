@@ -204,6 +204,11 @@ bool SpriteFrameCache::addFrames(const PlistValue& sheet, Texture* texture,
     return true;
 }
 
+bool SpriteFrameCache::firstReportOfMissing(const std::string& name)
+{
+    return missingReported_.insert(name).second;
+}
+
 SpriteFrame* SpriteFrameCache::spriteFrameByName(const std::string& name) const
 {
     auto it = frames_.find(name);
@@ -251,6 +256,7 @@ void SpriteFrameCache::removeAll()
     frames_.clear();
     sheets_.clear();
     failed_.clear();
+    missingReported_.clear();
 }
 
 } // namespace pilo

@@ -6,6 +6,7 @@
 #include "engine/sprite_frame.h"
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,9 @@ public:
 
     // Null when there is no such frame.
     SpriteFrame* spriteFrameByName(const std::string& name) const;
+    // True the first time a missing frame's name is reported (and so worth a log line);
+    // a screen that asks for the same missing frame again says nothing more.
+    bool firstReportOfMissing(const std::string& name);
     void addSpriteFrame(const std::string& name, Ref<SpriteFrame> frame);
 
     // Drops the frames that nothing but the cache holds; their sheets may be loaded again.
@@ -56,6 +60,7 @@ private:
         FileStamp texture;
     };
     std::map<std::string, Failure> failed_;
+    std::set<std::string> missingReported_;
     bool failedBefore(const std::string& plistPath) const;
 };
 

@@ -311,7 +311,7 @@ TEST_F(KpButtonTest, TouchableFlagHoldsBackAllButPopupButtons)
 
 TEST_F(KpButtonTest, ClaimPriorityDependsOnWhoIsAskedFirst)
 {
-    // Two overlapping scroll items; the one added first is asked first.
+    // Two overlapping scroll items; the one added last (drawn on top) is asked first.
     auto make = [&](int priority) {
         const std::string file = picture("claim.png", 40, 20);
         Ref<KpButton> b =
@@ -324,8 +324,8 @@ TEST_F(KpButtonTest, ClaimPriorityDependsOnWhoIsAskedFirst)
 
     // The higher claim asked first: the lower one refuses the same touch.
     Ref<KpButton> high = make(5), low = make(0);
-    layer->addChild(high);
     layer->addChild(low);
+    layer->addChild(high);
     h.touchDown(at);
     h.step();
     EXPECT_EQ(high->color(), kPressed);
@@ -347,8 +347,8 @@ TEST_F(KpButtonTest, ClaimPriorityDependsOnWhoIsAskedFirst)
     // Asked in the other order, both take the touch.
     receiver->nodeCalls = 0;
     Ref<KpButton> low2 = make(0), high2 = make(5);
-    layer->addChild(low2);
     layer->addChild(high2);
+    layer->addChild(low2);
     h.touchDown(at);
     h.step();
     EXPECT_EQ(low2->color(), kPressed);

@@ -213,6 +213,20 @@ TEST_F(PromotionScreensTest, TappingTheBannerOpensItsLinkAndLeavesIt)
     EXPECT_TRUE(server.requests().empty());
 }
 
+TEST_F(PromotionScreensTest, TheBannerTakesTapsOverTheMenuButtonsUnderIt)
+{
+    bootWithServer();
+    cachedPromotion("promo.png", "http://shop.test/pilo");
+    auto* menu = show<MainMenu>(ScreenId::Menu);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(banners(menu).size(), 1u);
+    harness->tapBase(160, 226); // the action button lies under the banner's middle
+    harness->stepSeconds(0.1f);
+    ASSERT_EQ(host->events.size(), 1u);
+    EXPECT_EQ(host->events[0].first, "openURL");
+    EXPECT_TRUE(menu->isAvailable) << "the menu took a route under the banner";
+}
+
 TEST_F(PromotionScreensTest, ClosingAsksForANewRecordAndShowsNoBannerUntilMoreGames)
 {
     bootWithServer();
