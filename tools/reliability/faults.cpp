@@ -531,7 +531,10 @@ int runAllFaults(const char* self, const std::vector<std::string>& args)
         std::error_code ec;
         // A read-only tmpfs went with the child's mount namespace; modes are undone here.
         for (const auto& e : fs::recursive_directory_iterator(ch.root, ec)) {
-            ::chmod(e.path().c_str(), 0755);
+            // Links lead into the real assets; chmod would follow them there.
+            if (!e.is_symlink(ec)) {
+                ::chmod(e.path().c_str(), 0755);
+            }
         }
         ::chmod(ch.root.c_str(), 0755);
         fs::remove_all(ch.root, ec);
