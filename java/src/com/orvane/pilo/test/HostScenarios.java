@@ -1,11 +1,12 @@
 package com.orvane.pilo.test;
 
+import static com.orvane.pilo.test.ScenarioRunner.*;
+
 import com.orvane.pilo.PiloRenderer;
 import java.io.IOException;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.Comparator;
-import java.util.function.BooleanSupplier;
 import java.util.stream.Stream;
 
 /**
@@ -24,17 +25,11 @@ import java.util.stream.Stream;
 public final class HostScenarios {
     private static final int WIDTH = 320;
     private static final int HEIGHT = 480;
-    private static final float DT = 1f / 60;
     private static final String LIMIT_NAME =
             HostNameOfNinetyNineCharactersXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX.JNI_NAME;
     private static final String OVERLONG_NAME =
             HostNameOfOneHundredCharactersXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX.JNI_NAME;
 
-    private static int failures;
-
-    private interface Scenario {
-        String run() throws Exception; // null when it passed, else what went wrong
-    }
 
     private HostScenarios() {}
 
@@ -55,8 +50,8 @@ public final class HostScenarios {
                 files.sorted(Comparator.reverseOrder()).forEach(p -> p.toFile().delete());
             }
         }
-        System.out.println(failures == 0 ? "ALL PASSED" : failures + " FAILED");
-        System.exit(failures == 0 ? 0 : 1);
+        System.out.println(failures() == 0 ? "ALL PASSED" : failures() + " FAILED");
+        System.exit(failures() == 0 ? 0 : 1);
     }
 
     private static void runAll(String lib, String assets, String data, boolean expectPausePanel,
@@ -121,7 +116,7 @@ public final class HostScenarios {
                     ::nativeGetGameStatus)) {
                 return "natives were registered on the overlong class";
             }
-            tapBase(160, 280); // classic: the advertisement call has nobody to reach
+            tapBase(160, 280, HEIGHT); // classic: the advertisement call has nobody to reach
             frames(40);
             return TestHost.calls.isEmpty() ? null : "host calls still arrived: " + TestHost.calls;
         });
@@ -144,7 +139,7 @@ public final class HostScenarios {
                     if (status != 2) {
                         return "status " + status;
                     }
-                    tapBase(160, 280); // this host class has no kinoShowAds
+                    tapBase(160, 280, HEIGHT); // this host class has no kinoShowAds
                     expectLog(LIMIT_NAME + ".kinoShowAds (J)V not found");
                     frames(2);
                     return null;
@@ -163,7 +158,7 @@ public final class HostScenarios {
                 () -> {
                     TestHost.clear();
                     TestHost.throwOnce = "kinoShowAds";
-                    tapBase(160, 280);
+                    tapBase(160, 280, HEIGHT);
                     expectLog("TestHost.kinoShowAds: Java exception cleared: "
                             + "java.lang.IllegalStateException: test host failure in kinoShowAds");
                     if (TestHost.adHandles.size() != 1) {
@@ -217,7 +212,7 @@ public final class HostScenarios {
                 if (status != 1) {
                     return "status " + status + " after the pause request";
                 }
-                tapBase(160, 300); // resume
+                tapBase(160, 300, HEIGHT); // resume
                 frames(2);
                 status = TestHost.nativeGetGameStatus();
                 return status == 0 ? null : "status " + status + " after resume";
@@ -235,7 +230,7 @@ public final class HostScenarios {
                 if (status != 1) {
                     return "status " + status + " back in the foreground";
                 }
-                tapBase(160, 300); // resume
+                tapBase(160, 300, HEIGHT); // resume
                 frames(2);
                 status = TestHost.nativeGetGameStatus();
                 return status == 0 ? null : "status " + status + " after resume";
@@ -275,59 +270,4 @@ public final class HostScenarios {
         }
     }
 
-    // --- helpers
-
-    private static void scenario(String name, Scenario body) {
-        String problem;
-        try {
-            problem = body.run();
-        } catch (Throwable t) {
-            problem = "threw " + t;
-        }
-        if (problem == null) {
-            System.out.println("PASS " + name);
-        } else {
-            failures++;
-            System.out.println("FAIL " + name + ": " + problem);
-        }
-    }
-
-    private static void skip(String name, String reason) {
-        System.out.println("SKIP " + name + " (" + reason + ")");
-    }
-
-    private static void expectLog(String text) {
-        System.out.println("EXPECT-LOG: " + text);
-    }
-
-    private static boolean linkFails(Runnable call) {
-        try {
-            call.run();
-            return false;
-        } catch (UnsatisfiedLinkError expected) {
-            return true;
-        }
-    }
-
-    private static void frames(int n) {
-        for (int i = 0; i < n; i++) {
-            PiloRenderer.nativeRender(DT);
-        }
-    }
-
-    private static boolean framesUntil(BooleanSupplier done, int maxFrames) {
-        for (int i = 0; i < maxFrames; i++) {
-            if (done.getAsBoolean()) {
-                return true;
-            }
-            PiloRenderer.nativeRender(DT);
-        }
-        return done.getAsBoolean();
-    }
-
-    // A tap at base units of the 320 x 480 grid, which is the drawing size here.
-    private static void tapBase(float x, float y) {
-        PiloRenderer.nativeTouch(PiloRenderer.TOUCH_BEGAN, 0, x, HEIGHT - y);
-        PiloRenderer.nativeTouch(PiloRenderer.TOUCH_ENDED, 0, x, HEIGHT - y);
-    }
 }

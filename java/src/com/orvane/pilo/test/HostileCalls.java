@@ -1,5 +1,7 @@
 package com.orvane.pilo.test;
 
+import static com.orvane.pilo.test.ScenarioRunner.*;
+
 import com.orvane.pilo.PiloRenderer;
 import com.sun.net.httpserver.HttpServer;
 import java.awt.image.BufferedImage;
@@ -13,7 +15,6 @@ import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.Comparator;
 import java.util.Random;
-import java.util.function.BooleanSupplier;
 import java.util.stream.Stream;
 import javax.imageio.ImageIO;
 
@@ -32,13 +33,6 @@ import javax.imageio.ImageIO;
 public final class HostileCalls {
     private static final int WIDTH = 320;
     private static final int HEIGHT = 480;
-    private static final float DT = 1f / 60;
-
-    private static int failures;
-
-    private interface Scenario {
-        String run() throws Exception; // null when it passed
-    }
 
     private HostileCalls() {}
 
@@ -63,8 +57,8 @@ public final class HostileCalls {
                 files.sorted(Comparator.reverseOrder()).forEach(p -> p.toFile().delete());
             }
         }
-        System.out.println(failures == 0 ? "ALL PASSED" : failures + " FAILED");
-        System.exit(failures == 0 ? 0 : 1);
+        System.out.println(failures() == 0 ? "ALL PASSED" : failures() + " FAILED");
+        System.exit(failures() == 0 ? 0 : 1);
     }
 
     private static String overlong(int n) {
@@ -155,7 +149,7 @@ public final class HostileCalls {
                 TestHost.throwOnce = "kinoEventType";
                 // The banner sits in the middle of the menu, 300 x 30; its left end is clear
                 // of the menu's buttons, which would take a touch that lands on both.
-                tapBase(20, 240);
+                tapBase(20, 240, HEIGHT);
                 frames(5);
                 if (TestHost.count("kinoEventType") != 1) {
                     return "the banner did not ask the host: " + TestHost.calls;
@@ -163,7 +157,7 @@ public final class HostileCalls {
                 expectLog("TestHost.kinoEventType: Java exception cleared: "
                         + "java.lang.IllegalStateException: test host failure in kinoEventType");
                 // The banner's close button (its top-right corner), clear of the buttons too.
-                tapBase(305, 255);
+                tapBase(305, 255, HEIGHT);
                 frames(30);
                 return null;
             });
@@ -175,7 +169,7 @@ public final class HostileCalls {
         scenario("a throwing showRanking (the high-score button) is cleared", () -> {
             TestHost.clear();
             TestHost.throwOnce = "showRanking";
-            tapBase(160, 172);
+            tapBase(160, 172, HEIGHT);
             frames(5);
             if (TestHost.count("showRanking") != 1) {
                 return "host calls after the tap: " + TestHost.calls;
@@ -207,7 +201,7 @@ public final class HostileCalls {
             frames(60);
             TestHost.clear();
             TestHost.throwOnce = "kinoShowAds";
-            tapBase(160, 280);
+            tapBase(160, 280, HEIGHT);
             expectLog("TestHost.kinoShowAds: Java exception cleared: "
                     + "java.lang.IllegalStateException: test host failure in kinoShowAds");
             if (TestHost.adHandles.size() != 1) {
@@ -282,7 +276,7 @@ public final class HostileCalls {
             if (status != 1) {
                 return "status " + status + " with the pause panel asked for";
             }
-            tapBase(160, 300); // resume
+            tapBase(160, 300, HEIGHT); // resume
             frames(5);
             return null;
         });
@@ -292,7 +286,7 @@ public final class HostileCalls {
                     TestHost.clear();
                     TestHost.throwOnce = "setRanking";
                     if (TestHost.nativeGetGameStatus() == 1) {
-                        tapBase(160, 300);
+                        tapBase(160, 300, HEIGHT);
                     }
                     if (!framesUntil(() -> TestHost.count("setRanking") > 0, 60 * 60 * 30)) {
                         return "no setRanking within 30 minutes of play; status "
@@ -306,13 +300,13 @@ public final class HostileCalls {
                 });
 
         scenario("a stale handle, answered after its screen has gone, starts nothing", () -> {
-            tapBase(134, 85); // home, from the classic result
+            tapBase(134, 85, HEIGHT); // home, from the classic result
             if (!framesUntil(() -> TestHost.count("showNews") > 0, 60 * 10)) {
                 return "the menu did not come back";
             }
             frames(90);
             TestHost.clear();
-            tapBase(160, 280); // classic: a handle the host keeps
+            tapBase(160, 280, HEIGHT); // classic: a handle the host keeps
             if (TestHost.adHandles.size() != 1) {
                 return "no advertisement call: " + TestHost.calls;
             }
@@ -371,74 +365,8 @@ public final class HostileCalls {
         return out.toByteArray();
     }
 
-    // --- helpers
-
-    private static void scenario(String name, Scenario body) {
-        String problem;
-        try {
-            problem = body.run();
-        } catch (Throwable t) {
-            problem = "threw " + t;
-        }
-        if (problem == null) {
-            System.out.println("PASS " + name);
-        } else {
-            failures++;
-            System.out.println("FAIL " + name + ": " + problem);
-        }
-    }
-
-    private static void skip(String name, String reason) {
-        System.out.println("SKIP " + name + " (" + reason + ")");
-    }
-
-    private static void expectLog(String text) {
-        System.out.println("EXPECT-LOG: " + text);
-    }
-
-    private static boolean linkFails(Runnable call) {
-        try {
-            call.run();
-            return false;
-        } catch (UnsatisfiedLinkError expected) {
-            return true;
-        }
-    }
-
-    private static void frames(int n) {
-        for (int i = 0; i < n; i++) {
-            PiloRenderer.nativeRender(DT);
-        }
-    }
-
-    private static boolean framesUntil(BooleanSupplier done, int maxFrames) {
-        return framesUntil(done, maxFrames, 0);
-    }
-
-    private static boolean framesUntil(BooleanSupplier done, int maxFrames, long sleepMs) {
-        for (int i = 0; i < maxFrames; i++) {
-            if (done.getAsBoolean()) {
-                return true;
-            }
-            PiloRenderer.nativeRender(DT);
-            if (sleepMs > 0) {
-                try {
-                    Thread.sleep(sleepMs);
-                } catch (InterruptedException e) {
-                    Thread.currentThread().interrupt();
-                }
-            }
-        }
-        return done.getAsBoolean();
-    }
-
-    private static void tapBase(float x, float y) {
-        PiloRenderer.nativeTouch(PiloRenderer.TOUCH_BEGAN, 0, x, HEIGHT - y);
-        PiloRenderer.nativeTouch(PiloRenderer.TOUCH_ENDED, 0, x, HEIGHT - y);
-    }
-
     // The menu's corner buttons sit in the visible area, which is the window here.
     private static void tapCorner(float x, float y) {
-        tapBase(x, y);
+        tapBase(x, y, HEIGHT);
     }
 }
