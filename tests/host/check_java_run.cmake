@@ -1,0 +1,36 @@
+# Shared by the Java scenario scripts: given out, err and rc of a driver run, prints the
+# run (a long library log cut short) and fails when the driver failed, when a log line
+# it announced with "EXPECT-LOG: <text>" is missing, or when the VM's JNI checker or a
+# sanitizer reported anything.
+message("${out}")
+string(LENGTH "${err}" errLength)
+if(errLength GREATER 20000)
+  string(SUBSTRING "${err}" 0 20000 errShown)
+  set(errShown "${errShown}\n... (${errLength} bytes)")
+else()
+  set(errShown "${err}")
+endif()
+message("--- library log (stderr) ---\n${errShown}")
+
+set(problems "")
+if(NOT rc EQUAL 0)
+  string(APPEND problems "scenario driver exited with ${rc}\n")
+endif()
+string(REGEX MATCHALL "EXPECT-LOG: [^\n]*" expected "${out}")
+foreach(line IN LISTS expected)
+  string(SUBSTRING "${line}" 12 -1 text)
+  string(FIND "${err}" "${text}" at)
+  if(at EQUAL -1)
+    string(APPEND problems "missing log line: ${text}\n")
+  endif()
+endforeach()
+foreach(alarm "WARNING in native method" "FATAL ERROR in native method" "ERROR: AddressSanitizer"
+    "runtime error:")
+  string(FIND "${out}${err}" "${alarm}" at)
+  if(NOT at EQUAL -1)
+    string(APPEND problems "reported: ${alarm}\n")
+  endif()
+endforeach()
+if(problems)
+  message(FATAL_ERROR "${problems}")
+endif()
