@@ -200,6 +200,24 @@ Fault promotionFault(const std::string& name, const std::string& tried,
                 return f;
             }};
 }
+// A loopback promotion service answering every request with `reply`.
+void serveReply(Context& c, const LoopbackHttpServer::Reply& reply)
+{
+    c.server = std::make_unique<LoopbackHttpServer>();
+    c.server->route("/", reply);
+    setPromotionServerAddress(c.server->url(""));
+}
+
+// A loopback promotion service whose reply names a picture at `path`, served as `picture`.
+void servePicture(Context& c, const std::string& path, const LoopbackHttpServer::Reply& picture)
+{
+    c.server = std::make_unique<LoopbackHttpServer>();
+    LoopbackHttpServer::Reply reply;
+    reply.body = c.server->url(path) + "|http://127.0.0.1/link";
+    c.server->route("/", reply);
+    c.server->route(path, picture);
+    setPromotionServerAddress(c.server->url(""));
+}
 
 std::vector<Fault> allFaults()
 {
@@ -325,17 +343,12 @@ std::vector<Fault> allFaults()
     faults.push_back(promotionFault(
         "promotion-healthy", "promotion server healthy (control: the banner shows)",
         [](Context& c) {
-            c.server = std::make_unique<LoopbackHttpServer>();
-            LoopbackHttpServer::Reply reply;
-            reply.body = c.server->url("/banner.png") + "|http://127.0.0.1/link";
-            c.server->route("/", reply);
             LoopbackHttpServer::Reply pic;
             // An opaque 100 x 60 picture in the middle of the menu, clear of its buttons.
             const std::vector<uint8_t> px(100 * 60 * 4, 200);
             const auto png = encodePng(px.data(), 100, 60);
             pic.body.assign(png.begin(), png.end());
-            c.server->route("/banner.png", pic);
-            setPromotionServerAddress(c.server->url(""));
+            servePicture(c, "/banner.png", pic);
         },
         "banner"));
     faults.push_back(promotionFault(
@@ -348,50 +361,36 @@ std::vector<Fault> allFaults()
     faults.push_back(promotionFault(
         "promotion-slow", "promotion server slow (reply after 5 s, limit 1.5 s)",
         [](Context& c) {
-            c.server = std::make_unique<LoopbackHttpServer>();
             LoopbackHttpServer::Reply r;
             r.delay = std::chrono::milliseconds(5000);
             r.body = "x";
-            c.server->route("/", r);
-            setPromotionServerAddress(c.server->url(""));
+            serveReply(c, r);
         },
         "promotion request ended early"));
     faults.push_back(promotionFault(
         "promotion-reset", "promotion server resets the connection",
         [](Context& c) {
-            c.server = std::make_unique<LoopbackHttpServer>();
             LoopbackHttpServer::Reply r;
             r.reset = true;
-            c.server->route("/", r);
-            setPromotionServerAddress(c.server->url(""));
+            serveReply(c, r);
         },
         "promotion request ended early"));
     faults.push_back(promotionFault(
         "promotion-picture-reset", "promotion picture download reset half way",
         [](Context& c) {
-            c.server = std::make_unique<LoopbackHttpServer>();
-            LoopbackHttpServer::Reply reply;
-            reply.body = c.server->url("/pic.png") + "|http://127.0.0.1/link";
-            c.server->route("/", reply);
             LoopbackHttpServer::Reply pic;
             pic.generatedBodyBytes = 4096;
             pic.announcedBodyBytes = 100000; // the connection closes before the end
-            c.server->route("/pic.png", pic);
-            setPromotionServerAddress(c.server->url(""));
+            servePicture(c, "/pic.png", pic);
         },
         "promotion picture not kept"));
     faults.push_back(promotionFault(
         "promotion-picture-slow", "promotion picture download slower than the limit",
         [](Context& c) {
-            c.server = std::make_unique<LoopbackHttpServer>();
-            LoopbackHttpServer::Reply reply;
-            reply.body = c.server->url("/pic.png") + "|http://127.0.0.1/link";
-            c.server->route("/", reply);
             LoopbackHttpServer::Reply pic;
             pic.delay = std::chrono::milliseconds(5000);
             pic.body = "late";
-            c.server->route("/pic.png", pic);
-            setPromotionServerAddress(c.server->url(""));
+            servePicture(c, "/pic.png", pic);
         },
         "promotion picture not kept"));
     return faults;
