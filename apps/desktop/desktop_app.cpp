@@ -72,7 +72,9 @@ DesktopApp::~DesktopApp()
 bool DesktopApp::setUpPaths()
 {
     auto& files = FileUtils::instance();
-    files.setAssetRoot(findAssets(options_.assetsDir));
+    const std::string assets = findAssets(options_.assetsDir);
+    files.setAssetRoot(assets);
+    PILO_LOGI("desktop", "assets from %s", assets.c_str());
     if (!options_.dataDir.empty()) {
         files.setWritablePath(options_.dataDir);
     }
