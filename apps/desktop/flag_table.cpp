@@ -121,7 +121,8 @@ constexpr std::array kKeys = {
     TopicLine{"Space, Return", "hard drop"},
     TopicLine{"Up, X, Z", "turn"},
     TopicLine{"C, Shift", "hold"},
-    TopicLine{"P, Escape", "pause; escape goes back on panels and menus"},
+    TopicLine{"P", "pause"},
+    TopicLine{"Escape, Backspace", "pause, resume; back on panels and menus"},
     TopicLine{"F3", "frame statistics overlay on or off"},
     TopicLine{"F11", "full screen on or off"},
 };
