@@ -79,40 +79,40 @@ bool setStage(Options& o, std::string_view v, std::string& error)
 }
 
 constexpr std::array kFlags = {
-    FlagSpec{"--window", "", "WxH", "window size in pixels (default 480x800)",
-             "Each side from 64 to 8192. With --headless, the size of the off-screen frame.",
-             setWindow},
-    FlagSpec{"--fullscreen", "", "", "start full screen (F11 toggles)", "",
-             setSwitch<&Options::fullscreen>},
-    FlagSpec{"--data-dir", "", "DIR", "where settings and downloads are kept",
-             "Overrides PILO_DATA_DIR and the default folder.", setText<&Options::dataDir>},
-    FlagSpec{"--assets", "", "DIR", "the game's assets folder",
-             "Overrides PILO_ASSETS; by default the installed folder beside the program.",
-             setText<&Options::assetsDir>},
-    FlagSpec{"--lang", "", "CODE", "device language: en, ko, ja, zh, ar", "",
-             setText<&Options::language>},
-    FlagSpec{"--promotion-server", "", "URL", "base address of the promotion service", "",
-             setText<&Options::promotionServer>},
-    FlagSpec{"--headless", "", "", "no window: off-screen drawing, no sound, fixed time steps",
-             "Needs no display; frames advance by the frame interval, not by the clock.",
-             setSwitch<&Options::headless>},
-    FlagSpec{"--realtime", "", "", "with --headless: pace frames at the real frame interval", "",
-             setSwitch<&Options::realtime>},
-    FlagSpec{"--frames", "", "N", "stop after N frames", "", setFrames},
-    FlagSpec{"--screenshot", "", "PATH", "write the last frame as PNG", "",
-             setText<&Options::screenshot>},
-    FlagSpec{"--script", "", "FILE", "scripted input (commands below)",
-             "One command a line, run from the first frame on.", setText<&Options::script>},
-    FlagSpec{"--autoplay", "", "", "the computer plays (classic, or --stage N)", "",
-             setSwitch<&Options::autoplay>},
-    FlagSpec{"--stage", "", "N", "with --autoplay: play action stage N (1-80)", "", setStage},
-    FlagSpec{"--overlay", "", "", "show the frame statistics overlay (F3 toggles)",
-             "Frames per second, frame time split into update, drawing and present, quads and "
-             "draw calls, live nodes, textures and resident memory. Screenshots show it only "
-             "with this flag.",
-             setSwitch<&Options::overlay>},
-    FlagSpec{"--help", "-h", "", "print this help", "", setSwitch<&Options::help>},
-    FlagSpec{"--version", "", "", "print the version", "", setSwitch<&Options::version>},
+    FlagEntry{"--window", "", "WxH", "window size in pixels (default 480x800)",
+              "Each side from 64 to 8192. With --headless, the size of the off-screen frame.",
+              setWindow},
+    FlagEntry{"--fullscreen", "", "", "start full screen (F11 toggles)", "",
+              setSwitch<&Options::fullscreen>},
+    FlagEntry{"--data-dir", "", "DIR", "where settings and downloads are kept",
+              "Overrides PILO_DATA_DIR and the default folder.", setText<&Options::dataDir>},
+    FlagEntry{"--assets", "", "DIR", "the game's assets folder",
+              "Overrides PILO_ASSETS; by default the installed folder beside the program.",
+              setText<&Options::assetsDir>},
+    FlagEntry{"--lang", "", "CODE", "device language: en, ko, ja, zh, ar", "",
+              setText<&Options::language>},
+    FlagEntry{"--promotion-server", "", "URL", "base address of the promotion service", "",
+              setText<&Options::promotionServer>},
+    FlagEntry{"--headless", "", "", "no window: off-screen drawing, no sound, fixed time steps",
+              "Needs no display; frames advance by the frame interval, not by the clock.",
+              setSwitch<&Options::headless>},
+    FlagEntry{"--realtime", "", "", "with --headless: pace frames at the real frame interval", "",
+              setSwitch<&Options::realtime>},
+    FlagEntry{"--frames", "", "N", "stop after N frames", "", setFrames},
+    FlagEntry{"--screenshot", "", "PATH", "write the last frame as PNG", "",
+              setText<&Options::screenshot>},
+    FlagEntry{"--script", "", "FILE", "scripted input (commands below)",
+              "One command a line, run from the first frame on.", setText<&Options::script>},
+    FlagEntry{"--autoplay", "", "", "the computer plays (classic, or --stage N)", "",
+              setSwitch<&Options::autoplay>},
+    FlagEntry{"--stage", "", "N", "with --autoplay: play action stage N (1-80)", "", setStage},
+    FlagEntry{"--overlay", "", "", "show the frame statistics overlay (F3 toggles)",
+              "Frames per second, frame time split into update, drawing and present, quads and "
+              "draw calls, live nodes, textures and resident memory. Screenshots show it only "
+              "with this flag.",
+              setSwitch<&Options::overlay>},
+    FlagEntry{"--help", "-h", "", "print this help", "", setSwitch<&Options::help>},
+    FlagEntry{"--version", "", "", "print the version", "", setSwitch<&Options::version>},
 };
 
 constexpr std::array kKeys = {
@@ -151,7 +151,7 @@ constexpr std::array kFiles = {
 
 } // namespace
 
-std::span<const FlagSpec> flagTable()
+std::span<const FlagEntry> flagTable()
 {
     return kFlags;
 }
@@ -176,9 +176,9 @@ std::span<const TopicLine> fileTable()
     return kFiles;
 }
 
-const FlagSpec* findFlag(std::string_view name)
+const FlagEntry* findFlag(std::string_view name)
 {
-    for (const FlagSpec& f : kFlags) {
+    for (const FlagEntry& f : kFlags) {
         if (f.name == name || (!f.alias.empty() && f.alias == name)) {
             return &f;
         }

@@ -10,7 +10,7 @@ namespace pilo::desktop {
 
 // One command-line flag. `--help` and the manual page are both written from this table
 // and the parser reads it too, so the three cannot disagree.
-struct FlagSpec {
+struct FlagEntry {
     std::string_view name;    // "--window"
     std::string_view alias;   // "-h", or empty
     std::string_view value;   // placeholder of the value ("WxH"); empty for a switch
@@ -26,13 +26,13 @@ struct TopicLine {
     std::string_view meaning;
 };
 
-std::span<const FlagSpec> flagTable();
+std::span<const FlagEntry> flagTable();
 std::span<const TopicLine> keyTable();
 std::span<const TopicLine> scriptTable();
 std::span<const TopicLine> environmentTable();
 std::span<const TopicLine> fileTable();
 
 // The flag of that name or alias; null when there is none.
-const FlagSpec* findFlag(std::string_view name);
+const FlagEntry* findFlag(std::string_view name);
 
 } // namespace pilo::desktop

@@ -46,7 +46,7 @@ std::string manPage(std::string_view version)
            ".B Classic\nclimbs levels without end;\n.B Action\n"
            "is 80 timed stages, each starting from a preset board.\n";
     out += ".SH OPTIONS\n";
-    for (const FlagSpec& f : flagTable()) {
+    for (const FlagEntry& f : flagTable()) {
         out += ".TP\n.B " + roffEscape(f.name);
         if (!f.alias.empty()) {
             out += "\\fR, \\fB" + roffEscape(f.alias);

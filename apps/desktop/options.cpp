@@ -7,7 +7,7 @@
 namespace pilo::desktop {
 namespace {
 
-std::string flagColumn(const FlagSpec& f)
+std::string flagColumn(const FlagEntry& f)
 {
     std::string s = "  " + std::string(f.name);
     if (!f.alias.empty()) {
@@ -46,10 +46,10 @@ std::string usageText()
 {
     std::string out = "usage: pilo [options]\n";
     size_t width = 0;
-    for (const FlagSpec& f : flagTable()) {
+    for (const FlagEntry& f : flagTable()) {
         width = std::max(width, flagColumn(f).size() + 2);
     }
-    for (const FlagSpec& f : flagTable()) {
+    for (const FlagEntry& f : flagTable()) {
         appendColumns(out, flagColumn(f), f.summary, width);
     }
     appendTopic(out, "Keys", keyTable());
@@ -62,7 +62,7 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, std::stri
     Options o;
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
-        const FlagSpec* f = findFlag(a);
+        const FlagEntry* f = findFlag(a);
         if (!f) {
             error = "unknown option " + std::string(a);
             return std::nullopt;

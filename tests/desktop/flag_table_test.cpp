@@ -22,7 +22,7 @@ TEST(FlagTable, EveryFlagParsesAndIsInTheHelpAndTheManualPage)
 {
     const std::string help = usageText();
     const std::string man = manPage("1.2.3");
-    for (const FlagSpec& f : flagTable()) {
+    for (const FlagEntry& f : flagTable()) {
         std::vector<const char*> argv = {"pilo", f.name.data()};
         if (!f.value.empty()) {
             ASSERT_TRUE(kSampleValues.count(f.value)) << f.name << " " << f.value;
@@ -43,7 +43,7 @@ TEST(FlagTable, EveryFlagParsesAndIsInTheHelpAndTheManualPage)
 TEST(FlagTable, NamesAreUniqueAndLookUpByAlias)
 {
     std::map<std::string_view, int> seen;
-    for (const FlagSpec& f : flagTable()) {
+    for (const FlagEntry& f : flagTable()) {
         EXPECT_EQ(++seen[f.name], 1) << f.name;
         if (!f.alias.empty()) {
             EXPECT_EQ(++seen[f.alias], 1) << f.alias;
