@@ -8,7 +8,11 @@ namespace {
 void paragraphs(std::string& out, std::span<const TopicLine> lines)
 {
     for (const TopicLine& l : lines) {
-        out += ".TP\n.B " + roffEscape(l.term) + "\n" + roffEscape(l.meaning) + "\n";
+        out += ".TP\n.B ";
+        out += roffEscape(l.term);
+        out += '\n';
+        out += roffEscape(l.meaning);
+        out += '\n';
     }
 }
 
@@ -37,7 +41,9 @@ std::string roffEscape(std::string_view text)
 std::string manPage(std::string_view version)
 {
     std::string out;
-    out += ".TH PILO 6 \"\" \"pilo " + roffEscape(version) + "\" \"Games\"\n";
+    out += ".TH PILO 6 \"\" \"pilo ";
+    out += roffEscape(version);
+    out += "\" \"Games\"\n";
     out += ".SH NAME\npilo \\- falling\\-block puzzle game\n";
     out += ".SH SYNOPSIS\n.B pilo\n[\\fIoptions\\fR]\n";
     out += ".SH DESCRIPTION\n"
@@ -47,14 +53,20 @@ std::string manPage(std::string_view version)
            "is 80 timed stages, each starting from a preset board.\n";
     out += ".SH OPTIONS\n";
     for (const FlagEntry& f : flagTable()) {
-        out += ".TP\n.B " + roffEscape(f.name);
+        out += ".TP\n.B ";
+        out += roffEscape(f.name);
         if (!f.alias.empty()) {
-            out += "\\fR, \\fB" + roffEscape(f.alias);
+            out += "\\fR, \\fB";
+            out += roffEscape(f.alias);
         }
         if (!f.value.empty()) {
-            out += " \\fI" + roffEscape(f.value) + "\\fR";
+            out += " \\fI";
+            out += roffEscape(f.value);
+            out += "\\fR";
         }
-        out += "\n" + roffEscape(f.summary) + (f.detail.empty() ? "" : ".") + "\n";
+        out += '\n';
+        out += roffEscape(f.summary);
+        out += f.detail.empty() ? "\n" : ".\n";
         if (!f.detail.empty()) {
             out += roffEscape(f.detail) + "\n";
         }

@@ -9,12 +9,15 @@ namespace {
 
 std::string flagColumn(const FlagEntry& f)
 {
-    std::string s = "  " + std::string(f.name);
+    std::string s = "  ";
+    s += f.name;
     if (!f.alias.empty()) {
-        s += ", " + std::string(f.alias);
+        s += ", ";
+        s += f.alias;
     }
     if (!f.value.empty()) {
-        s += " " + std::string(f.value);
+        s += ' ';
+        s += f.value;
     }
     return s;
 }
@@ -36,7 +39,9 @@ void appendTopic(std::string& out, std::string_view title, std::span<const Topic
     out += title;
     out += ":\n";
     for (const TopicLine& l : lines) {
-        appendColumns(out, "  " + std::string(l.term), l.meaning, width);
+        std::string term = "  ";
+        term += l.term;
+        appendColumns(out, term, l.meaning, width);
     }
 }
 

@@ -176,15 +176,15 @@ std::vector<DebugOverlay::Line> DebugOverlay::lines()
     std::vector<Line> out;
     out.push_back(
         {format("FPS %.1f  FRAME %.2f MS", stats_.framesPerSecond(), mean.totalMs()), kText});
-    out.push_back({format("UPDATE  %.2f MS", mean.updateMs), kUpdate});
-    out.push_back({format("DRAW    %.2f MS", mean.submitMs), kSubmit});
-    out.push_back({format("PRESENT %.2f MS", mean.presentMs), kPresent});
-    out.push_back({"QUADS " + std::to_string(stats_.quads()) + "  DRAWS " +
-                       std::to_string(stats_.drawCalls()),
-                   kText});
-    out.push_back({"NODES " + std::to_string(Node::liveCount()), kText});
-    out.push_back({"TEXTURES " + std::to_string(Texture::liveCount()) +
-                       format("  %.1f MB", megabytes(Texture::liveBytes())),
+    out.push_back({format("UPDATE  %.3f MS", mean.updateMs), kUpdate});
+    out.push_back({format("DRAW    %.3f MS", mean.submitMs), kSubmit});
+    out.push_back({format("PRESENT %.3f MS", mean.presentMs), kPresent});
+    out.push_back(
+        {format("QUADS %.0f  DRAWS %.0f", double(stats_.quads()), double(stats_.drawCalls())),
+         kText});
+    out.push_back({format("NODES %.0f", double(Node::liveCount())), kText});
+    out.push_back({format("TEXTURES %.0f  %.1f MB", double(Texture::liveCount()),
+                          megabytes(Texture::liveBytes())),
                    kText});
     out.push_back(
         {resident_ ? format("RESIDENT %.1f MB", megabytes(*resident_)) : "RESIDENT -", kText});

@@ -31,7 +31,8 @@ TEST(FlagTable, EveryFlagParsesAndIsInTheHelpAndTheManualPage)
         std::string error;
         EXPECT_TRUE(parseOptions(int(argv.size()), argv.data(), error)) << f.name << ": " << error;
         EXPECT_NE(help.find(std::string(f.name)), std::string::npos) << f.name;
-        EXPECT_NE(man.find(".B " + roffEscape(f.name)), std::string::npos) << f.name;
+        EXPECT_NE(man.find(std::string(".B ").append(roffEscape(f.name))), std::string::npos)
+            << f.name;
         if (!f.value.empty()) {
             std::vector<const char*> bare = {"pilo", f.name.data()};
             EXPECT_FALSE(parseOptions(2, bare.data(), error)) << f.name;

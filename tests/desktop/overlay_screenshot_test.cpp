@@ -18,10 +18,8 @@ class OverlayScreenshot : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir_ =
-            fs::temp_directory_path() /
-            ("pilo-overlay-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "-" + std::to_string(std::rand()));
+        // One folder per process: the default and the sanitizer runs may overlap.
+        dir_ = fs::temp_directory_path() / ("pilo-overlay-" + std::to_string(::getpid()));
         fs::create_directories(dir_);
     }
     void TearDown() override { fs::remove_all(dir_); }
