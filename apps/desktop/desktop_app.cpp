@@ -72,7 +72,9 @@ DesktopApp::~DesktopApp()
 bool DesktopApp::setUpPaths()
 {
     auto& files = FileUtils::instance();
-    files.setAssetRoot(findAssets(options_.assetsDir));
+    const std::string assets = findAssets(options_.assetsDir);
+    files.setAssetRoot(assets);
+    PILO_LOGI("desktop", "assets from %s", assets.c_str());
     if (!options_.dataDir.empty()) {
         files.setWritablePath(options_.dataDir);
     }
@@ -183,8 +185,10 @@ int DesktopApp::run()
     if (options_.autoplay) {
         autoplay_ = std::make_unique<AutoplayDriver>(options_.stage);
     }
-    // Off screen nobody watches the frames: draw only the ones a screenshot asks for.
-    Director::instance().setDrawsEveryFrame(!options_.headless);
+    // Off screen nobody watches the frames: draw only the ones a screenshot asks for,
+    // unless the overlay is to time the drawing too.
+    Director::instance().setDrawsEveryFrame(!options_.headless || options_.overlay);
+    Director::instance().setOverlayShown(options_.overlay);
     if (!renderer_) {
         std::fprintf(stderr, "pilo: could not create a renderer\n");
         return 1;
@@ -349,6 +353,13 @@ void DesktopApp::closeController(int instanceId)
 
 void DesktopApp::keyEvent(const std::string& name, bool down, bool repeat)
 {
+    if (name == "f3") {
+        if (down && !repeat) {
+            auto& d = Director::instance();
+            d.setOverlayShown(!d.isOverlayShown());
+        }
+        return;
+    }
     if (name == "f11") {
         if (down && !repeat && window_) {
             const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -421,10 +432,20 @@ void DesktopApp::runScript()
 
 bool DesktopApp::writeScreenshot(const std::string& path)
 {
-    if (options_.headless) {
-        Director::instance().drawScene();
+    auto& d = Director::instance();
+    // The overlay toggled on with F3 stays out of the picture; --overlay asks for it.
+    const bool hideOverlay = d.isOverlayShown() && !options_.overlay;
+    if (hideOverlay) {
+        d.setOverlayShown(false);
     }
-    if (!renderer_ || !renderer_->saveScreenshot(path)) {
+    if (options_.headless || hideOverlay) {
+        d.drawScene();
+    }
+    const bool saved = renderer_ && renderer_->saveScreenshot(path);
+    if (hideOverlay) {
+        d.setOverlayShown(true);
+    }
+    if (!saved) {
         std::fprintf(stderr, "pilo: could not write screenshot %s\n", path.c_str());
         return false;
     }

@@ -95,6 +95,8 @@ std::string keyNameFor(int key)
     case SDLK_LSHIFT:
     case SDLK_RSHIFT:
         return "shift";
+    case SDLK_F3:
+        return "f3";
     case SDLK_F11:
         return "f11";
     default:

@@ -8,11 +8,11 @@ int main(int argc, char** argv)
     std::string error;
     auto options = pilo::desktop::parseOptions(argc, argv, error);
     if (!options) {
-        std::fprintf(stderr, "pilo: %s\n%s", error.c_str(), pilo::desktop::usageText());
+        std::fprintf(stderr, "pilo: %s\n%s", error.c_str(), pilo::desktop::usageText().c_str());
         return 2;
     }
     if (options->help) {
-        std::fputs(pilo::desktop::usageText(), stdout);
+        std::fputs(pilo::desktop::usageText().c_str(), stdout);
         return 0;
     }
     if (options->version) {

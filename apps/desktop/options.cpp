@@ -1,53 +1,65 @@
 #include "options.h"
 
-#include <charconv>
-#include <cstring>
-#include <string_view>
+#include "flag_table.h"
+
+#include <algorithm>
 
 namespace pilo::desktop {
 namespace {
 
-bool toNumber(std::string_view s, long& out)
+std::string flagColumn(const FlagEntry& f)
 {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size();
+    std::string s = "  ";
+    s += f.name;
+    if (!f.alias.empty()) {
+        s += ", ";
+        s += f.alias;
+    }
+    if (!f.value.empty()) {
+        s += ' ';
+        s += f.value;
+    }
+    return s;
 }
 
-bool parseSize(std::string_view s, int& w, int& h)
+void appendColumns(std::string& out, const std::string& left, std::string_view right, size_t width)
 {
-    const auto x = s.find('x');
-    long a = 0, b = 0;
-    if (x == std::string_view::npos || !toNumber(s.substr(0, x), a) ||
-        !toNumber(s.substr(x + 1), b) || a < 64 || b < 64 || a > 8192 || b > 8192) {
-        return false;
+    out += left;
+    out.append(left.size() < width ? width - left.size() : 1, ' ');
+    out += right;
+    out += '\n';
+}
+
+void appendTopic(std::string& out, std::string_view title, std::span<const TopicLine> lines)
+{
+    size_t width = 0;
+    for (const TopicLine& l : lines) {
+        width = std::max(width, l.term.size() + 4);
     }
-    w = int(a);
-    h = int(b);
-    return true;
+    out += title;
+    out += ":\n";
+    for (const TopicLine& l : lines) {
+        std::string term = "  ";
+        term += l.term;
+        appendColumns(out, term, l.meaning, width);
+    }
 }
 
 } // namespace
 
-const char* usageText()
+std::string usageText()
 {
-    return "usage: pilo [options]\n"
-           "  --window WxH            window size in pixels (default 480x800)\n"
-           "  --fullscreen            start full screen (F11 toggles)\n"
-           "  --data-dir DIR          where settings and downloads are kept\n"
-           "  --assets DIR            the game's assets folder\n"
-           "  --lang CODE             device language: en, ko, ja, zh, ar\n"
-           "  --promotion-server URL  base address of the promotion service\n"
-           "  --headless              no window: off-screen drawing, no sound, fixed time steps\n"
-           "  --realtime              with --headless: pace frames at the real frame interval\n"
-           "  --frames N              stop after N frames\n"
-           "  --screenshot PATH       write the last frame as PNG\n"
-           "  --script FILE           scripted input (wait, tap, down, move, up, key, keydown,\n"
-           "                          keyup, screenshot; points in 320x480 base units)\n"
-           "  --autoplay              the computer plays (classic, or --stage N)\n"
-           "  --stage N               with --autoplay: play action stage N (1-80)\n"
-           "  --help, --version\n"
-           "Keys in play: arrows move, down soft drop, space hard drop, up/X rotate,\n"
-           "C/shift hold, P/escape pause; escape goes back on panels and menus.\n";
+    std::string out = "usage: pilo [options]\n";
+    size_t width = 0;
+    for (const FlagEntry& f : flagTable()) {
+        width = std::max(width, flagColumn(f).size() + 2);
+    }
+    for (const FlagEntry& f : flagTable()) {
+        appendColumns(out, flagColumn(f), f.summary, width);
+    }
+    appendTopic(out, "Keys", keyTable());
+    appendTopic(out, "Script commands", scriptTable());
+    return out;
 }
 
 std::optional<Options> parseOptions(int argc, const char* const* argv, std::string& error)
@@ -55,62 +67,20 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, std::stri
     Options o;
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
-        const auto value = [&](const char* flag) -> const char* {
-            if (i + 1 >= argc) {
-                error = std::string(flag) + " needs a value";
-                return nullptr;
-            }
-            return argv[++i];
-        };
-        const char* v = nullptr;
-        long n = 0;
-        if (a == "--help" || a == "-h") {
-            o.help = true;
-        } else if (a == "--version") {
-            o.version = true;
-        } else if (a == "--fullscreen") {
-            o.fullscreen = true;
-        } else if (a == "--headless") {
-            o.headless = true;
-        } else if (a == "--realtime") {
-            o.realtime = true;
-        } else if (a == "--autoplay") {
-            o.autoplay = true;
-        } else if (a == "--window") {
-            if (!(v = value("--window"))) {
-                return std::nullopt;
-            }
-            if (!parseSize(v, o.width, o.height)) {
-                error = std::string("--window wants WxH (64 to 8192 each), not ") + v;
-                return std::nullopt;
-            }
-        } else if (a == "--frames" || a == "--stage") {
-            if (!(v = value(argv[i]))) {
-                return std::nullopt;
-            }
-            if (!toNumber(v, n) || n < 0 || (a == "--stage" && (n < 1 || n > 80))) {
-                error = std::string(a) + " wants a number in range, not " + v;
-                return std::nullopt;
-            }
-            if (a == "--frames") {
-                o.frames = n;
-            } else {
-                o.stage = int(n);
-            }
-        } else if (a == "--data-dir" || a == "--assets" || a == "--lang" ||
-                   a == "--promotion-server" || a == "--screenshot" || a == "--script") {
-            if (!(v = value(argv[i]))) {
-                return std::nullopt;
-            }
-            std::string& target = a == "--data-dir"           ? o.dataDir
-                                  : a == "--assets"           ? o.assetsDir
-                                  : a == "--lang"             ? o.language
-                                  : a == "--promotion-server" ? o.promotionServer
-                                  : a == "--screenshot"       ? o.screenshot
-                                                              : o.script;
-            target = v;
-        } else {
+        const FlagEntry* f = findFlag(a);
+        if (!f) {
             error = "unknown option " + std::string(a);
+            return std::nullopt;
+        }
+        std::string_view value;
+        if (!f->value.empty()) {
+            if (i + 1 >= argc) {
+                error = std::string(f->name) + " needs a value";
+                return std::nullopt;
+            }
+            value = argv[++i];
+        }
+        if (!f->apply(o, value, error)) {
             return std::nullopt;
         }
     }

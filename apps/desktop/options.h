@@ -19,13 +19,15 @@ struct Options {
     std::string screenshot;
     std::string script;
     bool autoplay = false;
-    int stage = 0; // with autoplay: play this action stage
+    int stage = 0;        // with autoplay: play this action stage
+    bool overlay = false; // frame statistics from the start, and in screenshots
     bool help = false;
     bool version = false;
 };
 
 // Parses the command line; on a bad flag returns nothing and sets `error`.
 std::optional<Options> parseOptions(int argc, const char* const* argv, std::string& error);
-const char* usageText();
+// The --help text, written from the flag table.
+std::string usageText();
 
 } // namespace pilo::desktop

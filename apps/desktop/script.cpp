@@ -9,8 +9,9 @@
 namespace pilo::desktop {
 namespace {
 
-constexpr std::array kKeyNames = {"left", "right", "up", "down", "space", "escape", "return",
-                                  "x",    "c",     "p",  "z",    "shift", "f11",    "backspace"};
+constexpr std::array kKeyNames = {"left",   "right",  "up", "down", "space",
+                                  "escape", "return", "x",  "c",    "p",
+                                  "z",      "shift",  "f3", "f11",  "backspace"};
 
 std::string lower(std::string s)
 {

@@ -1,5 +1,6 @@
 #include "engine/director.h"
 
+#include "engine/debug_overlay.h"
 #include "engine/render_queue.h"
 #include "engine/scene.h"
 #include "engine/transition.h"
@@ -30,6 +31,14 @@ Director::~Director()
 void Director::setRenderer(std::unique_ptr<Renderer> renderer)
 {
     renderer_ = std::move(renderer);
+}
+
+void Director::setOverlayShown(bool shown)
+{
+    if (shown && !overlay_) {
+        overlay_ = std::make_unique<DebugOverlay>();
+    }
+    overlayShown_ = shown;
 }
 
 void Director::setWindowSize(Size points, Size pixels)
@@ -115,9 +124,15 @@ void Director::resume()
 
 void Director::mainLoop(float dt)
 {
+    if (overlayShown_) {
+        overlay_->frameStarted();
+    }
     if (!paused_) {
         scheduler_.update(dt);
         actions_.update(dt);
+    }
+    if (overlayShown_) {
+        overlay_->updateFinished();
     }
     if (drawsEveryFrame_) {
         drawScene();
@@ -126,6 +141,9 @@ void Director::mainLoop(float dt)
         setNextScene();
     }
     ++frames_;
+    if (overlayShown_) {
+        overlay_->frameFinished();
+    }
     if (afterFrame_) {
         afterFrame_();
     }
@@ -137,6 +155,9 @@ void Director::drawScene()
         return;
     }
     const int w = int(winSizePx_.width + 0.5f), h = int(winSizePx_.height + 0.5f);
+    if (overlayShown_) {
+        overlay_->drawStarted();
+    }
     renderer_->beginFrame(w, h, {0, 0, 0, 255});
     queue_->begin(renderer_.get(), winSize_, w, h);
     if (running_) {
@@ -144,7 +165,16 @@ void Director::drawScene()
     }
     forceDirty_ = false;
     queue_->flush();
+    if (overlayShown_) {
+        overlay_->sceneSubmitted(queue_->quadsThisFrame(), queue_->runsThisFrame());
+        overlay_->draw(*queue_, winSize_, w, h);
+        queue_->flush();
+        overlay_->presentStarted();
+    }
     renderer_->endFrame();
+    if (overlayShown_) {
+        overlay_->presentFinished();
+    }
 }
 
 void Director::handleTouch(TouchPhase phase, int id, float xPixels, float yPixels)
@@ -201,6 +231,8 @@ void Director::reset()
     afterFrame_ = nullptr;
     forceDirty_ = true;
     drawsEveryFrame_ = true;
+    overlayShown_ = false;
+    overlay_.reset();
 }
 
 } // namespace pilo

@@ -14,6 +14,7 @@ namespace pilo {
 
 class Scene;
 class RenderQueue;
+class DebugOverlay;
 class TransitionFade;
 
 // The process-wide director: owns the running scene, the scheduler, the action
@@ -52,6 +53,12 @@ public:
     void drawScene();
     // Headless runs draw only when a picture is wanted (drawScene on demand).
     void setDrawsEveryFrame(bool draws) { drawsEveryFrame_ = draws; }
+
+    // --- the frame statistics overlay, drawn on top of everything; off by default, and
+    // while off the frame does no work for it
+    void setOverlayShown(bool shown);
+    bool isOverlayShown() const { return overlayShown_; }
+    DebugOverlay* overlay() const { return overlay_.get(); }
 
     // --- touches from the backend, in window pixels with the origin at the top left
     enum class TouchPhase { Began, Moved, Ended, Cancelled };
@@ -95,6 +102,8 @@ private:
     ActionManager actions_;
     TouchDispatcher touches_;
     FrameHook afterFrame_;
+    std::unique_ptr<DebugOverlay> overlay_; // kept while hidden, so its history survives
+    bool overlayShown_ = false;
 };
 
 } // namespace pilo

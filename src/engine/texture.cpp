@@ -8,6 +8,7 @@ namespace pilo {
 namespace {
 std::atomic<uint64_t> nextId{1};
 std::atomic<int> live{0};
+std::atomic<size_t> liveBytesTotal{0};
 } // namespace
 
 Ref<Texture> Texture::create(int width, int height, std::vector<uint8_t> rgba,
@@ -23,11 +24,13 @@ Texture::Texture(int w, int h, std::vector<uint8_t> rgba, bool premultiplied)
     : width_(w), height_(h), pixels_(std::move(rgba)), premultiplied_(premultiplied), id_(nextId++)
 {
     ++live;
+    liveBytesTotal += pixels_.size();
 }
 
 Texture::~Texture()
 {
     --live;
+    liveBytesTotal -= pixels_.size();
     if (auto* r = Director::instance().renderer()) {
         r->forgetTexture(id_);
     }
@@ -44,6 +47,11 @@ void Texture::replacePixels(std::vector<uint8_t> rgba)
 int Texture::liveCount()
 {
     return live;
+}
+
+size_t Texture::liveBytes()
+{
+    return liveBytesTotal;
 }
 
 } // namespace pilo

@@ -30,6 +30,8 @@ public:
 
     // Live texture count, for leak checks in tests and soak runs.
     static int liveCount();
+    // Pixel bytes of all live textures.
+    static size_t liveBytes();
 
 private:
     Texture(int w, int h, std::vector<uint8_t> rgba, bool premultiplied);

@@ -1,0 +1,189 @@
+#include "flag_table.h"
+
+#include <array>
+#include <charconv>
+#include <limits>
+
+namespace pilo::desktop {
+namespace {
+
+bool toNumber(std::string_view s, long& out)
+{
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+bool parseSize(std::string_view s, int& w, int& h)
+{
+    const auto x = s.find('x');
+    long a = 0, b = 0;
+    if (x == std::string_view::npos || !toNumber(s.substr(0, x), a) ||
+        !toNumber(s.substr(x + 1), b) || a < 64 || b < 64 || a > 8192 || b > 8192) {
+        return false;
+    }
+    w = int(a);
+    h = int(b);
+    return true;
+}
+
+bool numberIn(std::string_view flag, std::string_view v, long lo, long hi, long& out,
+              std::string& error)
+{
+    if (!toNumber(v, out) || out < lo || out > hi) {
+        error = std::string(flag) + " wants a number in range, not " + std::string(v);
+        return false;
+    }
+    return true;
+}
+
+// A switch or a text value stored straight into one member.
+template <bool Options::*Member> bool setSwitch(Options& o, std::string_view, std::string&)
+{
+    o.*Member = true;
+    return true;
+}
+
+template <std::string Options::*Member> bool setText(Options& o, std::string_view v, std::string&)
+{
+    o.*Member = std::string(v);
+    return true;
+}
+
+bool setWindow(Options& o, std::string_view v, std::string& error)
+{
+    if (!parseSize(v, o.width, o.height)) {
+        error = "--window wants WxH (64 to 8192 each), not " + std::string(v);
+        return false;
+    }
+    return true;
+}
+
+bool setFrames(Options& o, std::string_view v, std::string& error)
+{
+    long n = 0;
+    if (!numberIn("--frames", v, 0, std::numeric_limits<long>::max(), n, error)) {
+        return false;
+    }
+    o.frames = n;
+    return true;
+}
+
+bool setStage(Options& o, std::string_view v, std::string& error)
+{
+    long n = 0;
+    if (!numberIn("--stage", v, 1, 80, n, error)) {
+        return false;
+    }
+    o.stage = int(n);
+    return true;
+}
+
+constexpr std::array kFlags = {
+    FlagEntry{"--window", "", "WxH", "window size in pixels (default 480x800)",
+              "Each side from 64 to 8192. With --headless, the size of the off-screen frame.",
+              setWindow},
+    FlagEntry{"--fullscreen", "", "", "start full screen (F11 toggles)", "",
+              setSwitch<&Options::fullscreen>},
+    FlagEntry{"--data-dir", "", "DIR", "where settings and downloads are kept",
+              "Overrides PILO_DATA_DIR and the default folder.", setText<&Options::dataDir>},
+    FlagEntry{"--assets", "", "DIR", "the game's assets folder",
+              "Overrides PILO_ASSETS; by default the installed folder beside the program.",
+              setText<&Options::assetsDir>},
+    FlagEntry{"--lang", "", "CODE", "device language: en, ko, ja, zh, ar", "",
+              setText<&Options::language>},
+    FlagEntry{"--promotion-server", "", "URL", "base address of the promotion service", "",
+              setText<&Options::promotionServer>},
+    FlagEntry{"--headless", "", "", "no window: off-screen drawing, no sound, fixed time steps",
+              "Needs no display; frames advance by the frame interval, not by the clock.",
+              setSwitch<&Options::headless>},
+    FlagEntry{"--realtime", "", "", "with --headless: pace frames at the real frame interval", "",
+              setSwitch<&Options::realtime>},
+    FlagEntry{"--frames", "", "N", "stop after N frames", "", setFrames},
+    FlagEntry{"--screenshot", "", "PATH", "write the last frame as PNG", "",
+              setText<&Options::screenshot>},
+    FlagEntry{"--script", "", "FILE", "scripted input (commands below)",
+              "One command a line, run from the first frame on.", setText<&Options::script>},
+    FlagEntry{"--autoplay", "", "", "the computer plays (classic, or --stage N)", "",
+              setSwitch<&Options::autoplay>},
+    FlagEntry{"--stage", "", "N", "with --autoplay: play action stage N (1-80)", "", setStage},
+    FlagEntry{"--overlay", "", "", "show the frame statistics overlay (F3 toggles)",
+              "Frames per second, frame time split into update, drawing and present, quads and "
+              "draw calls, live nodes, textures and resident memory. Screenshots show it only "
+              "with this flag.",
+              setSwitch<&Options::overlay>},
+    FlagEntry{"--help", "-h", "", "print this help", "", setSwitch<&Options::help>},
+    FlagEntry{"--version", "", "", "print the version", "", setSwitch<&Options::version>},
+};
+
+constexpr std::array kKeys = {
+    TopicLine{"Left, Right", "move the block (held, they repeat)"},
+    TopicLine{"Down", "soft drop"},
+    TopicLine{"Space, Return", "hard drop"},
+    TopicLine{"Up, X, Z", "turn"},
+    TopicLine{"C, Shift", "hold"},
+    TopicLine{"P", "pause"},
+    TopicLine{"Escape, Backspace", "pause, resume; back on panels and menus"},
+    TopicLine{"F3", "frame statistics overlay on or off"},
+    TopicLine{"F11", "full screen on or off"},
+};
+
+constexpr std::array kScript = {
+    TopicLine{"wait FRAMES", "let that many frames pass"},
+    TopicLine{"tap X Y", "touch and release at a point"},
+    TopicLine{"down X Y, move X Y, up X Y", "one phase of a touch"},
+    TopicLine{"key NAME, keydown NAME, keyup NAME",
+              "a key: left, right, up, down, space, return, escape, backspace, x, z, c, p, "
+              "shift, f3, f11"},
+    TopicLine{"screenshot PATH", "write the current frame as PNG"},
+    TopicLine{"X Y", "a point in the 320x480 base units the screens are laid out in"},
+};
+
+constexpr std::array kEnvironment = {
+    TopicLine{"PILO_DATA_DIR", "where settings and downloads are kept"},
+    TopicLine{"PILO_ASSETS", "the game's assets folder"},
+    TopicLine{"XDG_DATA_HOME", "the data folder is $XDG_DATA_HOME/pilo when neither is set"},
+};
+
+constexpr std::array kFiles = {
+    TopicLine{"~/.local/share/pilo/settings.sqlite", "settings and best scores"},
+    TopicLine{"/usr/share/pilo/assets", "pictures, sounds and stages of an installed game"},
+};
+
+} // namespace
+
+std::span<const FlagEntry> flagTable()
+{
+    return kFlags;
+}
+
+std::span<const TopicLine> keyTable()
+{
+    return kKeys;
+}
+
+std::span<const TopicLine> scriptTable()
+{
+    return kScript;
+}
+
+std::span<const TopicLine> environmentTable()
+{
+    return kEnvironment;
+}
+
+std::span<const TopicLine> fileTable()
+{
+    return kFiles;
+}
+
+const FlagEntry* findFlag(std::string_view name)
+{
+    for (const FlagEntry& f : kFlags) {
+        if (f.name == name || (!f.alias.empty() && f.alias == name)) {
+            return &f;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace pilo::desktop
