@@ -1,6 +1,10 @@
 #include "common/settings_keys.h"
 #include "play_screen_fixture.h"
 
+#include <iterator>
+#include <string>
+#include <vector>
+
 namespace pilo::testing {
 namespace {
 
@@ -44,6 +48,49 @@ TEST_F(PlayStage, PresetCellsComeFromTheStageFile)
     EXPECT_EQ(p->matrix[4][2]->sprite->parent(), p->boardSprite);
     EXPECT_EQ(readOut(PlayLayer::kTimeTag), "01:30");
     EXPECT_EQ(readOut(PlayLayer::kLinesTag), "10");
+}
+
+TEST_F(PlayStage, EachPresetColourIsDrawnWithTheFrameOneAboveIt)
+{
+    const struct {
+        const char* colour;
+        const char* frame;
+    } cases[] = {{"0", "game_box_01.png"},
+                 {"9", "game_box_10.png"},
+                 // Same type as a rising line's cell, but not its stone.
+                 {"10", "game_box_11.png"},
+                 {"11", "game_box_12.png"}};
+    std::vector<std::string> cells;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        cells.push_back(cellXml(cases[i].colour, "{" + std::to_string(i) + ",0}"));
+    }
+    PlayLayer* p = startStage(13, 60, cells);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Sprite* sprite = p->matrix[0][i]->sprite.get();
+        const SpriteFrame* frame =
+            SpriteFrameCache::instance().spriteFrameByName(p->addImageSuffix(cases[i].frame));
+        ASSERT_NE(frame, nullptr) << cases[i].frame;
+        ASSERT_NE(sprite, nullptr) << cases[i].colour;
+        EXPECT_EQ(sprite->displayFrame(), frame) << "colour " << cases[i].colour;
+    }
+}
+
+TEST_F(PlayStage, RisingLinesAloneUseTheStoneFrame)
+{
+    status->actionMode = false;
+    PlayLayer* p = startPlay();
+    p->createUpBlock();
+    const SpriteFrame* stone =
+        SpriteFrameCache::instance().spriteFrameByName(p->addImageSuffix("game_box_10.png"));
+    ASSERT_NE(stone, nullptr);
+    int risen = 0;
+    for (const auto& cell : p->matrix[0]) {
+        if (!cell->isEmpty()) {
+            EXPECT_EQ(cell->sprite->displayFrame(), stone);
+            ++risen;
+        }
+    }
+    EXPECT_GE(risen, 7);
 }
 
 TEST_F(PlayStage, TheClockCountsDownFromTheStartAndStopsAtZeroWithAFailure)
