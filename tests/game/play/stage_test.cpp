@@ -110,6 +110,29 @@ TEST_F(PlayStage, TheClockCountsDownFromTheStartAndStopsAtZeroWithAFailure)
     EXPECT_FLOAT_EQ(p->stageTimeLeft, 0);
 }
 
+TEST_F(PlayStage, ATimeTooLongForTheClockIsCutWithALogLine)
+{
+    // 2^24 - 1 s is the longest time a float clock still counts down by whole seconds.
+    const struct {
+        int time;
+        bool cut;
+    } cases[] = {
+        {(1 << 24) - 1, false}, {1 << 24, true}, {(1 << 24) + 1, true}, {2147483647, true}};
+    for (const auto& c : cases) {
+        LogCapture log;
+        PlayLayer* p = startStage(25, c.time);
+        EXPECT_FLOAT_EQ(p->stageTimeTotal, float((1 << 24) - 1)) << c.time;
+        EXPECT_EQ(readOut(PlayLayer::kTimeTag), "279620:15") << c.time;
+        h.stepSeconds(1.0f);
+        EXPECT_EQ(readOut(PlayLayer::kTimeTag), "279620:14") << c.time;
+        EXPECT_EQ(log.contains("plist/action25.plist: \"time\" is " + std::to_string(c.time) +
+                               " s, more than the clock can count"),
+                  c.cut)
+            << c.time;
+        EXPECT_TRUE(status->playing) << c.time;
+    }
+}
+
 struct GradeCase {
     int time;
     int left;
