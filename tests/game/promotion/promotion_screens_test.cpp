@@ -209,8 +209,15 @@ TEST_F(PromotionScreensTest, TappingTheBannerOpensItsLinkAndLeavesIt)
     ASSERT_EQ(host->events.size(), 1u);
     EXPECT_EQ(host->events[0], std::make_pair(std::string("openURL"),
                                               std::string("http://shop.test/pilo?from=menu")));
-    EXPECT_EQ(banners(menu).size(), 1u);
+    ASSERT_EQ(banners(menu).size(), 1u);
     EXPECT_TRUE(server.requests().empty());
+    // A tap is pressed and released in one frame; the banner does not stay darkened.
+    harness->step(2);
+    const KpButton* banner = banners(menu)[0];
+    EXPECT_EQ(banner->color(), (Color3{255, 255, 255}));
+    const auto* close = dynamic_cast<const Sprite*>(banner->getChildByTag(101));
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->color(), (Color3{255, 255, 255}));
 }
 
 TEST_F(PromotionScreensTest, TheBannerTakesTapsOverTheMenuButtonsUnderIt)
