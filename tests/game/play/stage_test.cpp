@@ -170,6 +170,18 @@ TEST_F(PlayStage, AFailedStageKeepsTheEarlierGradeAndBestTime)
     EXPECT_EQ(storedInt(keys::stageBest(9), -1), 30);
 }
 
+TEST_F(PlayStage, AFailedStageLeavesAnOddNegativeGradeAlone)
+{
+    auto& store = SettingsStore::instance();
+    store.setIntegerForKey(keys::stageGrade(11), -1);
+    store.flush();
+    PlayLayer* p = startStage(11, 2);
+    ASSERT_TRUE(h.stepUntil([&] { return p->popupLayer != nullptr; }));
+    EXPECT_EQ(p->stageGrade, 0);
+    EXPECT_EQ(storedInt(keys::stageGrade(11), -99), -1);
+    EXPECT_EQ(storedInt(keys::stageBest(11), -99), -99);
+}
+
 TEST_F(PlayStageClear, AFasterClearLowersTheBestTimeEvenWithALowerGrade)
 {
     auto& store = SettingsStore::instance();
