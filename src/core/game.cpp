@@ -107,12 +107,20 @@ GameCell* Game::cellAt(int row, int column) const
     return matrix[size_t(row)][size_t(column)].get();
 }
 
-Ref<Sprite> Game::makeCellSprite(int type) const
+Ref<Sprite> Game::makeCellSprite(int colour) const
 {
-    // Blocks and preset cells show their colour + 1; the rising rows' stone is frame 10.
+    return cellSpriteOfFrame(colour + 1);
+}
+
+Ref<Sprite> Game::makeRisingLineSprite() const
+{
+    return cellSpriteOfFrame(kRisingLineFrame);
+}
+
+Ref<Sprite> Game::cellSpriteOfFrame(int number) const
+{
     char name[32];
-    std::snprintf(name, sizeof name, "game_box_%02d.png",
-                  type == GameCell::kRisingLine ? 10 : type + 1);
+    std::snprintf(name, sizeof name, "game_box_%02d.png", number);
     const std::string frame = addImageSuffix(name);
     if (SpriteFrameCache::instance().spriteFrameByName(frame)) {
         return Sprite::createWithSpriteFrameName(frame);

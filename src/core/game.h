@@ -127,9 +127,12 @@ public:
 
     // Where a cell's sprite sits inside the board, in design units.
     Vec2 cellPosition(int column, int row) const;
-    // A sprite of the cell's colour frame (game_box_01 to 10); an empty
-    // sprite (and one log line) when the frame is missing, so the rules still run.
-    Ref<Sprite> makeCellSprite(int type) const;
+    // A sprite of the colour's frame, colour + 1 (blocks and preset stage cells); an
+    // empty sprite (and one log line) when the frame is missing, so the rules still run.
+    Ref<Sprite> makeCellSprite(int colour) const;
+    // The rising lines' stone, frame 10. Their cells share type 10 with the stage
+    // colour 10, which is drawn with frame 11, so the frame is chosen by who makes it.
+    Ref<Sprite> makeRisingLineSprite() const;
     // The matrix cell at (row, column) of the play area; null outside it.
     GameCell* cellAt(int row, int column) const;
 
@@ -148,6 +151,9 @@ private:
     bool liftBlock();
     void addRisingRow();
     Ref<Sprite> spriteOrEmpty(const std::string& name) const;
+    Ref<Sprite> cellSpriteOfFrame(int number) const;
+
+    static constexpr int kRisingLineFrame = 10;
 
     bool dealing_ = false; // inside createBlock: its own spawn test settles overlaps
     mutable bool warnedMissingFrame_ = false;

@@ -57,7 +57,7 @@ void Game::addRisingRow()
         cell->type = GameCell::kRisingLine;
         cell->x = col;
         cell->y = 0;
-        cell->sprite = makeCellSprite(GameCell::kRisingLine);
+        cell->sprite = makeRisingLineSprite();
         placeSprite(*cell);
         if (boardSprite) {
             boardSprite->addChild(cell->sprite, 7);

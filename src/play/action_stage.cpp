@@ -126,7 +126,9 @@ void PlayLayer::storeStageResult()
 {
     auto& store = SettingsStore::instance();
     const int stage = gameStatus->stage;
-    if (store.getIntegerForKey(keys::stageGrade(stage), 0) < stageGrade) {
+    // A failure (grade 0) writes nothing, even over an odd negative grade: a stored 0
+    // would make this the open stage and lock the cleared stages after it.
+    if (stageGrade > 0 && store.getIntegerForKey(keys::stageGrade(stage), 0) < stageGrade) {
         store.setIntegerForKey(keys::stageGrade(stage), stageGrade);
         store.flush();
     }

@@ -74,6 +74,11 @@ std::optional<StageData> readStageFile(const std::string& name,
         return std::nullopt;
     }
     stage.time = *time;
+    if (stage.time > kLongestStageTime) {
+        PILO_LOGE(kTag, "%s: \"time\" is %d s, more than the clock can count; it is cut to %d s",
+                  file, stage.time, kLongestStageTime);
+        stage.time = kLongestStageTime;
+    }
 
     const PlistValue* cells = root->find("cells");
     if (!cells || !cells->isArray()) {

@@ -16,14 +16,19 @@ struct StageCell {
 };
 
 struct StageData {
-    int time = 0; // seconds, always above 0
+    int time = 0; // seconds, 1 to kLongestStageTime
     std::vector<StageCell> cells;
 };
 
+// The clock keeps its seconds in a float: past 2^24 a tick no longer changes it, and
+// the read-out's int conversion runs out of range. Longer times are cut to this.
+inline constexpr int kLongestStageTime = (1 << 24) - 1;
+
 // Reads "plist/action<stage>.plist" (or any name) through the asset lookup. Null when
 // the stage cannot be played: the file is missing or not a property list, or it has no
-// "time" above 0. Cells without a usable colour or with a position off the 10 x 18
-// board are left out. Every fault is one log line naming the file.
+// "time" above 0. A longer time than kLongestStageTime is cut to it. Cells without a
+// usable colour or with a position off the 10 x 18 board are left out. Every fault is
+// one log line naming the file.
 std::optional<StageData> readStageFile(const std::string& name,
                                        const std::function<bool(int colour)>& colourUsable);
 

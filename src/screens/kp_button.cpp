@@ -259,8 +259,17 @@ bool KpButton::touchBegan(Touch* touch)
         shared->touchPriority = kNoClaim;
         return false;
     }
-    runAction(CallFunc::create(this, &KpButton::setSelected));
+    pressLookQueued_ = true;
+    runAction(CallFunc::create(this, &KpButton::showQueuedPressLook));
     return true;
+}
+
+void KpButton::showQueuedPressLook()
+{
+    if (pressLookQueued_) {
+        pressLookQueued_ = false;
+        setSelected();
+    }
 }
 
 void KpButton::touchMoved(Touch* touch)
@@ -270,6 +279,7 @@ void KpButton::touchMoved(Touch* touch)
                               std::fabs(p.y - touchBeganPoint_.y) > kMoveSlop)) {
         isMoved_ = true;
     }
+    pressLookQueued_ = false; // the look set here is newer
     if (isTouchedButton(p)) {
         setSelected();
     } else {
@@ -280,6 +290,8 @@ void KpButton::touchMoved(Touch* touch)
 void KpButton::touchEnded(Touch* touch)
 {
     const Vec2 p = inParent(touch->location());
+    // A press and release in one frame: the queued look would run after this one.
+    pressLookQueued_ = false;
     setUnSelected();
     if (isMoved_) {
         isMoved_ = false;

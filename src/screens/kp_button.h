@@ -162,6 +162,9 @@ private:
                               ScrollViewport* scrollView);
     Vec2 inParent(Vec2 world) const;
     void tintWithChildren(Color3 color);
+    // The pressed look of touchBegan, one action step later, unless a move or release
+    // has set the look since.
+    void showQueuedPressLook();
 
     Object* target_ = nullptr; // not retained
     NodeCallback nodeCallback_;
@@ -178,6 +181,7 @@ private:
     bool isInPopup_ = false;
     int buttonPriority_ = 0;
     bool registered_ = false;
+    bool pressLookQueued_ = false;
 };
 
 } // namespace pilo

@@ -13,6 +13,7 @@
 #include "screens/screen_parts.h"
 
 #include <array>
+#include <limits>
 #include <vector>
 
 namespace pilo {
@@ -101,7 +102,10 @@ void MainMenu::loadDefaultData()
         store.setIntegerForKey(keys::kForecast, 1);
         store.setIntegerForKey(keys::kGesture, 1);
     }
-    ++times;
+    // Stops at the top: a wrapped counter would pass through 0 and reset the switches.
+    if (times < std::numeric_limits<int>::max()) {
+        ++times;
+    }
     store.setIntegerForKey(keys::kPlayTimes, times);
 
     gameStatus->bgMusicOn = store.getIntegerForKey(keys::kBgMusic) != 0;

@@ -8,6 +8,7 @@
 #include "engine/resources/sprite_frame_cache.h"
 #include "screens/screen_parts.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -95,13 +96,14 @@ void GameAction::displayStage()
 void GameAction::addStageBox(Node* page, int pageIndex, int slot, Texture* boxTexture)
 {
     const int stage = kBoxesPerPage * pageIndex + slot + 1;
-    int grade = SettingsStore::instance().getIntegerForKey(keys::stageGrade(stage));
-    if (grade < 0 || grade > kMaxGrade) {
-        PILO_LOGW("stages", "stage %d has stored grade %d; reading it as %d", stage, grade,
-                  grade < 0 ? 0 : kMaxGrade);
-        grade = grade < 0 ? 0 : kMaxGrade;
+    const int stored = SettingsStore::instance().getIntegerForKey(keys::stageGrade(stage));
+    // Only the pictures take the nearest grade; a stage opens on a stored 0 alone, so an
+    // odd value never locks the cleared stages after it.
+    const int grade = std::clamp(stored, 0, kMaxGrade);
+    if (grade != stored) {
+        PILO_LOGW("stages", "stage %d has stored grade %d; showing it as %d", stage, stored, grade);
     }
-    const bool opensHere = grade == 0 && openStage_ == kAllOpen;
+    const bool opensHere = stored == 0 && openStage_ == kAllOpen;
     if (opensHere) {
         openStage_ = stage;
     }

@@ -26,6 +26,15 @@ std::string withSlash(std::string dir)
     return dir;
 }
 
+// Against the current folder at the time it is set: files written there are later
+// looked up by full path, and names that are not absolute go to the asset folder.
+std::string absoluteFolder(const std::string& dir)
+{
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::absolute(dir, ec);
+    return withSlash(ec ? dir : full.string());
+}
+
 std::string homeDir()
 {
     if (const char* home = std::getenv("HOME"); home && *home) {
@@ -40,13 +49,13 @@ std::string homeDir()
 std::string defaultWritablePath()
 {
     if (const char* dir = std::getenv("PILO_DATA_DIR"); dir && *dir) {
-        return withSlash(dir);
+        return absoluteFolder(dir);
     }
     // Relative values are invalid by the base-directory convention and are ignored.
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') {
         return withSlash(std::string(xdg)) + "pilo/";
     }
-    return withSlash(homeDir()) + ".local/share/pilo/";
+    return absoluteFolder(withSlash(homeDir()) + ".local/share/pilo/");
 }
 
 struct FileCloser {
@@ -84,7 +93,7 @@ std::string FileUtils::assetRoot() const
 void FileUtils::setWritablePath(const std::string& dir)
 {
     std::lock_guard guard(lock_);
-    writable_ = dir.empty() ? std::string() : withSlash(dir);
+    writable_ = dir.empty() ? std::string() : absoluteFolder(dir);
     writableChecked_ = false;
 }
 

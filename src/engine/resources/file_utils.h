@@ -20,9 +20,10 @@ public:
     void setAssetRoot(const std::string& dir);
     std::string assetRoot() const;
 
-    // Always ends with "/". Default $XDG_DATA_HOME/pilo/ (else ~/.local/share/pilo/),
-    // PILO_DATA_DIR overrides it and setWritablePath overrides both. The folder is
-    // created on first use; when that fails the path is still returned and logged once.
+    // Absolute, ending with "/". Default $XDG_DATA_HOME/pilo/ (else ~/.local/share/pilo/),
+    // PILO_DATA_DIR overrides it and setWritablePath overrides both; a relative folder is
+    // taken from the current folder when it is set. The folder is created on first use;
+    // when that fails the path is still returned and logged once.
     std::string writablePath();
     void setWritablePath(const std::string& dir);
 

@@ -121,6 +121,42 @@ TEST_F(FileUtilsTest, WritablePathFollowsFlagThenEnvironmentThenDefault)
     EXPECT_TRUE(fs::is_directory(dir_.file("flag")));
 }
 
+// A file kept in the writable folder is found again by its full name, as the promotion
+// picture is, even though bare names resolve under the asset folder.
+TEST_F(FileUtilsTest, RelativeWritableFolderIsTakenFromTheCurrentFolder)
+{
+    struct CurrentFolderRestored {
+        fs::path saved = fs::current_path();
+        ~CurrentFolderRestored() { fs::current_path(saved); }
+    } restored;
+    fs::create_directories(dir_.file("run"));
+    fs::current_path(dir_.file("run"));
+    files().setAssetRoot(dir_.file("assets"));
+    const struct {
+        const char* how;
+        const char* flag; // null: PILO_DATA_DIR
+    } cases[] = {{"flag", "data"}, {"flag", "./nested/data/"}, {"environment", nullptr}};
+    for (const auto& c : cases) {
+        ::setenv("PILO_DATA_DIR", "env-data", 1);
+        files().setWritablePath(c.flag ? c.flag : "");
+        const std::string folder = files().writablePath();
+        ASSERT_FALSE(folder.empty());
+        EXPECT_EQ(folder.front(), '/') << c.how << " " << folder;
+        EXPECT_EQ(folder.back(), '/') << c.how << " " << folder;
+        EXPECT_TRUE(fs::equivalent(folder, dir_.file("run/") + (c.flag ? c.flag : "env-data")))
+            << c.how << " " << folder;
+
+        test::writeText(folder + "picture.png", "x");
+        EXPECT_TRUE(files().isFileExist(folder + "picture.png")) << c.how;
+        EXPECT_EQ(files().getFileData(folder + "picture.png"), (std::vector<uint8_t>{'x'}));
+
+        // Moving elsewhere later does not move the folder.
+        fs::current_path(dir_.path());
+        EXPECT_EQ(files().writablePath(), folder) << c.how;
+        fs::current_path(dir_.file("run"));
+    }
+}
+
 TEST_F(FileUtilsTest, WritableFolderThatCannotBeMadeIsLoggedOnce)
 {
     test::writeText(dir_.file("file"), "x");

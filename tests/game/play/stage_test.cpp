@@ -1,6 +1,10 @@
 #include "common/settings_keys.h"
 #include "play_screen_fixture.h"
 
+#include <iterator>
+#include <string>
+#include <vector>
+
 namespace pilo::testing {
 namespace {
 
@@ -46,6 +50,49 @@ TEST_F(PlayStage, PresetCellsComeFromTheStageFile)
     EXPECT_EQ(readOut(PlayLayer::kLinesTag), "10");
 }
 
+TEST_F(PlayStage, EachPresetColourIsDrawnWithTheFrameOneAboveIt)
+{
+    const struct {
+        const char* colour;
+        const char* frame;
+    } cases[] = {{"0", "game_box_01.png"},
+                 {"9", "game_box_10.png"},
+                 // Same type as a rising line's cell, but not its stone.
+                 {"10", "game_box_11.png"},
+                 {"11", "game_box_12.png"}};
+    std::vector<std::string> cells;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        cells.push_back(cellXml(cases[i].colour, "{" + std::to_string(i) + ",0}"));
+    }
+    PlayLayer* p = startStage(13, 60, cells);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Sprite* sprite = p->matrix[0][i]->sprite.get();
+        const SpriteFrame* frame =
+            SpriteFrameCache::instance().spriteFrameByName(p->addImageSuffix(cases[i].frame));
+        ASSERT_NE(frame, nullptr) << cases[i].frame;
+        ASSERT_NE(sprite, nullptr) << cases[i].colour;
+        EXPECT_EQ(sprite->displayFrame(), frame) << "colour " << cases[i].colour;
+    }
+}
+
+TEST_F(PlayStage, RisingLinesAloneUseTheStoneFrame)
+{
+    status->actionMode = false;
+    PlayLayer* p = startPlay();
+    p->createUpBlock();
+    const SpriteFrame* stone =
+        SpriteFrameCache::instance().spriteFrameByName(p->addImageSuffix("game_box_10.png"));
+    ASSERT_NE(stone, nullptr);
+    int risen = 0;
+    for (const auto& cell : p->matrix[0]) {
+        if (!cell->isEmpty()) {
+            EXPECT_EQ(cell->sprite->displayFrame(), stone);
+            ++risen;
+        }
+    }
+    EXPECT_GE(risen, 7);
+}
+
 TEST_F(PlayStage, TheClockCountsDownFromTheStartAndStopsAtZeroWithAFailure)
 {
     PlayLayer* p = startStage(5, 60);
@@ -61,6 +108,29 @@ TEST_F(PlayStage, TheClockCountsDownFromTheStartAndStopsAtZeroWithAFailure)
     h.stepSeconds(2); // the failure animation, before the result takes tag 9
     EXPECT_EQ(readOut(PlayLayer::kTimeTag), "00:00"); // never below zero
     EXPECT_FLOAT_EQ(p->stageTimeLeft, 0);
+}
+
+TEST_F(PlayStage, ATimeTooLongForTheClockIsCutWithALogLine)
+{
+    // 2^24 - 1 s is the longest time a float clock still counts down by whole seconds.
+    const struct {
+        int time;
+        bool cut;
+    } cases[] = {
+        {(1 << 24) - 1, false}, {1 << 24, true}, {(1 << 24) + 1, true}, {2147483647, true}};
+    for (const auto& c : cases) {
+        LogCapture log;
+        PlayLayer* p = startStage(25, c.time);
+        EXPECT_FLOAT_EQ(p->stageTimeTotal, float((1 << 24) - 1)) << c.time;
+        EXPECT_EQ(readOut(PlayLayer::kTimeTag), "279620:15") << c.time;
+        h.stepSeconds(1.0f);
+        EXPECT_EQ(readOut(PlayLayer::kTimeTag), "279620:14") << c.time;
+        EXPECT_EQ(log.contains("plist/action25.plist: \"time\" is " + std::to_string(c.time) +
+                               " s, more than the clock can count"),
+                  c.cut)
+            << c.time;
+        EXPECT_TRUE(status->playing) << c.time;
+    }
 }
 
 struct GradeCase {
@@ -98,6 +168,18 @@ TEST_F(PlayStage, AFailedStageKeepsTheEarlierGradeAndBestTime)
     EXPECT_EQ(p->stageGrade, 0);
     EXPECT_EQ(storedInt(keys::stageGrade(9), -1), 2);
     EXPECT_EQ(storedInt(keys::stageBest(9), -1), 30);
+}
+
+TEST_F(PlayStage, AFailedStageLeavesAnOddNegativeGradeAlone)
+{
+    auto& store = SettingsStore::instance();
+    store.setIntegerForKey(keys::stageGrade(11), -1);
+    store.flush();
+    PlayLayer* p = startStage(11, 2);
+    ASSERT_TRUE(h.stepUntil([&] { return p->popupLayer != nullptr; }));
+    EXPECT_EQ(p->stageGrade, 0);
+    EXPECT_EQ(storedInt(keys::stageGrade(11), -99), -1);
+    EXPECT_EQ(storedInt(keys::stageBest(11), -99), -99);
 }
 
 TEST_F(PlayStageClear, AFasterClearLowersTheBestTimeEvenWithALowerGrade)

@@ -243,6 +243,45 @@ TEST_F(KpButtonTest, PressedLooks)
     frames.removeSpriteFrameByName("kp_on.png");
 }
 
+// A fast click or a scripted tap: press and release reach the button before the queued
+// pressed look runs.
+TEST_F(KpButtonTest, PressAndReleaseInOneFrameLeaveTheNormalLook)
+{
+    const std::string normal = picture("normal.png", 40, 20);
+    const std::string pressed = picture("pressed.png", 30, 10);
+    for (const int type : {KpButton::kTint, KpButton::kFileSwap}) {
+        Ref<KpButton> b = KpButton::create(receiver.get(), normal, pressed, &Receiver::pressed,
+                                           type, false, nullptr);
+        ASSERT_NE(b, nullptr);
+        b->setPosition(100, 100);
+        auto child = Sprite::create(picture("child.png", 4, 4));
+        b->addChild(child);
+        layer->addChild(b);
+        Texture* normalTexture = b->texture();
+        const int callsBefore = receiver->nodeCalls;
+
+        h.touchDown(centre(b));
+        h.touchUp(centre(b));
+        h.step(3);
+        EXPECT_EQ(b->color(), kWhite) << type;
+        EXPECT_EQ(child->color(), kWhite) << type;
+        EXPECT_EQ(b->texture(), normalTexture) << type;
+        EXPECT_EQ(receiver->nodeCalls, callsBefore + 1) << type << ": the tap still fires";
+
+        // The next press that is held shows its look as before.
+        h.touchDown(centre(b));
+        h.step();
+        EXPECT_TRUE(type == KpButton::kTint ? b->color() == kPressed
+                                            : b->texture() != normalTexture)
+            << type;
+        h.touchUp(centre(b));
+        h.step();
+        EXPECT_EQ(b->color(), kWhite) << type;
+        EXPECT_EQ(b->texture(), normalTexture) << type;
+        b->removeFromParent();
+    }
+}
+
 TEST_F(KpButtonTest, TransparentPixelsAreRefusedWhenAsked)
 {
     // Top half alpha 0, bottom half alpha 1: the faintest pixel still counts.

@@ -1,5 +1,6 @@
 // The splash, the main menu and its banner against a loopback promotion server.
 #include "common/settings_keys.h"
+#include "engine/resources/file_utils.h"
 #include "engine/resources/image.h"
 #include "engine/resources/texture_cache.h"
 #include "game/screens/screen_fixture.h"
@@ -8,6 +9,9 @@
 #include "screens/menu_screen.h"
 #include "screens/promotion_banner.h"
 #include "screens/splash.h"
+
+#include <filesystem>
+#include <fstream>
 
 namespace pilo::testing {
 namespace {
@@ -134,6 +138,27 @@ TEST_F(PromotionScreensTest, SplashWithTheCachedPictureStartsNoDownloadAndWrites
     EXPECT_EQ(banners(harness->screenAs<MainMenu>()).size(), 1u);
 }
 
+TEST_F(PromotionScreensTest, ARelativeDataFolderKeepsTheCachedPicture)
+{
+    bootWithServer();
+    struct CurrentFolderRestored {
+        std::filesystem::path saved = std::filesystem::current_path();
+        ~CurrentFolderRestored() { std::filesystem::current_path(saved); }
+    } restored;
+    std::filesystem::current_path(harness->dataDir());
+    FileUtils::instance().setWritablePath("relative-data"); // as --data-dir relative-data
+    const std::string path = FileUtils::instance().writablePath() + "cached.png";
+    std::ofstream(path, std::ios::binary) << pngBytes(kBannerWidth, kBannerHeight, 90);
+    record().imagePath = path;
+    server.route("/promo/", body(server.url("/pic/cached.png") + "|http://shop.test/new"));
+
+    ASSERT_NE(show<Splash>(ScreenId::Splash), nullptr);
+    ASSERT_TRUE(pump([&] { return harness->screenAs<MainMenu>() != nullptr; }));
+    EXPECT_EQ(server.hits("/pic/cached.png"), 0u) << "downloaded again";
+    EXPECT_EQ(record().imagePath, path);
+    EXPECT_EQ(banners(harness->screenAs<MainMenu>()).size(), 1u);
+}
+
 TEST_F(PromotionScreensTest, SplashMovesOnWhenTheServiceOrThePictureFails)
 {
     struct Case {
@@ -209,8 +234,15 @@ TEST_F(PromotionScreensTest, TappingTheBannerOpensItsLinkAndLeavesIt)
     ASSERT_EQ(host->events.size(), 1u);
     EXPECT_EQ(host->events[0], std::make_pair(std::string("openURL"),
                                               std::string("http://shop.test/pilo?from=menu")));
-    EXPECT_EQ(banners(menu).size(), 1u);
+    ASSERT_EQ(banners(menu).size(), 1u);
     EXPECT_TRUE(server.requests().empty());
+    // A tap is pressed and released in one frame; the banner does not stay darkened.
+    harness->step(2);
+    const KpButton* banner = banners(menu)[0];
+    EXPECT_EQ(banner->color(), (Color3{255, 255, 255}));
+    const auto* close = dynamic_cast<const Sprite*>(banner->getChildByTag(101));
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->color(), (Color3{255, 255, 255}));
 }
 
 TEST_F(PromotionScreensTest, TheBannerTakesTapsOverTheMenuButtonsUnderIt)

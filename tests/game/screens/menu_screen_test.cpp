@@ -8,6 +8,7 @@
 #include "screens/stage_select.h"
 
 #include <array>
+#include <limits>
 #include <ostream>
 
 namespace pilo::testing::screens {
@@ -56,6 +57,28 @@ TEST_F(MenuTest, EveryBuildCountsOnePlayAndKeepsExistingStageKeys)
     EXPECT_EQ(stored(keys::stageBest(1)), 41);
     EXPECT_EQ(stored(keys::stageGrade(2)), -999) << "stage keys are only seeded once";
     EXPECT_EQ(stored(keys::kReviewed), -999) << "first-run keys only while the counter is 0";
+}
+
+TEST_F(MenuTest, ThePlayCounterStopsAtTheTopOfItsRange)
+{
+    constexpr int kTop = std::numeric_limits<int>::max();
+    for (const int counter : {kTop - 1, kTop}) {
+        boot();
+        store().setIntegerForKey(keys::kPlayTimes, counter);
+        for (const char* key : kSwitchKeys) {
+            store().setIntegerForKey(key, 0);
+        }
+        store().flush();
+        // The second menu starts from the top the first one reached.
+        for (int build = 0; build < 2; ++build) {
+            ASSERT_NE(showMenu(), nullptr);
+            EXPECT_EQ(stored(keys::kPlayTimes), kTop) << counter << ", menu " << build;
+            EXPECT_EQ(MainMenu::playingTimes(), kTop) << counter << ", menu " << build;
+        }
+        for (const char* key : kSwitchKeys) {
+            EXPECT_EQ(stored(key), 0) << key << " keeps the player's choice";
+        }
+    }
 }
 
 struct StoredSwitches {

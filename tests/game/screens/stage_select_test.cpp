@@ -5,6 +5,7 @@
 #include "screens/menu_screen.h"
 #include "screens/stage_select.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ostream>
 
@@ -97,7 +98,8 @@ TEST_P(StageOpenTest, TheFirstUngradedStageIsTheOpenOne)
     for (int s = 1; s <= 80; ++s) {
         const Node* b = box(screen, s);
         ASSERT_NE(b, nullptr) << s;
-        const int grade = s <= int(c.grades.size()) ? c.grades[size_t(s) - 1] : 0;
+        const int stored = s <= int(c.grades.size()) ? c.grades[size_t(s) - 1] : 0;
+        const int grade = std::clamp(stored, 0, 3); // what the pictures show
         const bool cleared = grade >= 1;
         const bool open = s == c.open;
         const int page = (s - 1) / 16;
@@ -113,15 +115,17 @@ TEST_P(StageOpenTest, TheFirstUngradedStageIsTheOpenOne)
 INSTANTIATE_TEST_SUITE_P(Grades, StageOpenTest,
                          ::testing::Values(OpenCase{{}, 1}, OpenCase{{3, 1, 2}, 4},
                                            OpenCase{{1, 0, 2}, 2},
+                                           // Only a stored 0 opens a stage.
+                                           OpenCase{{3, -1, 2}, 4}, OpenCase{{7, -2}, 3},
                                            OpenCase{std::vector<int>(80, 1), 81}));
 
-TEST_F(StageSelectTest, OutOfRangeGradeIsReadAsTheNearestOneAndLogged)
+TEST_F(StageSelectTest, OutOfRangeGradeIsShownAsTheNearestOneAndLogged)
 {
     boot();
     LogCapture log;
     auto* screen = showStages({7, -2});
     ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(screen->openStage(), 2);
+    EXPECT_EQ(screen->openStage(), 3);
     EXPECT_TRUE(visible(frameChild(screen, box(screen, 1), "list_action_star_%i.png", 3)));
     EXPECT_TRUE(log.contains("stage 1 has stored grade 7"));
     EXPECT_TRUE(log.contains("stage 2 has stored grade -2"));
@@ -192,6 +196,9 @@ INSTANTIATE_TEST_SUITE_P(Boxes, StageTapTest,
                          ::testing::Values(TapCase{{}, 0, 1, true}, TapCase{{}, 0, 2, false},
                                            TapCase{{3, 1, 2}, 0, 4, true},
                                            TapCase{{3, 1, 2}, 0, 5, false},
+                                           TapCase{{3, -1, 2}, 0, 3, true},
+                                           TapCase{{3, -1, 2}, 0, 4, true},
+                                           TapCase{{3, -1, 2}, 0, 5, false},
                                            TapCase{std::vector<int>(39, 1), 2, 40, true},
                                            TapCase{std::vector<int>(38, 1), 2, 40, false},
                                            // The box covers its 47 base units at every scale.
