@@ -226,5 +226,34 @@ TEST_F(PlayPanels, RetryFromThePauseReplaysTheSameStage)
     ASSERT_TRUE(h.stepUntil([&] { return status->playing; }));
 }
 
+// Retry while GO drops, the last part of the opening: the screen being left lives on
+// through the fade, and its opening must not start a game on the new one's status.
+TEST_F(PlayPanels, RetryDuringTheOpeningLeavesTheNextGameToItsOwnOpening)
+{
+    struct Case {
+        bool action;
+        float pauseAt; // seconds into the opening; play would start at 4.65 s or 2.65 s
+    };
+    for (const Case c : {Case{false, 4.1f}, Case{true, 2.1f}}) {
+        SCOPED_TRACE(c.action);
+        status->actionMode = c.action;
+        if (c.action) {
+            writeStage(8, stageWith(60, {}));
+            status->stage = 8;
+        }
+        Ref<Node> first = build();
+        h.stepSeconds(c.pauseAt);
+        ASSERT_TRUE(status->waitingStart);
+        h.tapBase(kPause.x, kPause.y);
+        h.tapBase(160, 240);
+        ASSERT_TRUE(h.stepUntil([&] { return play() && play() != first.get(); }));
+        EXPECT_TRUE(status->waitingStart);
+        EXPECT_FALSE(status->playing);
+        EXPECT_EQ(status->score, 0);
+        EXPECT_TRUE(play()->blockCells.empty());
+        Director::instance().reset();
+    }
+}
+
 } // namespace
 } // namespace pilo::testing
