@@ -2,6 +2,7 @@
 
 #include "engine/actions/actions.h"
 #include "engine/audio_engine.h"
+#include "engine/director.h"
 
 namespace pilo {
 
@@ -13,6 +14,14 @@ bool Common::init()
     isAvailable = true;
     setScreenSize();
     return true;
+}
+
+void Common::onEnter()
+{
+    if (screenNode && Director::instance().winSize() != screenSize) {
+        refitToWindow();
+    }
+    LayerColor::onEnter();
 }
 
 Ref<Sprite> Common::getBottomSprite() const

@@ -34,10 +34,11 @@ public:
     Sprite* bgSprite = nullptr;
 
     void setScreenSize();
-    // After a window resize: the design resolution chosen at init stays; the scale and
-    // the visible area follow the new window, as setScreenSize fits them.
+    // After a window resize: the design resolution and the pictures chosen at init stay;
+    // the scale and the visible area follow the new window, as setScreenSize fits them.
     void refitToWindow();
-    // The name of the variant made for this resolution ("-hd" above 640 pixels).
+    // The name of the variant made for this resolution ("-hd" above 640 pixels). It is
+    // fixed by setScreenSize: the sheets a screen loaded keep their names after a resize.
     std::string addImageSuffix(const std::string& name) const;
     Vec2 base(float x, float y) const { return {x * factorX, y * factorY}; }
 
@@ -65,6 +66,9 @@ public:
     void changeIsAvailable(float dt = 0);
     void dismissAdsView();
 
+    // A screen built before a resize fits itself to the window when it enters.
+    void onEnter() override;
+
     // --- utilities
     static int kpGetInt(const std::string& text);
     static double getCurrentTime(); // monotonic milliseconds
@@ -76,6 +80,8 @@ protected:
 
 private:
     void takeRoute(Ref<Scene> scene);
+
+    bool hdImages_ = false;
 };
 
 // Builds a screen of the given kind and wraps it in create()'s pattern.
