@@ -3,6 +3,7 @@
 #include "engine/actions/actions.h"
 #include "engine/audio_engine.h"
 #include "engine/director.h"
+#include "engine/resources/sprite_frame_cache.h"
 
 namespace pilo {
 
@@ -22,6 +23,24 @@ void Common::onEnter()
         refitToWindow();
     }
     LayerColor::onEnter();
+}
+
+void Common::onExit()
+{
+    sheetFrames_.clear();
+    LayerColor::onExit();
+}
+
+void Common::loadSheet(const std::string& plistName, const std::string& textureName)
+{
+    auto& cache = SpriteFrameCache::instance();
+    if (textureName.empty()) {
+        cache.addSpriteFramesWithFile(plistName);
+    } else {
+        cache.addSpriteFramesWithFile(plistName, textureName);
+    }
+    auto frames = cache.framesOfSheet(plistName);
+    sheetFrames_.insert(sheetFrames_.end(), frames.begin(), frames.end());
 }
 
 Ref<Sprite> Common::getBottomSprite() const

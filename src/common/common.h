@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace pilo {
 
@@ -68,6 +69,11 @@ public:
 
     // A screen built before a resize fits itself to the window when it enters.
     void onEnter() override;
+    void onExit() override;
+    // Loads a sprite sheet (names already suffixed; no texture name: the sheet's own)
+    // and keeps its frames until the screen exits, so that no clean-up of unused frames,
+    // run by a screen leaving or arriving, drops one this screen looks up later.
+    void loadSheet(const std::string& plistName, const std::string& textureName = {});
 
     // --- utilities
     static int kpGetInt(const std::string& text);
@@ -82,6 +88,7 @@ private:
     void takeRoute(Ref<Scene> scene);
 
     bool hdImages_ = false;
+    std::vector<Ref<SpriteFrame>> sheetFrames_;
 };
 
 // Builds a screen of the given kind and wraps it in create()'s pattern.

@@ -94,7 +94,6 @@ void PlayLayer::displayGameBgImage()
 
 void PlayLayer::loadSheets()
 {
-    auto& cache = SpriteFrameCache::instance();
     auto& files = FileUtils::instance();
     for (const char* sheet : kSheets) {
         const std::string plist = addImageSuffix(std::string(sheet) + ".plist");
@@ -103,7 +102,7 @@ void PlayLayer::loadSheets()
             continue;
         }
         // A sheet that does not read is reported by the cache.
-        cache.addSpriteFramesWithFile(plist, addImageSuffix(std::string(sheet) + ".pvr.ccz"));
+        loadSheet(plist, addImageSuffix(std::string(sheet) + ".pvr.ccz"));
     }
 }
 

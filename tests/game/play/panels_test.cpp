@@ -255,5 +255,24 @@ TEST_F(PlayPanels, RetryDuringTheOpeningLeavesTheNextGameToItsOwnOpening)
     }
 }
 
+// The menu drops unused frames once its fade has ended; a tap on classic in that frame
+// builds the play screen, with its sheets, before the drop runs.
+TEST_F(PlayPanels, PlayTakenAsTheMenuArrivesKeepsItsFrames)
+{
+    status->actionMode = false;
+    Director::instance().runWithScene(standInScene<StandInStageSelect>());
+    h.step();
+    h.screen()->goMenu();
+    ASSERT_TRUE(h.stepUntil(
+        [&] { return h.screenAs<StandInMenu>() && !Director::instance().isTransitionRunning(); }));
+    h.screen()->goClassic();
+    ASSERT_TRUE(h.stepUntil([&] { return play() && status->playing; }));
+    for (const char* name : {"game_score_2.png", "game_score_9.png", "game_box_08.png",
+                             "level_num_3.png", "combo_05.png"}) {
+        EXPECT_NE(SpriteFrameCache::instance().spriteFrameByName(name), nullptr) << name;
+    }
+    EXPECT_EQ(readOut(PlayLayer::kLinesTag), "5");
+}
+
 } // namespace
 } // namespace pilo::testing
