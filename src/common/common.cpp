@@ -21,6 +21,8 @@ void Common::onEnter()
 {
     if (screenNode && Director::instance().winSize() != screenSize) {
         refitToWindow();
+    } else {
+        fillLetterbox();
     }
     LayerColor::onEnter();
 }

@@ -67,6 +67,9 @@ public:
     void changeIsAvailable(float dt = 0);
     void dismissAdsView();
 
+    // Fills the window beyond the background (a window of another shape than the game's)
+    // with the background's own edge rows and columns, stretched.
+    void fillLetterbox();
     // A screen built before a resize fits itself to the window when it enters.
     void onEnter() override;
     void onExit() override;

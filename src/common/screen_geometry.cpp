@@ -99,6 +99,7 @@ void Common::refitToWindow()
     screenNode->setPosition(W / 2, H / 2);
     screenNode->setScale(screenScale);
     visibleNode->setContentSize(visible);
+    fillLetterbox();
 }
 
 std::string Common::addImageSuffix(const std::string& name) const
