@@ -154,9 +154,7 @@ void handleGameKey(const std::string& name, bool down)
 
 void refitRunningScreen()
 {
-    if (Common* screen = runningScreen()) {
-        screen->refitToWindow();
-    }
+    refitScreensToWindow();
 }
 
 } // namespace pilo::desktop

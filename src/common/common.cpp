@@ -2,6 +2,8 @@
 
 #include "engine/actions/actions.h"
 #include "engine/audio_engine.h"
+#include "engine/director.h"
+#include "engine/resources/sprite_frame_cache.h"
 
 namespace pilo {
 
@@ -13,6 +15,34 @@ bool Common::init()
     isAvailable = true;
     setScreenSize();
     return true;
+}
+
+void Common::onEnter()
+{
+    if (screenNode && Director::instance().winSize() != screenSize) {
+        refitToWindow();
+    } else {
+        fillLetterbox();
+    }
+    LayerColor::onEnter();
+}
+
+void Common::onExit()
+{
+    sheetFrames_.clear();
+    LayerColor::onExit();
+}
+
+void Common::loadSheet(const std::string& plistName, const std::string& textureName)
+{
+    auto& cache = SpriteFrameCache::instance();
+    if (textureName.empty()) {
+        cache.addSpriteFramesWithFile(plistName);
+    } else {
+        cache.addSpriteFramesWithFile(plistName, textureName);
+    }
+    auto frames = cache.framesOfSheet(plistName);
+    sheetFrames_.insert(sheetFrames_.end(), frames.begin(), frames.end());
 }
 
 Ref<Sprite> Common::getBottomSprite() const

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace pilo {
 
@@ -34,10 +35,11 @@ public:
     Sprite* bgSprite = nullptr;
 
     void setScreenSize();
-    // After a window resize: the design resolution chosen at init stays; the scale and
-    // the visible area follow the new window, as setScreenSize fits them.
+    // After a window resize: the design resolution and the pictures chosen at init stay;
+    // the scale and the visible area follow the new window, as setScreenSize fits them.
     void refitToWindow();
-    // The name of the variant made for this resolution ("-hd" above 640 pixels).
+    // The name of the variant made for this resolution ("-hd" above 640 pixels). It is
+    // fixed by setScreenSize: the sheets a screen loaded keep their names after a resize.
     std::string addImageSuffix(const std::string& name) const;
     Vec2 base(float x, float y) const { return {x * factorX, y * factorY}; }
 
@@ -65,6 +67,17 @@ public:
     void changeIsAvailable(float dt = 0);
     void dismissAdsView();
 
+    // Fills the window beyond the background (a window of another shape than the game's)
+    // with the background's own edge rows and columns, stretched.
+    void fillLetterbox();
+    // A screen built before a resize fits itself to the window when it enters.
+    void onEnter() override;
+    void onExit() override;
+    // Loads a sprite sheet (names already suffixed; no texture name: the sheet's own)
+    // and keeps its frames until the screen exits, so that no clean-up of unused frames,
+    // run by a screen leaving or arriving, drops one this screen looks up later.
+    void loadSheet(const std::string& plistName, const std::string& textureName = {});
+
     // --- utilities
     static int kpGetInt(const std::string& text);
     static double getCurrentTime(); // monotonic milliseconds
@@ -76,6 +89,9 @@ protected:
 
 private:
     void takeRoute(Ref<Scene> scene);
+
+    bool hdImages_ = false;
+    std::vector<Ref<SpriteFrame>> sheetFrames_;
 };
 
 // Builds a screen of the given kind and wraps it in create()'s pattern.

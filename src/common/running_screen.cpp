@@ -2,12 +2,16 @@
 
 #include "common/common.h"
 #include "engine/director.h"
+#include "engine/transition.h"
+
+#include <array>
 
 namespace pilo {
 
-Common* runningScreen()
+namespace {
+
+Common* screenOf(Scene* s)
 {
-    Scene* s = Director::instance().runningScene();
     if (!s) {
         return nullptr;
     }
@@ -17,6 +21,27 @@ Common* runningScreen()
         }
     }
     return nullptr;
+}
+
+} // namespace
+
+Common* runningScreen()
+{
+    return screenOf(Director::instance().runningScene());
+}
+
+void refitScreensToWindow()
+{
+    Scene* running = Director::instance().runningScene();
+    auto* fade = dynamic_cast<TransitionFade*>(running);
+    const std::array<Scene*, 2> shown =
+        fade ? std::array<Scene*, 2>{fade->outgoing(), fade->incoming()}
+             : std::array<Scene*, 2>{running, nullptr};
+    for (Scene* s : shown) {
+        if (Common* screen = screenOf(s)) {
+            screen->refitToWindow();
+        }
+    }
 }
 
 Vec2 runningScreenPoint(float x, float y)

@@ -14,6 +14,7 @@ void Common::setScreenSize()
     const float W = screenSize.width, H = screenSize.height;
     const float PW = pixelSize.width, PH = pixelSize.height;
     aspectRatio = H / W;
+    hdImages_ = PH > 640;
     isIpad = false;
     isTallScreen = false;
     factorX = factorY = 1;
@@ -98,6 +99,7 @@ void Common::refitToWindow()
     screenNode->setPosition(W / 2, H / 2);
     screenNode->setScale(screenScale);
     visibleNode->setContentSize(visible);
+    fillLetterbox();
 }
 
 std::string Common::addImageSuffix(const std::string& name) const
@@ -105,7 +107,7 @@ std::string Common::addImageSuffix(const std::string& name) const
     if (name.find("-ipad") != std::string::npos) {
         return name;
     }
-    if (pixelSize.height <= 640) {
+    if (!hdImages_) {
         return name;
     }
     const auto dot = name.find('.');

@@ -49,6 +49,9 @@ public:
     void selLevelEndAnimaition(Node* bar);
     void moveToNextLevel();
     void clearAllLevelSetting();
+    // Before a route away: the screen stays live through the fade, so nothing of its
+    // opening or play may act on the game status the next screen has reset.
+    void stopPlayForLeaving();
 
     // --- blocks
     int setBlockType();

@@ -148,6 +148,27 @@ void Game::moveToNextLevel()
     }
 }
 
+namespace {
+
+void stopActionsBelow(Node* node)
+{
+    node->stopAllActions();
+    for (const auto& child : node->children()) {
+        stopActionsBelow(child.get());
+    }
+}
+
+} // namespace
+
+void Game::stopPlayForLeaving()
+{
+    unscheduleAllSelectors();
+    stopAllActions();
+    if (boardSprite) {
+        stopActionsBelow(boardSprite); // the banner and the ready/go drops
+    }
+}
+
 void Game::clearAllLevelSetting()
 {
     gameStatus->playEnded = true;

@@ -345,10 +345,18 @@ void PlayLayer::touchesCancelled(const TouchSet& touches)
     if (touches.empty()) {
         return;
     }
+    endPresses();
+}
+
+void PlayLayer::endPresses()
+{
     leftRepeatTime = rightRepeatTime = 0;
     offTouchingLeftBt();
     offTouchingRightBt();
     offTouchingDropBt();
+    // A swipe's step runs whichever way the gesture flag now points.
+    unschedule(&Game::blockMoveLeftStep);
+    unschedule(&Game::blockMoveRightStep);
     setLit(padRotate, false);
     setLit(barRotate, false);
     isGestureMoved = false;

@@ -45,17 +45,20 @@ struct PreviewSlot {
     float x, y;
 };
 
+// The strip's three-cell pieces are 0.9 of their square: at 0.8 they were wider than
+// the NEXT and HOLD boxes (42 units inside), so the big slots draw at 0.7, the next
+// block at the centre of its box.
 PreviewSlot previewSlot(size_t index)
 {
     switch (index) {
     case 0:
-        return {0.8f, 288, 401};
+        return {0.7f, 288, 404};
     case 1:
         return {0.4f, 288, 358};
     case 2:
         return {0.4f, 288, 326};
     default:
-        return {0.8f, 33, 324}; // the held block
+        return {0.7f, 33, 324}; // the held block
     }
 }
 
@@ -94,7 +97,6 @@ void PlayLayer::displayGameBgImage()
 
 void PlayLayer::loadSheets()
 {
-    auto& cache = SpriteFrameCache::instance();
     auto& files = FileUtils::instance();
     for (const char* sheet : kSheets) {
         const std::string plist = addImageSuffix(std::string(sheet) + ".plist");
@@ -103,7 +105,7 @@ void PlayLayer::loadSheets()
             continue;
         }
         // A sheet that does not read is reported by the cache.
-        cache.addSpriteFramesWithFile(plist, addImageSuffix(std::string(sheet) + ".pvr.ccz"));
+        loadSheet(plist, addImageSuffix(std::string(sheet) + ".pvr.ccz"));
     }
 }
 

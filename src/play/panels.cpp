@@ -188,6 +188,9 @@ void PlayLayer::selPauseMenu()
     if (gameStatus->paused || gameStatus->playEnded) {
         return;
     }
+    // The panel takes every touch and key, so no release reaches the controls until it
+    // closes: whatever is held now ends here.
+    endPresses();
     if (playMenu) {
         playMenu->setTouchEnabled(false);
     }
@@ -252,7 +255,7 @@ void PlayLayer::selDoRetry()
     gameStatus->paused = false;
     Director::instance().resume();
     setAvailableClick();
-    unscheduleAllSelectors();
+    stopPlayForLeaving();
     goClassic();
 }
 
@@ -281,7 +284,7 @@ void PlayLayer::selQuitGame()
         playMenu->setTouchEnabled(true);
     }
     gameStatus->paused = false;
-    unscheduleAllSelectors();
+    stopPlayForLeaving();
     Director::instance().resume();
     clearAllLevelSetting();
     setAvailableClick();

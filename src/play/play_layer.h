@@ -132,6 +132,9 @@ private:
     // The design node's children are gone: drop every plain pointer into them.
     void forgetNodes();
     void stopRepeats();
+    // Ends every press as its release would, without the release's own moves (no hold,
+    // no tap turn, no hard drop). The controls must still be live.
+    void endPresses();
     void setLit(Sprite* button, bool lit) const;
     bool isLit(const Sprite* button) const;
     Sprite* addButton(const char* picture, const char* overlay, Vec2 basePosition, uint8_t opacity);

@@ -63,9 +63,8 @@ bool GameAction::init()
     if (auto batch = SpriteBatchNode::create(addImageSuffix("list_action_box0.png"))) {
         addChild(batch, 0, kBatchTag);
     }
-    auto& frames = SpriteFrameCache::instance();
-    frames.addSpriteFramesWithFile(addImageSuffix("list_action_box_all.plist"));
-    frames.addSpriteFramesWithFile(addImageSuffix("list_action_num_all.plist"));
+    loadSheet(addImageSuffix("list_action_box_all.plist"));
+    loadSheet(addImageSuffix("list_action_num_all.plist"));
 
     openStage_ = kAllOpen;
     displayStage();

@@ -215,6 +215,21 @@ SpriteFrame* SpriteFrameCache::spriteFrameByName(const std::string& name) const
     return it == frames_.end() ? nullptr : it->second.get();
 }
 
+std::vector<Ref<SpriteFrame>> SpriteFrameCache::framesOfSheet(const std::string& plistName) const
+{
+    std::vector<Ref<SpriteFrame>> held;
+    auto sheet = sheets_.find(FileUtils::instance().fullPathForFilename(plistName));
+    if (sheet == sheets_.end()) {
+        return held;
+    }
+    for (const auto& name : sheet->second) {
+        if (auto it = frames_.find(name); it != frames_.end()) {
+            held.push_back(it->second);
+        }
+    }
+    return held;
+}
+
 void SpriteFrameCache::addSpriteFrame(const std::string& name, Ref<SpriteFrame> frame)
 {
     if (!frame) {

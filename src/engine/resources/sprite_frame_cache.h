@@ -33,6 +33,9 @@ public:
 
     // Null when there is no such frame.
     SpriteFrame* spriteFrameByName(const std::string& name) const;
+    // The frames a loaded sheet brought (none when it is not loaded). Whoever holds
+    // them keeps them through removeUnusedSpriteFrames.
+    std::vector<Ref<SpriteFrame>> framesOfSheet(const std::string& plistName) const;
     // True the first time a missing frame's name is reported (and so worth a log line);
     // a screen that asks for the same missing frame again says nothing more.
     bool firstReportOfMissing(const std::string& name);

@@ -220,5 +220,24 @@ TEST_F(SpriteFrameCacheTest, FramesInUseKeepTheirTexture)
     EXPECT_NE(cache().spriteFrameByName("one.png"), nullptr);
 }
 
+TEST_F(SpriteFrameCacheTest, TheFramesOfAHeldSheetOutliveACleanUp)
+{
+    writeTexture("t.pvr.ccz", 8, 8);
+    writeSheet("t.plist",
+               {{"one.png", frameEntry("{{0,0},{4,4}}")}, {"two.png", frameEntry("{{4,4},{4,4}}")}},
+               "t.pvr.ccz");
+    EXPECT_TRUE(cache().framesOfSheet("t.plist").empty()); // not loaded yet
+    ASSERT_TRUE(cache().addSpriteFramesWithFile("t.plist"));
+    auto held = cache().framesOfSheet("t.plist");
+    EXPECT_EQ(held.size(), 2u);
+    cache().removeUnusedSpriteFrames();
+    EXPECT_NE(cache().spriteFrameByName("one.png"), nullptr);
+    EXPECT_NE(cache().spriteFrameByName("two.png"), nullptr);
+    held.clear();
+    cache().removeUnusedSpriteFrames();
+    EXPECT_EQ(cache().count(), 0u);
+    EXPECT_TRUE(cache().framesOfSheet("t.plist").empty());
+}
+
 } // namespace
 } // namespace pilo

@@ -1,7 +1,9 @@
 #include "common/common.h"
 #include "common/kp_util.h"
+#include "common/running_screen.h"
 #include "engine/device.h"
 #include "engine/director.h"
+#include "engine/transition.h"
 #include "harness/game_harness.h"
 
 #include <climits>
@@ -154,6 +156,76 @@ TEST(ScreenGeometryRefit, ResizedWindowKeepsTheDesignAreaFitted)
         EXPECT_NEAR(c.x, window.width / 2, 0.05);
         EXPECT_NEAR(c.y, window.height / 2, 0.05);
     }
+}
+
+TEST(ScreenGeometryRefit, AScreenKeepsItsImageNamesAndANewOneTakesTheWindows)
+{
+    struct Case {
+        Size from, to;
+        const char *kept, *next;
+    };
+    for (const Case& c : {Case{{640, 960}, {320, 480}, "a-hd.png", "a.png"},
+                          Case{{320, 480}, {1080, 1920}, "a.png", "a-hd.png"},
+                          Case{{600, 640}, {600, 641}, "a.png", "a-hd.png"}}) {
+        GameHarness h(c.from);
+        auto layer = createScreen<PlainScreen>();
+        Director::instance().setWindowSize(c.to, c.to);
+        layer->refitToWindow();
+        EXPECT_EQ(layer->addImageSuffix("a.png"), c.kept);
+        EXPECT_EQ(createScreen<PlainScreen>()->addImageSuffix("a.png"), c.next);
+    }
+}
+
+// The visible area's corners are the window's.
+void expectFitted(const Common& layer, Size window)
+{
+    const Size v = layer.visibleNode->contentSize();
+    const Vec2 bl = layer.visibleNode->convertToWorldSpace({0, 0});
+    const Vec2 tr = layer.visibleNode->convertToWorldSpace({v.width, v.height});
+    EXPECT_NEAR(bl.x, 0, 0.05);
+    EXPECT_NEAR(bl.y, 0, 0.05);
+    EXPECT_NEAR(tr.x, window.width, 0.05);
+    EXPECT_NEAR(tr.y, window.height, 0.05);
+}
+
+Ref<Scene> sceneOf(Ref<Common> layer)
+{
+    auto scene = Scene::create();
+    scene->addChild(layer);
+    return scene;
+}
+
+TEST(ScreenGeometryRefit, AResizeDuringAFadeReachesBothScreens)
+{
+    GameHarness h({480, 800});
+    Ref<Common> from = createScreen<PlainScreen>();
+    Director::instance().runWithScene(sceneOf(from));
+    h.step();
+    Ref<Common> to = createScreen<PlainScreen>();
+    Director::instance().replaceScene(TransitionFade::create(1.2f, sceneOf(to)));
+    h.step(10);
+    ASSERT_TRUE(Director::instance().isTransitionRunning());
+    const Size window{720, 1280};
+    Director::instance().setWindowSize(window, window);
+    refitScreensToWindow();
+    expectFitted(*from, window);
+    h.stepSeconds(1.5f);
+    ASSERT_EQ(runningScreen(), to.get());
+    expectFitted(*to, window);
+}
+
+TEST(ScreenGeometryRefit, AScreenBuiltBeforeAResizeFitsItselfWhenItEnters)
+{
+    GameHarness h({480, 800});
+    Director::instance().runWithScene(sceneOf(createScreen<PlainScreen>()));
+    h.step();
+    Ref<Common> built = createScreen<PlainScreen>(); // a route waits a frame to show it
+    const Size window{900, 800};
+    Director::instance().setWindowSize(window, window);
+    refitScreensToWindow();
+    Director::instance().replaceScene(TransitionFade::create(1.2f, sceneOf(built)));
+    h.step();
+    expectFitted(*built, window);
 }
 
 } // namespace

@@ -210,5 +210,35 @@ TEST_F(PlayControls, ACancelledTouchStopsTheRepeat)
     EXPECT_FALSE(lit(play()->barLeft));
 }
 
+// The pause panel takes every touch and key, so a release while it is open never reaches
+// the controls: opening it ends each press.
+TEST_F(PlayControls, APressReleasedWhilePausedDoesNotGoOnAfterResume)
+{
+    struct Case {
+        const char* name;
+        Vec2 down, moveTo; // moveTo == down: no swipe
+    };
+    for (const Case& c : {Case{"left", kLeft, kLeft}, Case{"right", kRight, kRight},
+                          Case{"drop", kDrop, kDrop}, Case{"swipe", {150, 300}, {100, 300}}}) {
+        SCOPED_TRACE(c.name);
+        PlayLayer* p = startPlay();
+        h.downBase(c.down.x, c.down.y);
+        h.moveBase(c.moveTo.x, c.moveTo.y);
+        h.step();
+        p->selPauseMenu();
+        h.upBase(c.moveTo.x, c.moveTo.y);
+        p->selDoResume();
+        const int x = blockX(), y = blockY();
+        h.stepSeconds(0.5f);
+        EXPECT_EQ(blockX(), x);
+        EXPECT_GE(blockY(), y - 1); // the fall alone, no soft drop
+        for (Sprite* b :
+             {p->barLeft, p->barRight, p->barFall, p->padLeft, p->padRight, p->padFall}) {
+            EXPECT_FALSE(lit(b));
+        }
+        Director::instance().reset();
+    }
+}
+
 } // namespace
 } // namespace pilo::testing

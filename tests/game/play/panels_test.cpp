@@ -226,5 +226,53 @@ TEST_F(PlayPanels, RetryFromThePauseReplaysTheSameStage)
     ASSERT_TRUE(h.stepUntil([&] { return status->playing; }));
 }
 
+// Retry while GO drops, the last part of the opening: the screen being left lives on
+// through the fade, and its opening must not start a game on the new one's status.
+TEST_F(PlayPanels, RetryDuringTheOpeningLeavesTheNextGameToItsOwnOpening)
+{
+    struct Case {
+        bool action;
+        float pauseAt; // seconds into the opening; play would start at 4.65 s or 2.65 s
+    };
+    for (const Case c : {Case{false, 4.1f}, Case{true, 2.1f}}) {
+        SCOPED_TRACE(c.action);
+        status->actionMode = c.action;
+        if (c.action) {
+            writeStage(8, stageWith(60, {}));
+            status->stage = 8;
+        }
+        Ref<Node> first = build();
+        h.stepSeconds(c.pauseAt);
+        ASSERT_TRUE(status->waitingStart);
+        h.tapBase(kPause.x, kPause.y);
+        h.tapBase(160, 240);
+        ASSERT_TRUE(h.stepUntil([&] { return play() && play() != first.get(); }));
+        EXPECT_TRUE(status->waitingStart);
+        EXPECT_FALSE(status->playing);
+        EXPECT_EQ(status->score, 0);
+        EXPECT_TRUE(play()->blockCells.empty());
+        Director::instance().reset();
+    }
+}
+
+// The menu drops unused frames once its fade has ended; a tap on classic in that frame
+// builds the play screen, with its sheets, before the drop runs.
+TEST_F(PlayPanels, PlayTakenAsTheMenuArrivesKeepsItsFrames)
+{
+    status->actionMode = false;
+    Director::instance().runWithScene(standInScene<StandInStageSelect>());
+    h.step();
+    h.screen()->goMenu();
+    ASSERT_TRUE(h.stepUntil(
+        [&] { return h.screenAs<StandInMenu>() && !Director::instance().isTransitionRunning(); }));
+    h.screen()->goClassic();
+    ASSERT_TRUE(h.stepUntil([&] { return play() && status->playing; }));
+    for (const char* name : {"game_score_2.png", "game_score_9.png", "game_box_08.png",
+                             "level_num_3.png", "combo_05.png"}) {
+        EXPECT_NE(SpriteFrameCache::instance().spriteFrameByName(name), nullptr) << name;
+    }
+    EXPECT_EQ(readOut(PlayLayer::kLinesTag), "5");
+}
+
 } // namespace
 } // namespace pilo::testing

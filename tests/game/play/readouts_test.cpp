@@ -99,8 +99,8 @@ TEST_F(PlayReadout, PreviewsShowThreeComingBlocksAndTheHeldOneOnceThereIsOne)
     PlayLayer* p = build();
     auto shown = previews(p);
     ASSERT_EQ(shown.size(), 3u);
-    const Vec2 places[] = {{288, 401}, {288, 358}, {288, 326}};
-    const float scales[] = {0.8f, 0.4f, 0.4f};
+    const Vec2 places[] = {{288, 404}, {288, 358}, {288, 326}};
+    const float scales[] = {0.7f, 0.4f, 0.4f};
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(shown[i]->position(), places[i]);
         EXPECT_FLOAT_EQ(shown[i]->scale(), scales[i]);
@@ -116,7 +116,7 @@ TEST_F(PlayReadout, PreviewsShowThreeComingBlocksAndTheHeldOneOnceThereIsOne)
     shown = previews(p);
     ASSERT_EQ(shown.size(), 4u);
     EXPECT_EQ(shown[3]->position(), Vec2(33, 324));
-    EXPECT_FLOAT_EQ(shown[3]->scale(), 0.8f);
+    EXPECT_FLOAT_EQ(shown[3]->scale(), 0.7f);
     EXPECT_EQ(shown[3]->textureRect(), Rect(60.0f * float(falling), 0, 60, 60));
 }
 
@@ -171,6 +171,69 @@ TEST_F(PlayReadout, AComboCounterOfNineteenShowsTheLastFrameAndFadesAway)
     h.stepSeconds(1.05f);
     EXPECT_EQ(keep->parent(), nullptr);
 }
+
+// The play backgrounds' NEXT and HOLD boxes, inside their rims, in base units.
+constexpr Rect kNextBox{267, 378, 42, 52}, kHoldBox{12, 302, 42, 46};
+
+// Where the opaque cells of a preview lie, in base units.
+Rect piecePlace(const Sprite& preview, float factor)
+{
+    const Texture& t = *preview.texture();
+    const Rect r = preview.textureRect();
+    int x0 = int(r.size.width), y0 = int(r.size.height), x1 = -1, y1 = -1;
+    for (int y = 0; y < int(r.size.height); ++y) {
+        for (int x = 0; x < int(r.size.width); ++x) {
+            const size_t at = size_t((int(r.origin.y) + y) * t.pixelsWide() + int(r.origin.x) + x);
+            if (t.pixels()[at * 4 + 3] > 128) {
+                x0 = std::min(x0, x), x1 = std::max(x1, x);
+                y0 = std::min(y0, y), y1 = std::max(y1, y);
+            }
+        }
+    }
+    const Size c = preview.contentSize();
+    const float s = preview.scale(), px = c.width / r.size.width;
+    const Vec2 at = preview.position();
+    const float left = at.x + (float(x0) * px - c.width / 2) * s;
+    const float right = at.x + (float(x1 + 1) * px - c.width / 2) * s;
+    const float top = at.y + (c.height / 2 - float(y0) * px) * s;
+    const float bottom = at.y + (c.height / 2 - float(y1 + 1) * px) * s;
+    return {left / factor, bottom / factor, (right - left) / factor, (top - bottom) / factor};
+}
+
+void expectInside(const Rect& piece, const Rect& box)
+{
+    EXPECT_GE(piece.minX(), box.minX() + 1);
+    EXPECT_LE(piece.maxX(), box.maxX() - 1);
+    EXPECT_GE(piece.minY(), box.minY() + 1);
+    EXPECT_LE(piece.maxY(), box.maxY() - 1);
+    EXPECT_NEAR(piece.minX() + piece.size.width / 2, box.minX() + box.size.width / 2, 1);
+    EXPECT_NEAR(piece.minY() + piece.size.height / 2, box.minY() + box.size.height / 2, 1.5);
+}
+
+struct PreviewFit : PlayScreen, ::testing::WithParamInterface<Size> {
+    PreviewFit() : PlayScreen(GetParam()) {}
+};
+
+TEST_P(PreviewFit, TheNextAndTheHeldBlockSitInsideTheirBoxes)
+{
+    PlayLayer* p = build();
+    for (int kind = 0; kind < 9; ++kind) {
+        SCOPED_TRACE(kind);
+        p->blockQueue = {kind, 0, 0, 0, kind};
+        p->displayNextBlock();
+        auto shown = previews(p);
+        ASSERT_EQ(shown.size(), 4u);
+        expectInside(piecePlace(*shown.front(), p->factorX), kNextBox);
+        expectInside(piecePlace(*shown.back(), p->factorX), kHoldBox);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, PreviewFit,
+                         ::testing::Values(Size{320, 480}, Size{768, 1024}, Size{1080, 1920}),
+                         [](const auto& param) {
+                             return std::to_string(int(param.param.width)) + "x" +
+                                    std::to_string(int(param.param.height));
+                         });
 
 } // namespace
 } // namespace pilo::testing

@@ -1,3 +1,4 @@
+#include "common/running_screen.h"
 #include "play_screen_fixture.h"
 
 namespace pilo::testing {
@@ -17,7 +18,7 @@ TEST_F(PlayTallHd, TheFieldAndControlsWorkInBaseUnits)
     EXPECT_EQ(p->boardSprite->position(), Vec2(320, 226));
     // -hd frames and pictures.
     EXPECT_NE(SpriteFrameCache::instance().spriteFrameByName("game_score_0-hd.png"), nullptr);
-    EXPECT_EQ(p->nextBlockNode->children().front()->position(), Vec2(576, 802));
+    EXPECT_EQ(p->nextBlockNode->children().front()->position(), Vec2(576, 808));
 
     h.tapBase(40, 58);
     EXPECT_EQ(blockX(), 3);
@@ -43,6 +44,22 @@ TEST_F(PlayTallHd, ReadOutsScaleTheirPlaceAndGaps)
     auto r = p->convertImg2Num(7, "game_score", 104, 446, 0);
     EXPECT_FLOAT_EQ(r->children()[0]->position().x, 104 - 6 * 3 * 2);
     EXPECT_FLOAT_EQ(r->children()[1]->position().x, 104 - 6 * 3 * 2 - (28 - 2 * 2));
+}
+
+using PlayResized = PlayScreen;
+
+// The window grows past 640 pixels during play: the screen keeps drawing with the sheets
+// it loaded, not with names of the other resolution's.
+TEST_F(PlayResized, NewBlocksAndReadOutsStillFindTheirFrames)
+{
+    PlayLayer* p = startPlay();
+    Director::instance().setWindowSize({720, 1280}, {720, 1280});
+    refitScreensToWindow();
+    p->blockFall();
+    ASSERT_FALSE(p->blockCells.empty());
+    EXPECT_NE(p->blockCells[0]->sprite->displayFrame(), nullptr);
+    EXPECT_EQ(readOut(PlayLayer::kScoreTag), std::to_string(status->score));
+    EXPECT_EQ(p->addImageSuffix("game_bg_box.png"), "game_bg_box.png");
 }
 
 } // namespace
