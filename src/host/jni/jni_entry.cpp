@@ -125,7 +125,8 @@ void prepareOnEngineThread(JNIEnv* env, jstring hostClassName)
         registerNatives(env);
     }
     const std::string language = javaDefaultLanguage(env);
-    if (!language.empty()) {
+    if (!language.empty() && language != currentLanguage()) {
+        PILO_LOGI(kTag, "language %s, from the Java locale", language.c_str());
         setCurrentLanguage(language);
     }
     if (!dynamic_cast<JniAudio*>(AudioEngine::instance().backend())) {
