@@ -17,10 +17,15 @@ import java.util.Collections;
 import java.util.Comparator;
 import java.util.List;
 import java.util.Random;
+import java.util.concurrent.ExecutorService;
+import java.util.concurrent.Executors;
+import java.util.concurrent.Future;
+import java.util.concurrent.TimeUnit;
 import java.util.concurrent.atomic.AtomicBoolean;
 import java.util.concurrent.atomic.AtomicInteger;
 import java.util.concurrent.atomic.AtomicReference;
 import java.util.concurrent.locks.LockSupport;
+import java.util.function.BooleanSupplier;
 import java.util.stream.Stream;
 
 /**
@@ -36,6 +41,9 @@ import java.util.stream.Stream;
 public final class AndroidHostScenarios {
     private static final int WIDTH = 320;
     private static final int HEIGHT = 480;
+    // Frames without a GPU take microseconds; paced, the UI thread's calls land among a
+    // few frames each instead of among thousands (where play would end by itself).
+    private static final long FRAME_PACE_NANOS = 200_000;
     private static final List<String> promotionRequests =
             Collections.synchronizedList(new ArrayList<>());
 
@@ -218,6 +226,12 @@ public final class AndroidHostScenarios {
                     });
         }
 
+        if (pausePanel) {
+            scenario("30 rounds of menu, advertisement answered from the UI thread, play, pause"
+                            + " from the UI thread and quit, while frames render",
+                    () -> advertisementRounds(30));
+        }
+
         scenario("thousands of answers, pause requests and touches from the UI thread at random"
                         + " moments while frames render",
                 AndroidHostScenarios::crossThreadStorm);
@@ -292,6 +306,7 @@ public final class AndroidHostScenarios {
         final long deadline = System.nanoTime() + 120_000_000_000L;
         while (!done.get() && System.nanoTime() < deadline) {
             PiloRenderer.nativeRender(DT);
+            LockSupport.parkNanos(FRAME_PACE_NANOS);
             frames++;
         }
         ui.join();
@@ -312,6 +327,90 @@ public final class AndroidHostScenarios {
         System.out.println("storm: " + frames + " frames, " + answered.get()
                 + " advertisement requests answered, " + TestHost.calls.size() + " host calls");
         return null;
+    }
+
+    // Each round starts in play. The UI thread's calls come at random moments while this
+    // thread renders, with noise around them: garbage handles, the answer repeated,
+    // touches that begin and are cancelled (they press nothing).
+    private static String advertisementRounds(int rounds) throws Exception {
+        final ExecutorService ui =
+                Executors.newSingleThreadExecutor(r -> new Thread(r, "UI thread"));
+        final Random r = new Random(29);
+        try {
+            for (int round = 0; round < rounds; round++) {
+                final Future<?> pause = ui.submit(() -> {
+                    noise(r, 50);
+                    TestHost.nativeShowPausePopup();
+                    noise(r, 50);
+                });
+                if (!rendersUntil(() -> TestHost.nativeGetGameStatus() == 1, pause)) {
+                    return "round " + round + ": no pause panel; status "
+                            + TestHost.nativeGetGameStatus();
+                }
+                final int menus = TestHost.count("showNews");
+                tapBase(160, 180, HEIGHT); // quit
+                if (!framesUntil(() -> TestHost.count("showNews") > menus, 60 * 10)) {
+                    return "round " + round + ": quit did not reach the menu";
+                }
+                frames(90);
+                final int asked = TestHost.count("kinoShowAds");
+                tapBase(160, 280, HEIGHT); // classic
+                final long handle;
+                synchronized (TestHost.class) {
+                    if (TestHost.adHandles.size() != asked + 1) {
+                        return "round " + round + ": the classic button asked " + TestHost.calls;
+                    }
+                    handle = TestHost.adHandles.get(asked);
+                }
+                final Future<?> answer = ui.submit(() -> {
+                    noise(r, 50);
+                    TestHost.nativeCallback(handle);
+                    TestHost.nativeCallback(handle);
+                    noise(r, 50);
+                });
+                if (!rendersUntil(() -> TestHost.nativeGetGameStatus() == 0, answer)) {
+                    return "round " + round + ": the answer " + handle
+                            + " did not start play; status " + TestHost.nativeGetGameStatus();
+                }
+                frames(60 * 5); // past the opening, where a pause request counts
+            }
+        } finally {
+            ui.shutdown();
+            ui.awaitTermination(30, TimeUnit.SECONDS);
+        }
+        final int asked = TestHost.count("kinoShowAds");
+        return asked >= rounds ? null : asked + " advertisement requests in " + rounds + " rounds";
+    }
+
+    private static void noise(Random r, int calls) {
+        for (int i = 0; i < calls; i++) {
+            switch (r.nextInt(4)) {
+                case 0 -> TestHost.nativeCallback(r.nextLong());
+                case 1 -> TestHost.nativeCallback(0x5100 + r.nextInt(256));
+                default -> {
+                    final int id = 100 + r.nextInt(50);
+                    final float x = r.nextFloat() * WIDTH, y = r.nextFloat() * HEIGHT;
+                    PiloRenderer.nativeTouch(PiloRenderer.TOUCH_BEGAN, id, x, y);
+                    PiloRenderer.nativeTouch(PiloRenderer.TOUCH_MOVED, id, y, x);
+                    PiloRenderer.nativeTouch(PiloRenderer.TOUCH_CANCELLED, id, x, y);
+                }
+            }
+            if (r.nextInt(3) == 0) {
+                LockSupport.parkNanos(r.nextInt(300_000));
+            }
+        }
+    }
+
+    // Renders while the UI thread's task runs, however many frames that takes, then
+    // until `done` holds or 20 s of frames have passed.
+    private static boolean rendersUntil(BooleanSupplier done, Future<?> task) throws Exception {
+        final long deadline = System.nanoTime() + 60_000_000_000L;
+        while (!task.isDone() && System.nanoTime() < deadline) {
+            PiloRenderer.nativeRender(DT);
+            LockSupport.parkNanos(FRAME_PACE_NANOS);
+        }
+        task.get(1, TimeUnit.SECONDS);
+        return framesUntil(done, 60 * 20);
     }
 
     private static void onUiThread(Runnable call) throws InterruptedException {
