@@ -14,6 +14,9 @@ endif()
 message("--- library log (stderr) ---\n${errShown}")
 
 set(problems "")
+# ";" separates CMake list items: matched as "," on both sides so a line may hold one.
+string(REPLACE ";" "," out "${out}")
+string(REPLACE ";" "," err "${err}")
 if(NOT rc EQUAL 0)
   string(APPEND problems "scenario driver exited with ${rc}\n")
 endif()
