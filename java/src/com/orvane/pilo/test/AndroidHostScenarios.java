@@ -44,6 +44,8 @@ public final class AndroidHostScenarios {
     // Frames without a GPU take microseconds; paced, the UI thread's calls land among a
     // few frames each instead of among thousands (where play would end by itself).
     private static final long FRAME_PACE_NANOS = 200_000;
+    private static final List<String> ENGLISH_ONLY =
+            List.of("home_classic.png", "home_classic_on.png");
     private static final List<String> promotionRequests =
             Collections.synchronizedList(new ArrayList<>());
 
@@ -58,8 +60,17 @@ public final class AndroidHostScenarios {
         final HttpServer server = port > 0 ? startPromotion(port) : null;
         try {
             // Real UTF-8 or nothing: in the VM's modified UTF-8 this name is not the folder.
-            final Path linked = root.resolve("pilo-\uD83C\uDFB2-assets");
-            Files.createSymbolicLink(linked, assets);
+            // It links every asset but the English classic button, so the button is there
+            // only when the menu takes the Korean pictures.
+            final Path linked = Files.createDirectory(root.resolve("pilo-\uD83C\uDFB2-assets"));
+            try (Stream<Path> entries = Files.list(assets)) {
+                for (Path entry : (Iterable<Path>) entries::iterator) {
+                    final String name = entry.getFileName().toString();
+                    if (!ENGLISH_ONLY.contains(name)) {
+                        Files.createSymbolicLink(linked.resolve(name), entry);
+                    }
+                }
+            }
             final Path data = Files.createDirectory(root.resolve("data-\uD55C"));
             runAll(lib, linked.toString(), data.toString(), pausePanel);
         } finally {
@@ -145,7 +156,9 @@ public final class AndroidHostScenarios {
             return null;
         });
 
-        scenario("the classic button plays an effect and asks for an advertisement", () -> {
+        scenario("the Korean classic button (the English one is not there) plays an effect and"
+                        + " asks for an advertisement", () -> {
+            forbidLog("home_classic.png");
             player.clear();
             TestHost.clear();
             tapBase(160, 280, HEIGHT);
