@@ -2,6 +2,7 @@ package com.orvane.pilo.app;
 
 import android.opengl.GLSurfaceView;
 import com.orvane.pilo.PiloRenderer;
+import java.util.concurrent.atomic.AtomicBoolean;
 import javax.microedition.khronos.egl.EGLConfig;
 import javax.microedition.khronos.opengles.GL10;
 
@@ -11,9 +12,12 @@ import javax.microedition.khronos.opengles.GL10;
  * the screens. A new GL thread after the old one ended becomes the engine thread.
  */
 final class PiloGlRenderer implements GLSurfaceView.Renderer {
+    // Once per process, before the first native init: later GL threads are not yet the
+    // engine thread when they would give them, and the library keeps them anyway.
+    private static final AtomicBoolean pathsGiven = new AtomicBoolean(false);
+
     private final String assetDir;
     private final String writableDir;
-    private boolean pathsGiven;
     private long lastFrameNanos;
 
     PiloGlRenderer(String assetDir, String writableDir) {
@@ -28,9 +32,8 @@ final class PiloGlRenderer implements GLSurfaceView.Renderer {
 
     @Override
     public void onSurfaceChanged(GL10 unused, int width, int height) {
-        if (!pathsGiven) {
+        if (!pathsGiven.getAndSet(true)) {
             PiloRenderer.nativeSetResourcePaths(assetDir, writableDir);
-            pathsGiven = true;
         }
         PiloRenderer.nativeInit(width, height, PiloHost.JNI_NAME);
     }
