@@ -9,6 +9,8 @@
 namespace pilo {
 namespace {
 
+constexpr size_t kPendingLimit = 8;
+
 struct Pending {
     Ref<Action> action;
     Ref<Node> target;
@@ -44,7 +46,16 @@ void java_showAds(Action* callback, Node* target)
     if (!callback || !target || !s.services) {
         return;
     }
-    const int64_t handle = s.nextHandle++;
+    // Hosts that never answer must not pile up call-backs and the screens they hold:
+    // past the limit the oldest request is forgotten (its late answer does nothing).
+    if (s.pending.size() >= kPendingLimit) {
+        PILO_LOGW("host", "advertisement handle %lld never answered; forgotten",
+                  (long long)s.pending.begin()->first);
+        s.pending.erase(s.pending.begin());
+    }
+    // Handles stay within 32 bits: only those reach back through every host.
+    const int64_t handle = s.nextHandle;
+    s.nextHandle = s.nextHandle >= 0xFFFFFFFF ? 0x5100 : s.nextHandle + 1;
     s.pending[handle] = {Ref<Action>(callback), Ref<Node>(target)};
     s.services->showAds(handle);
 }

@@ -19,6 +19,12 @@ LogSink& sink()
     return s;
 }
 
+LogSink& defaultSink()
+{
+    static LogSink s;
+    return s;
+}
+
 const char* levelName(LogLevel level)
 {
     switch (level) {
@@ -49,6 +55,10 @@ void logMessage(LogLevel level, const char* tag, const char* fmt, ...)
         sink()(level, tag, buf);
         return;
     }
+    if (defaultSink()) {
+        defaultSink()(level, tag, buf);
+        return;
+    }
     std::fprintf(stderr, "%s/%s: %s\n", levelName(level), tag, buf);
 }
 
@@ -56,6 +66,12 @@ void setLogSink(LogSink s)
 {
     std::lock_guard lock(sinkLock());
     sink() = std::move(s);
+}
+
+void setDefaultLogSink(LogSink s)
+{
+    std::lock_guard lock(sinkLock());
+    defaultSink() = std::move(s);
 }
 
 } // namespace pilo

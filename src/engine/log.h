@@ -14,6 +14,9 @@ void logMessage(LogLevel level, const char* tag, const char* fmt, ...)
 // Tests capture log lines; pass an empty function to restore the default sink.
 using LogSink = std::function<void(LogLevel, const std::string& tag, const std::string& text)>;
 void setLogSink(LogSink sink);
+// Where lines go when nobody captures them: stderr, or the platform's log (logcat on
+// Android) once its host installs it. An empty function restores stderr.
+void setDefaultLogSink(LogSink sink);
 
 } // namespace pilo
 

@@ -1,5 +1,7 @@
 #include "host/host_lifecycle.h"
 
+#include "common/common.h"
+#include "common/running_screen.h"
 #include "engine/audio_engine.h"
 #include "engine/director.h"
 #include "engine/log.h"
@@ -23,7 +25,7 @@ void HostLifecycle::setBackends(PlatformBackends backends)
 bool HostLifecycle::nativeInit(int widthPixels, int heightPixels)
 {
     if (started_) {
-        restoreDrawing();
+        restoreDrawing(widthPixels, heightPixels);
         return false;
     }
     start(widthPixels, heightPixels);
@@ -51,9 +53,10 @@ void HostLifecycle::start(int widthPixels, int heightPixels)
     delegate_.applicationDidFinishLaunching();
 }
 
-void HostLifecycle::restoreDrawing()
+void HostLifecycle::restoreDrawing(int widthPixels, int heightPixels)
 {
     auto& director = Director::instance();
+    const Size old = director.winSizeInPixels();
     if (backends_.makeRenderer) {
         // Textures keep their pixels on the CPU side; a fresh renderer uploads each one
         // again the first time it is drawn.
@@ -61,8 +64,24 @@ void HostLifecycle::restoreDrawing()
     } else {
         PILO_LOGW("host", "no renderer factory; drawing state not re-created");
     }
-    // Same size again: makes the next frame redraw everything.
-    director.setWindowSize(director.winSize(), director.winSizeInPixels());
+    if (widthPixels > 0 && heightPixels > 0 &&
+        (float(widthPixels) != old.width || float(heightPixels) != old.height)) {
+        // A new surface size (rotation, split screen, a folding screen): refit as the
+        // desktop does when its window is resized.
+        const Size frame{float(widthPixels), float(heightPixels)};
+        director.setWindowSize(frame, frame);
+        if (Common* screen = runningScreen()) {
+            screen->refitToWindow();
+        }
+        PILO_LOGI("host", "drawing size now %dx%d", widthPixels, heightPixels);
+    } else {
+        if (widthPixels <= 0 || heightPixels <= 0) {
+            PILO_LOGE("host", "drawing size %dx%d is not usable; keeping %gx%g", widthPixels,
+                      heightPixels, double(old.width), double(old.height));
+        }
+        // Same size again: makes the next frame redraw everything.
+        director.setWindowSize(director.winSize(), director.winSizeInPixels());
+    }
     PILO_LOGI("host", "drawing context re-created; posting %s", kComeToForegroundEvent);
     NotificationCenter::instance().postNotification(kComeToForegroundEvent);
 }

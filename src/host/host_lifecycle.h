@@ -18,7 +18,8 @@ struct PlatformBackends {
 
 // The engine's side of native init and of the host's lifecycle events. The first
 // native init starts the engine and the application; each later one (the drawing
-// context was lost and re-created) restores the drawing resources.
+// context was lost and re-created) restores the drawing resources and, when the size
+// changed, refits the running screen to it.
 class HostLifecycle {
 public:
     static HostLifecycle& instance();
@@ -39,7 +40,7 @@ public:
 private:
     HostLifecycle() = default;
     void start(int widthPixels, int heightPixels);
-    void restoreDrawing();
+    void restoreDrawing(int widthPixels, int heightPixels);
 
     PlatformBackends backends_;
     AppDelegate delegate_;

@@ -4,6 +4,7 @@
 #include "common/host_services.h"
 #include "core/game.h"
 #include "engine/director.h"
+#include "engine/log.h"
 #include "engine/scene.h"
 
 namespace pilo {
@@ -26,10 +27,17 @@ void nativeShowPausePopup()
     }
 }
 
-void nativeCallback(int64_t handle)
+void nativeCallback(int64_t value)
 {
-    // The handle is checked against the ones handed out, never taken for an address.
-    runPendingCallback(handle);
+    // Handles are handed out within 32 bits. A value with high bits set is refused
+    // rather than cut down to its low bits: no host passes one on, and cutting would let
+    // garbage answer a live request. The value is checked against the handles handed
+    // out, never taken for an address.
+    if ((uint64_t(value) >> 32) != 0) {
+        PILO_LOGW("host", "call-back handle %lld has high bits set; refused", (long long)value);
+        return;
+    }
+    runPendingCallback(value);
 }
 
 } // namespace pilo

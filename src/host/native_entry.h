@@ -15,8 +15,9 @@ Game* runningPlayLayer();
 int nativeGetGameStatus();
 // Opens the pause panel when the play screen is running; elsewhere nothing.
 void nativeShowPausePopup();
-// Runs the advertisement call-back behind the handle the host was given; 0, unknown
-// and already used handles only leave a log line.
-void nativeCallback(int64_t handle);
+// Runs the advertisement call-back behind the handle the host was given; 0, unknown,
+// already used handles and values with any of the high 32 bits set only leave a log
+// line.
+void nativeCallback(int64_t value);
 
 } // namespace pilo

@@ -1,6 +1,7 @@
 # Shared by the Java scenario scripts: given out, err and rc of a driver run, prints the
 # run (a long library log cut short) and fails when the driver failed, when a log line
-# it announced with "EXPECT-LOG: <text>" is missing, or when the VM's JNI checker or a
+# it announced with "EXPECT-LOG: <text>" is missing, one it ruled out with
+# "FORBID-LOG: <text>" is there, or when the VM's JNI checker or a
 # sanitizer reported anything.
 message("${out}")
 string(LENGTH "${err}" errLength)
@@ -13,6 +14,9 @@ endif()
 message("--- library log (stderr) ---\n${errShown}")
 
 set(problems "")
+# ";" separates CMake list items: matched as "," on both sides so a line may hold one.
+string(REPLACE ";" "," out "${out}")
+string(REPLACE ";" "," err "${err}")
 if(NOT rc EQUAL 0)
   string(APPEND problems "scenario driver exited with ${rc}\n")
 endif()
@@ -22,6 +26,14 @@ foreach(line IN LISTS expected)
   string(FIND "${err}" "${text}" at)
   if(at EQUAL -1)
     string(APPEND problems "missing log line: ${text}\n")
+  endif()
+endforeach()
+string(REGEX MATCHALL "FORBID-LOG: [^\n]*" forbidden "${out}")
+foreach(line IN LISTS forbidden)
+  string(SUBSTRING "${line}" 12 -1 text)
+  string(FIND "${err}" "${text}" at)
+  if(NOT at EQUAL -1)
+    string(APPEND problems "forbidden log line: ${text}\n")
   endif()
 endforeach()
 foreach(alarm "WARNING in native method" "FATAL ERROR in native method" "ERROR: AddressSanitizer"

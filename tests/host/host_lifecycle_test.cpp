@@ -77,7 +77,7 @@ TEST_F(HostLifecycleTest, LaterInitsRedrawWithAFreshRendererAndPostTheForeground
     };
     ASSERT_TRUE(drew(renderers[0]));
 
-    EXPECT_FALSE(lifecycle.nativeInit(800, 600)); // the size of a later init is not used
+    EXPECT_FALSE(lifecycle.nativeInit(320, 480));
     EXPECT_EQ(foregroundEvents, 1);
     ASSERT_EQ(renderers.size(), 2u);
     EXPECT_EQ(Director::instance().renderer(), renderers[1]);
@@ -88,6 +88,30 @@ TEST_F(HostLifecycleTest, LaterInitsRedrawWithAFreshRendererAndPostTheForeground
 
     lifecycle.nativeInit(320, 480);
     EXPECT_EQ(foregroundEvents, 2);
+}
+
+// Rotation, split screen or a folding screen: a later init with another size refits the
+// running screen as a desktop window resize does.
+TEST_F(HostLifecycleTest, ALaterInitWithANewSizeRefitsTheRunningScreen)
+{
+    ASSERT_TRUE(lifecycle.nativeInit(1080, 1920));
+    Common* screen = harness.screen();
+    ASSERT_NE(screen, nullptr);
+    const float tallScale = screen->screenScale;
+
+    EXPECT_FALSE(lifecycle.nativeInit(720, 1280));
+    auto& d = Director::instance();
+    EXPECT_EQ(d.winSize().width, 720);
+    EXPECT_EQ(d.winSizeInPixels().height, 1280);
+    EXPECT_EQ(harness.screen(), screen);
+    EXPECT_FLOAT_EQ(screen->screenScale, tallScale * 720 / 1080);
+    EXPECT_EQ(screen->screenSize.width, 720);
+    EXPECT_EQ(foregroundEvents, 1);
+
+    LogCapture log;
+    EXPECT_FALSE(lifecycle.nativeInit(0, 1280)); // unusable: the size stays
+    EXPECT_EQ(d.winSize().width, 720);
+    EXPECT_TRUE(log.contains("not usable"));
 }
 
 TEST_F(HostLifecycleTest, AnUnusableSizeStartsAtTheBaseSize)

@@ -6,8 +6,10 @@
 #include "host/host_class_name.h"
 #include "host/jni/java_vm.h"
 #include "host/jni/jni_host_services.h"
+#include "host/jni/jni_strings.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace pilo::testing {
 namespace {
@@ -39,6 +41,33 @@ TEST(JniText, Utf8BecomesUtf16AndMalformedBytesBecomeReplacements)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(jni::utf8ToUtf16(c.utf8), c.utf16) << c.name;
+    }
+}
+
+// Paths from the host: Java's UTF-16 to standard UTF-8 (not the VM's modified form, in
+// which a character past the basic plane is two three-byte halves and U+0000 two bytes).
+TEST(JniText, Utf16BecomesStandardUtf8AndLoneSurrogatesAreRefused)
+{
+    struct Case {
+        const char* name;
+        Units utf16;
+        std::optional<std::string> utf8;
+    };
+    const Case cases[] = {
+        {"ascii", {'/', 'd', 'a', 't', 'a'}, "/data"},
+        {"empty", {}, ""},
+        {"korean", {0xD55C}, "\xED\x95\x9C"},
+        {"emoji", {'a', 0xD83C, 0xDFB2}, "a\xF0\x9F\x8E\xB2"},
+        {"last code point", {0xDBFF, 0xDFFF}, "\xF4\x8F\xBF\xBF"},
+        {"two-byte", {0x00E9}, "\xC3\xA9"},
+        {"zero", {'a', 0, 'b'}, std::string("a\0b", 3)},
+        {"lone high", {'a', 0xD800, 'b'}, std::nullopt},
+        {"high at the end", {'a', 0xD800}, std::nullopt},
+        {"lone low", {0xDFFF, 'x'}, std::nullopt},
+        {"swapped pair", {0xDC00, 0xD800}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(jni::utf16ToUtf8(c.utf16.data(), c.utf16.size()), c.utf8) << c.name;
     }
 }
 

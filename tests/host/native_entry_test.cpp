@@ -108,5 +108,56 @@ TEST_F(NativeEntryTest, CallbackRunsOnceForItsHandleOnly)
     EXPECT_TRUE(log.contains("call-back handle " + std::to_string(handle)));
 }
 
+// A live handle with high bits set is refused, not cut to its low bits; the handle
+// itself still answers afterwards.
+TEST_F(NativeEntryTest, AHandleWithHighBitsSetIsRefused)
+{
+    auto host = std::make_unique<RecordingHost>();
+    RecordingHost* recorded = host.get();
+    setHostServices(std::move(host));
+    auto* screen = runScreen<RouteButtonScreen>();
+    int runs = 0;
+    java_showAds(CallFunc::create([&] { ++runs; }), screen);
+    ASSERT_EQ(recorded->ads.size(), 1u);
+    const int64_t handle = recorded->ads[0];
+    ASSERT_EQ(handle >> 32, 0) << "handles are handed out within 32 bits";
+
+    LogCapture log;
+    for (int64_t high : {int64_t(0x7ABC) << 32, int64_t(1) << 40, INT64_MIN}) {
+        nativeCallback(handle | high);
+    }
+    harness.step(2);
+    EXPECT_EQ(runs, 0);
+    EXPECT_TRUE(log.contains("has high bits set; refused"));
+    nativeCallback(handle);
+    harness.step();
+    EXPECT_EQ(runs, 1);
+}
+
+// A host that never answers: what is kept for it stays bounded; the oldest request is
+// forgotten and the newest still answers.
+TEST_F(NativeEntryTest, UnansweredAdvertisementRequestsAreBounded)
+{
+    auto host = std::make_unique<RecordingHost>();
+    RecordingHost* recorded = host.get();
+    setHostServices(std::move(host));
+    auto* screen = runScreen<RouteButtonScreen>();
+    int runs = 0;
+    LogCapture log;
+    for (int i = 0; i < 1000; ++i) {
+        java_showAds(CallFunc::create([&] { ++runs; }), screen);
+    }
+    ASSERT_EQ(recorded->ads.size(), 1000u);
+    EXPECT_LE(pendingCallbackCount(), 8u);
+    EXPECT_TRUE(log.contains("never answered"));
+    nativeCallback(recorded->ads.front());
+    harness.step();
+    EXPECT_EQ(runs, 0);
+    nativeCallback(recorded->ads.back());
+    harness.step();
+    EXPECT_EQ(runs, 1);
+    clearPendingCallbacks();
+}
+
 } // namespace
 } // namespace pilo::testing

@@ -3,19 +3,26 @@
 // host class that native init names.
 
 #include "common/host_services.h"
-#include "engine/backend/null/null_audio.h"
+#include "engine/audio_engine.h"
 #include "engine/backend/null/null_renderer.h"
-#include "engine/director.h"
+#include "engine/device.h"
 #include "engine/log.h"
 #include "engine/resources/file_utils.h"
 #include "host/host_class_name.h"
 #include "host/host_lifecycle.h"
 #include "host/jni/java_vm.h"
+#include "host/jni/jni_audio.h"
 #include "host/jni/jni_host_services.h"
-#include "host/native_entry.h"
+#include "host/jni/jni_locale.h"
+#include "host/jni/jni_strings.h"
+#include "host/threaded_natives.h"
+#ifdef __ANDROID__
+#include "host/jni/android_log_sink.h"
+#endif
 
 #include <jni.h>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace pilo::jni {
@@ -31,19 +38,21 @@ jclass& hostClass()
     return cls;
 }
 
+// The host's natives may come from any thread (advertisement answers arrive on the UI
+// thread); threaded:: runs them on the engine thread.
 jint JNICALL hostGetGameStatus(JNIEnv*, jclass)
 {
-    return nativeGetGameStatus();
+    return threaded::gameStatus();
 }
 
 void JNICALL hostShowPausePopup(JNIEnv*, jclass)
 {
-    nativeShowPausePopup();
+    threaded::showPausePopup();
 }
 
 void JNICALL hostCallback(JNIEnv*, jclass, jlong value)
 {
-    nativeCallback(int64_t(value));
+    threaded::callback(int64_t(value));
 }
 
 // The natives live on the host's class, in this order.
@@ -97,6 +106,34 @@ std::string toStdString(JNIEnv* env, jstring text)
     return result;
 }
 
+// Longer than any real folder; a path past it is refused rather than copied.
+constexpr size_t kMaxPathChars = 4096;
+
+void setResourcePath(JNIEnv* env, jstring path, const char* what,
+                     void (FileUtils::*apply)(const std::string&))
+{
+    const std::optional<std::string> text = utf8FromJava(env, path, kMaxPathChars, what);
+    if (text && !text->empty()) {
+        (FileUtils::instance().*apply)(*text);
+    }
+}
+
+// What every native init does on its thread before the engine starts or refits.
+void prepareOnEngineThread(JNIEnv* env, jstring hostClassName)
+{
+    if (recordHostClassName(toStdString(env, hostClassName))) {
+        registerNatives(env);
+    }
+    const std::string language = javaDefaultLanguage(env);
+    if (!language.empty() && language != currentLanguage()) {
+        PILO_LOGI(kTag, "language %s, from the Java locale", language.c_str());
+        setCurrentLanguage(language);
+    }
+    if (!dynamic_cast<JniAudio*>(AudioEngine::instance().backend())) {
+        AudioEngine::instance().setBackend(std::make_unique<JniAudio>(env));
+    }
+}
+
 } // namespace
 } // namespace pilo::jni
 
@@ -116,12 +153,15 @@ JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*)
         return -1;
     }
     recordJavaVm(recorded);
+#ifdef __ANDROID__
+    installLogcatSink();
+#endif
     setHostServices(std::make_unique<JniHostServices>());
-    // No GPU or sound device on the machines that run this library; the null
-    // backends keep every engine path alive and draw into nothing.
+    // Sound goes through our Java audio class, installed at native init; the null
+    // renderer keeps every drawing path alive on machines without a GPU.
     HostLifecycle::instance().setBackends({
         [] { return std::make_unique<NullRenderer>(); },
-        [] { return std::make_unique<NullAudio>(); },
+        nullptr,
     });
     return kJniVersion;
 }
@@ -132,29 +172,24 @@ JNIEXPORT void JNICALL Java_com_orvane_pilo_PiloRenderer_nativeSetResourcePaths(
                                                                                 jstring assets,
                                                                                 jstring writable)
 {
-    const std::string assetDir = toStdString(env, assets);
-    const std::string writableDir = toStdString(env, writable);
-    if (!assetDir.empty()) {
-        FileUtils::instance().setAssetRoot(assetDir);
+    if (threaded::gate().hasEngineThread() && !threaded::gate().onEngineThread()) {
+        PILO_LOGE(kTag, "resource paths from a thread that is not the engine thread; ignored");
+        return;
     }
-    if (!writableDir.empty()) {
-        FileUtils::instance().setWritablePath(writableDir);
-    }
+    setResourcePath(env, assets, "asset folder", &FileUtils::setAssetRoot);
+    setResourcePath(env, writable, "writable folder", &FileUtils::setWritablePath);
 }
 
 JNIEXPORT void JNICALL Java_com_orvane_pilo_PiloRenderer_nativeInit(JNIEnv* env, jclass, jint width,
                                                                     jint height,
                                                                     jstring hostClassName)
 {
-    if (recordHostClassName(toStdString(env, hostClassName))) {
-        registerNatives(env);
-    }
-    HostLifecycle::instance().nativeInit(width, height);
+    threaded::init(width, height, [&] { prepareOnEngineThread(env, hostClassName); });
 }
 
 JNIEXPORT void JNICALL Java_com_orvane_pilo_PiloRenderer_nativeRender(JNIEnv*, jclass, jfloat dt)
 {
-    HostLifecycle::instance().renderFrame(dt);
+    threaded::render(dt);
 }
 
 // Phase 0 began, 1 moved, 2 ended, 3 cancelled; position in drawing pixels from the
@@ -162,30 +197,17 @@ JNIEXPORT void JNICALL Java_com_orvane_pilo_PiloRenderer_nativeRender(JNIEnv*, j
 JNIEXPORT void JNICALL Java_com_orvane_pilo_PiloRenderer_nativeTouch(JNIEnv*, jclass, jint phase,
                                                                      jint id, jfloat x, jfloat y)
 {
-    using P = Director::TouchPhase;
-    static constexpr P kPhases[] = {P::Began, P::Moved, P::Ended, P::Cancelled};
-    if (phase < 0 || phase > 3) {
-        PILO_LOGE("jni", "touch phase %d is not one of 0 to 3; ignored", int(phase));
-        return;
-    }
-    if (!HostLifecycle::instance().isStarted()) {
-        return;
-    }
-    Director::instance().handleTouch(kPhases[phase], int(id), x, y);
+    threaded::touch(int(phase), int(id), x, y);
 }
 
 JNIEXPORT void JNICALL Java_com_orvane_pilo_PiloRenderer_nativeOnPause(JNIEnv*, jclass)
 {
-    if (HostLifecycle::instance().isStarted()) {
-        HostLifecycle::instance().enterBackground();
-    }
+    threaded::pause();
 }
 
 JNIEXPORT void JNICALL Java_com_orvane_pilo_PiloRenderer_nativeOnResume(JNIEnv*, jclass)
 {
-    if (HostLifecycle::instance().isStarted()) {
-        HostLifecycle::instance().enterForeground();
-    }
+    threaded::resume();
 }
 
 } // extern "C"

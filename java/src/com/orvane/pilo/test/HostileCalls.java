@@ -88,6 +88,7 @@ public final class HostileCalls {
             PiloRenderer.nativeOnPause();
             PiloRenderer.nativeOnResume();
             PiloRenderer.nativeOnPause();
+            expectLog("a native before native init");
             return linkFails(TestHost::nativeGetGameStatus) ? null
                     : "the host natives exist before native init";
         });
@@ -97,6 +98,9 @@ public final class HostileCalls {
             PiloRenderer.nativeSetResourcePaths("", "");
             PiloRenderer.nativeSetResourcePaths("\uD800broken\uDFFF", null);
             PiloRenderer.nativeSetResourcePaths(overlong(1 << 20), overlong(70000));
+            expectLog("asset folder has a lone surrogate and no UTF-8 form");
+            expectLog("asset folder of 1048576 characters refused");
+            expectLog("writable folder of 70000 characters refused");
             // The real ones last: the game must find its pictures after all that.
             PiloRenderer.nativeSetResourcePaths(assets, data);
             return null;

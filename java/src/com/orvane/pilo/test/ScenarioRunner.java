@@ -43,6 +43,10 @@ final class ScenarioRunner {
         System.out.println("EXPECT-LOG: " + text);
     }
 
+    static void forbidLog(String text) {
+        System.out.println("FORBID-LOG: " + text);
+    }
+
     static boolean linkFails(Runnable call) {
         try {
             call.run();

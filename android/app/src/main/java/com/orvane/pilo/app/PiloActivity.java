@@ -1,0 +1,113 @@
+package com.orvane.pilo.app;
+
+import android.app.Activity;
+import android.opengl.GLSurfaceView;
+import android.os.Bundle;
+import android.util.Log;
+import android.view.MotionEvent;
+import com.orvane.pilo.PiloAudio;
+import com.orvane.pilo.PiloRenderer;
+import java.io.File;
+
+/**
+ * The game's one screen: a GLSurfaceView whose renderer drives libpilo on the GL
+ * thread. Everything the UI thread learns (touches, the lifecycle, the back button) is
+ * handed to the GL thread with queueEvent, in order.
+ */
+public final class PiloActivity extends Activity {
+    private static final String TAG = "pilo";
+
+    private GLSurfaceView view;
+    private AndroidSoundPlayer sound;
+
+    @Override
+    protected void onCreate(Bundle savedInstanceState) {
+        super.onCreate(savedInstanceState);
+        final File assets = AssetInstaller.install(this);
+        if (assets == null) {
+            Log.e(TAG, "the game's files could not be unpacked; starting without them");
+        }
+        sound = new AndroidSoundPlayer();
+        PiloAudio.setPlayer(sound);
+        System.loadLibrary("pilo");
+
+        view = new GLSurfaceView(this);
+        view.setEGLContextClientVersion(2);
+        view.setPreserveEGLContextOnPause(true);
+        view.setRenderer(new PiloGlRenderer(assets == null ? "" : assets.getAbsolutePath(),
+                getFilesDir().getAbsolutePath()));
+        setContentView(view);
+    }
+
+    @Override
+    protected void onPause() {
+        view.queueEvent(PiloRenderer::nativeOnPause);
+        view.onPause();
+        super.onPause();
+    }
+
+    @Override
+    protected void onResume() {
+        super.onResume();
+        view.onResume();
+        view.queueEvent(PiloRenderer::nativeOnResume);
+    }
+
+    @Override
+    protected void onDestroy() {
+        PiloAudio.setPlayer(null);
+        sound.release();
+        super.onDestroy();
+    }
+
+    @Override
+    public void onBackPressed() {
+        // During play the back button pauses; elsewhere it leaves as usual.
+        int status = 2;
+        try {
+            status = PiloHost.nativeGetGameStatus();
+        } catch (UnsatisfiedLinkError notStartedYet) {
+            // The host natives exist from the first native init on.
+        }
+        if (status == 0) {
+            view.queueEvent(PiloHost::nativeShowPausePopup);
+            return;
+        }
+        super.onBackPressed();
+    }
+
+    @Override
+    public boolean onTouchEvent(MotionEvent event) {
+        final int action = event.getActionMasked();
+        switch (action) {
+            case MotionEvent.ACTION_DOWN:
+            case MotionEvent.ACTION_POINTER_DOWN:
+                post(PiloRenderer.TOUCH_BEGAN, event, event.getActionIndex());
+                return true;
+            case MotionEvent.ACTION_UP:
+            case MotionEvent.ACTION_POINTER_UP:
+                post(PiloRenderer.TOUCH_ENDED, event, event.getActionIndex());
+                return true;
+            case MotionEvent.ACTION_MOVE:
+                for (int i = 0; i < event.getPointerCount(); i++) {
+                    post(PiloRenderer.TOUCH_MOVED, event, i);
+                }
+                return true;
+            case MotionEvent.ACTION_CANCEL:
+                for (int i = 0; i < event.getPointerCount(); i++) {
+                    post(PiloRenderer.TOUCH_CANCELLED, event, i);
+                }
+                return true;
+            default:
+                return super.onTouchEvent(event);
+        }
+    }
+
+    // The event is recycled after this returns: copy what the GL thread needs now.
+    private void post(int phase, MotionEvent event, int index) {
+        final int id = event.getPointerId(index);
+        final float x = event.getX(index);
+        final float y = event.getY(index);
+        view.queueEvent(() -> PiloRenderer.nativeTouch(phase, id, x, y));
+    }
+}

@@ -1,0 +1,179 @@
+#include "host/threaded_natives.h"
+
+#include "engine/director.h"
+#include "engine/log.h"
+#include "host/host_lifecycle.h"
+#include "host/native_entry.h"
+#include "host/touch_ids.h"
+
+#include <atomic>
+
+namespace pilo::threaded {
+namespace {
+
+constexpr const char* kTag = "host";
+
+struct State {
+    EngineGate gate;
+    TouchIds touches; // engine thread only
+    std::atomic<int> status{2};
+    // One line per kind of refusal until the next native init succeeds.
+    std::atomic<bool> renderRefusedLogged{false};
+    std::atomic<bool> initRefusedLogged{false};
+    std::atomic<bool> queueFullLogged{false};
+    std::atomic<bool> beforeInitLogged{false};
+};
+
+State& state()
+{
+    static State s;
+    return s;
+}
+
+void publishStatus()
+{
+    state().status.store(nativeGetGameStatus());
+}
+
+void logOnce(std::atomic<bool>& flag, const char* what)
+{
+    if (!flag.exchange(true)) {
+        PILO_LOGW(kTag, "%s", what);
+    }
+}
+
+// Every native but init and render: run now on the engine thread, else queue.
+void postEngineCall(const char* name, std::function<void()> call)
+{
+    State& s = state();
+    auto work = [call = std::move(call)] {
+        if (HostLifecycle::instance().isStarted()) {
+            call();
+        }
+        publishStatus();
+    };
+    switch (s.gate.post(std::move(work))) {
+    case EngineGate::Outcome::Ran:
+    case EngineGate::Outcome::Queued:
+        return;
+    case EngineGate::Outcome::Refused:
+        if (!s.beforeInitLogged.exchange(true)) {
+            PILO_LOGW(kTag, "%s before native init; ignored", name);
+        }
+        return;
+    case EngineGate::Outcome::Dropped:
+        if (!s.queueFullLogged.exchange(true)) {
+            PILO_LOGE(kTag, "%s dropped: too many calls wait for the engine thread", name);
+        }
+        return;
+    }
+}
+
+} // namespace
+
+void init(int widthPixels, int heightPixels, const std::function<void()>& beforeStart)
+{
+    State& s = state();
+    const auto outcome = s.gate.takeOver([&] {
+        if (beforeStart) {
+            beforeStart();
+        }
+        HostLifecycle::instance().nativeInit(widthPixels, heightPixels);
+        publishStatus();
+    });
+    if (outcome == EngineGate::Outcome::Ran) {
+        s.renderRefusedLogged = false;
+        s.initRefusedLogged = false;
+        s.queueFullLogged = false;
+        return;
+    }
+    logOnce(s.initRefusedLogged,
+            "native init refused: another thread is running the engine right now");
+}
+
+void render(float dt)
+{
+    State& s = state();
+    const auto outcome = s.gate.runFrame([dt] {
+        HostLifecycle::instance().renderFrame(dt);
+        publishStatus();
+    });
+    if (outcome == EngineGate::Outcome::Ran) {
+        return;
+    }
+    if (!s.gate.hasEngineThread()) {
+        logOnce(s.beforeInitLogged, "a native before native init; ignored");
+        return;
+    }
+    logOnce(s.renderRefusedLogged,
+            "frame refused: only the thread of the last native init renders");
+}
+
+void touch(int phase, int id, float xPixels, float yPixels)
+{
+    using P = Director::TouchPhase;
+    static constexpr P kPhases[] = {P::Began, P::Moved, P::Ended, P::Cancelled};
+    if (phase < 0 || phase > 3) {
+        PILO_LOGE("jni", "touch phase %d is not one of 0 to 3; ignored", phase);
+        return;
+    }
+    postEngineCall("nativeTouch", [phase, id, xPixels, yPixels] {
+        auto& director = Director::instance();
+        state().touches.note(TouchIds::Phase(phase), id, [&](int oldest) {
+            director.handleTouch(P::Cancelled, oldest, xPixels, yPixels);
+        });
+        director.handleTouch(kPhases[phase], id, xPixels, yPixels);
+    });
+}
+
+void pause()
+{
+    postEngineCall("nativeOnPause", [] { HostLifecycle::instance().enterBackground(); });
+}
+
+void resume()
+{
+    postEngineCall("nativeOnResume", [] { HostLifecycle::instance().enterForeground(); });
+}
+
+void showPausePopup()
+{
+    postEngineCall("nativeShowPausePopup", [] { nativeShowPausePopup(); });
+}
+
+void callback(int64_t value)
+{
+    postEngineCall("nativeCallback", [value] { nativeCallback(value); });
+}
+
+int gameStatus()
+{
+    if (state().gate.onEngineThread()) {
+        publishStatus();
+    }
+    return state().status.load();
+}
+
+EngineGate& gate()
+{
+    return state().gate;
+}
+
+size_t liveTouchCount()
+{
+    return state().touches.liveCount();
+}
+
+void resetForTests()
+{
+    State& s = state();
+    s.gate.reset();
+    s.touches.clear();
+    s.status = 2;
+    s.renderRefusedLogged = false;
+    s.initRefusedLogged = false;
+    s.queueFullLogged = false;
+    s.beforeInitLogged = false;
+}
+
+} // namespace pilo::threaded
