@@ -213,8 +213,18 @@ void DesktopApp::loop()
         if (quit_) {
             break;
         }
-        float dt = float(interval);
         const bool fixedStep = options_.headless && !options_.realtime;
+        if (window_) {
+            waitWhileIdle();
+            if (hidden_) {
+                last = nextFrame = Clock::now();
+                if (options_.frames >= 0 && frameCount_ >= options_.frames) {
+                    break;
+                }
+                continue;
+            }
+        }
+        float dt = float(interval);
         if (!fixedStep) {
             const auto now = Clock::now();
             dt = std::clamp(std::chrono::duration<float>(now - last).count(), 0.0f, 0.1f);
@@ -236,6 +246,32 @@ void DesktopApp::loop()
             }
         }
     }
+}
+
+void DesktopApp::waitWhileIdle()
+{
+    using Clock = std::chrono::steady_clock;
+    const bool scriptRunsNow = scriptPos_ < script_.size() && scriptWait_ == 0;
+    if (autoplay_ || scriptRunsNow || (!hidden_ && Director::instance().wantsFrames())) {
+        return;
+    }
+    const double interval = Director::instance().animationInterval();
+    // Wake for the next scripted step or the frame limit; otherwise now and then, in
+    // case the engine was handed work from another thread.
+    double waitFrames = 30;
+    if (scriptPos_ < script_.size()) {
+        waitFrames = std::min(waitFrames, double(scriptWait_));
+    }
+    if (options_.frames >= 0) {
+        waitFrames = std::min(waitFrames, double(std::max(0L, options_.frames - frameCount_)));
+    }
+    const auto start = Clock::now();
+    SDL_WaitEventTimeout(nullptr, std::max(1, int(waitFrames * interval * 1000)));
+    const double passed = std::chrono::duration<double>(Clock::now() - start).count();
+    // The frames that would have been drawn meanwhile; the coming one counts itself.
+    const long skipped = std::max(0L, long(passed / interval) - 1);
+    scriptWait_ = std::max(0L, scriptWait_ - skipped);
+    frameCount_ += skipped;
 }
 
 void DesktopApp::frame(float dt)
@@ -269,6 +305,15 @@ bool DesktopApp::pumpEvents()
                 HostLifecycle::instance().enterForeground();
             } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 resize(e.window.data1, e.window.data2);
+            } else if (e.window.event == SDL_WINDOWEVENT_HIDDEN ||
+                       e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                hidden_ = true;
+            } else if (e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                       e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                       e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                // The window system may have dropped what was on screen.
+                hidden_ = false;
+                d.requestRedraw();
             }
             break;
         case SDL_MOUSEBUTTONDOWN:

@@ -33,6 +33,9 @@ private:
     bool setUpVideo();
     void loop();
     bool pumpEvents(); // false when the window closes
+    // Sleeps until an event comes while frames would change nothing; frame time that
+    // passes meanwhile counts for scripted waits and --frames.
+    void waitWhileIdle();
     void runScript();
     void frame(float dt);
     bool writeScreenshot(const std::string& path);
@@ -52,6 +55,7 @@ private:
     double fakeClockMs_ = 0;
     bool mouseDown_ = false;
     bool backgrounded_ = false;
+    bool hidden_ = false; // minimised or unmapped: nothing to draw on
     bool quit_ = false;
     int exitStatus_ = 0;
 };

@@ -37,6 +37,7 @@ void Director::setWindowSize(Size points, Size pixels)
     winSize_ = points;
     winSizePx_ = pixels;
     forceDirty_ = true;
+    changed_ = true;
 }
 
 void Director::runWithScene(Scene* scene)
@@ -78,6 +79,7 @@ void Director::transitionFinished(Scene* transition, Scene* incoming)
     if (running_.get() == transition) {
         running_ = incoming; // already entered when the transition started
         forceDirty_ = true;
+        changed_ = true;
     }
 }
 
@@ -92,6 +94,7 @@ void Director::setNextScene()
     auto* transition = dynamic_cast<TransitionFade*>(next.get());
     running_ = next;
     forceDirty_ = true;
+    changed_ = true;
     if (transition) {
         transition->start(old);
         return;
@@ -113,13 +116,21 @@ void Director::resume()
     paused_ = false;
 }
 
+bool Director::wantsFrames() const
+{
+    return changed_ || next_ || (!paused_ && (scheduler_.timerCount() > 0 || actions_.size() > 0));
+}
+
 void Director::mainLoop(float dt)
 {
     if (!paused_) {
-        scheduler_.update(dt);
-        actions_.update(dt);
+        // A timer or an action that ran may have changed anything it can reach.
+        const bool fired = scheduler_.update(dt);
+        const bool stepped = actions_.update(dt);
+        changed_ = changed_ || fired || stepped;
     }
-    if (drawsEveryFrame_) {
+    drewLast_ = false;
+    if (drawsEveryFrame_ && changed_) {
         drawScene();
     }
     if (next_) {
@@ -136,6 +147,10 @@ void Director::drawScene()
     if (!renderer_) {
         return;
     }
+    // Cleared first: a change made while drawing belongs to the next frame.
+    changed_ = false;
+    drewLast_ = true;
+    ++framesDrawn_;
     const int w = int(winSizePx_.width + 0.5f), h = int(winSizePx_.height + 0.5f);
     renderer_->beginFrame(w, h, {0, 0, 0, 255});
     queue_->begin(renderer_.get(), winSize_, w, h);
@@ -201,6 +216,9 @@ void Director::reset()
     afterFrame_ = nullptr;
     forceDirty_ = true;
     drawsEveryFrame_ = true;
+    changed_ = true;
+    drewLast_ = false;
+    framesDrawn_ = 0;
 }
 
 } // namespace pilo

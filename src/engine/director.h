@@ -47,11 +47,26 @@ public:
     uint64_t frameCount() const { return frames_; }
 
     // One frame: timers, then actions (unless paused), then drawing, then the
-    // deferred scene change.
+    // deferred scene change. A frame in which nothing changed since the last drawn one
+    // is not drawn: the renderer is not called and nothing is presented.
     void mainLoop(float dt);
+    // Draws now, changed or not (a screenshot wants the current picture).
     void drawScene();
     // Headless runs draw only when a picture is wanted (drawScene on demand).
     void setDrawsEveryFrame(bool draws) { drawsEveryFrame_ = draws; }
+
+    // --- redraw on change
+    // The next frame draws. Nodes call it when they change how they look; hosts call it
+    // when the window was resized or exposed and its pixels are gone.
+    void requestRedraw() { changed_ = true; }
+    bool redrawRequested() const { return changed_; }
+    // Whether the last mainLoop drew (and presented) a frame.
+    bool drewLastFrame() const { return drewLast_; }
+    uint64_t framesDrawn() const { return framesDrawn_; }
+    // Whether frames would do anything without input: a change waits to be drawn, or
+    // (unpaused) a timer or an action is live. When false a host may sleep until an
+    // event comes.
+    bool wantsFrames() const;
 
     // --- touches from the backend, in window pixels with the origin at the top left
     enum class TouchPhase { Began, Moved, Ended, Cancelled };
@@ -81,6 +96,9 @@ private:
     TransitionFade* runningTransition() const;
     bool forceDirty_ = true;
     bool drawsEveryFrame_ = true;
+    bool changed_ = true;
+    bool drewLast_ = false;
+    uint64_t framesDrawn_ = 0;
 
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<RenderQueue> queue_;

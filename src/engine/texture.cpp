@@ -38,6 +38,7 @@ void Texture::replacePixels(std::vector<uint8_t> rgba)
     if (rgba.size() == pixels_.size()) {
         pixels_ = std::move(rgba);
         ++version_;
+        Director::instance().requestRedraw();
     }
 }
 
