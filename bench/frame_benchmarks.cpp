@@ -92,6 +92,7 @@ void busyFrameNull(benchmark::State& state)
     micros.reserve(size_t(state.max_iterations));
     uint64_t allocations = 0;
     size_t quads = 0, runs = 0;
+    const unsigned long uploadsBefore = null->uploads();
     for (auto _ : state) {
         busy.next([&] {
             const uint64_t allocated = allocationsOnThisThread();
@@ -105,9 +106,14 @@ void busyFrameNull(benchmark::State& state)
             runs += null->runsLastFrame();
         });
     }
-    // One more busy frame, recorded: how many textures its runs draw from.
+    const unsigned long uploads = null->uploads() - uploadsBefore;
+    // One more busy frame, recorded: how many textures its runs draw from, and how many
+    // times over it covers the screen.
     null->setRecording(true);
+    Director::instance().setMeasuresOverdraw(true);
     busy.next([&] { s.frame(); });
+    const double overdraw = Director::instance().lastDrawStats().overdraw;
+    Director::instance().setMeasuresOverdraw(false);
     std::vector<const Texture*> textures;
     for (const auto& q : null->lastFrame()) {
         if (std::find(textures.begin(), textures.end(), q.texture) == textures.end()) {
@@ -123,6 +129,8 @@ void busyFrameNull(benchmark::State& state)
     figures.record("busy_frame_quads", std::round(double(quads) / frames), "quads", 0);
     figures.record("busy_frame_draw_calls", std::round(double(runs) / frames), "calls", 0);
     figures.record("busy_frame_textures", double(textures.size()), "textures", 0);
+    figures.record("busy_frame_uploads", double(uploads) / frames, "uploads", 2);
+    figures.record("busy_frame_overdraw", overdraw, "x", 2);
 }
 
 // The sdl backend into a 640 x 960 software surface, against the same quads drawn with
@@ -181,7 +189,10 @@ void busyFrameSoftware(benchmark::State& state)
     auto& figures = Figures::instance();
     figures.record("busy_frame_sw_us", engineUs, "us", 1);
     figures.record("raw_sw_us", rawUs, "us", 1);
-    figures.record("engine_overhead_ratio", rawUs > 0 ? engineUs / rawUs : 0, "x", 3);
+    // The engine's own work (the null-backend frame: timers, actions, traversal, vertex
+    // building) against what the backend spends on the same quads.
+    const double engineOnlyUs = figures.has("busy_frame_us") ? figures.value("busy_frame_us") : 0;
+    figures.record("engine_cpu_over_submit_ratio", rawUs > 0 ? engineOnlyUs / rawUs : 0, "x", 3);
 }
 
 } // namespace

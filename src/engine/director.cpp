@@ -116,6 +116,17 @@ void Director::resume()
     paused_ = false;
 }
 
+Director::DrawStats Director::lastDrawStats() const
+{
+    return {queue_->quadsThisFrame(), queue_->runsThisFrame(), queue_->culledThisFrame(),
+            queue_->overdrawThisFrame()};
+}
+
+void Director::setMeasuresOverdraw(bool on)
+{
+    queue_->setMeasuresOverdraw(on);
+}
+
 bool Director::wantsFrames() const
 {
     return changed_ || next_ || (!paused_ && (scheduler_.timerCount() > 0 || actions_.size() > 0));

@@ -63,6 +63,16 @@ public:
     // Whether the last mainLoop drew (and presented) a frame.
     bool drewLastFrame() const { return drewLast_; }
     uint64_t framesDrawn() const { return framesDrawn_; }
+    // What the last drawn frame handed to the renderer, and what it left out because it
+    // was off the target or covered by an opaque picture.
+    struct DrawStats {
+        size_t quads = 0;
+        size_t runs = 0;
+        size_t culled = 0;
+        double overdraw = 0; // covered pixels over target pixels; measured only when asked
+    };
+    DrawStats lastDrawStats() const;
+    void setMeasuresOverdraw(bool on);
     // Whether frames would do anything without input: a change waits to be drawn, or
     // (unpaused) a timer or an action is live. When false a host may sleep until an
     // event comes.

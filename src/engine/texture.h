@@ -21,6 +21,8 @@ public:
     Size contentSize() const { return {float(width_), float(height_)}; }
     const std::vector<uint8_t>& pixels() const { return pixels_; }
     bool hasPremultipliedAlpha() const { return premultiplied_; }
+    // Every pixel has alpha 255 (found when the pixels arrive): drawn without blending.
+    bool isOpaque() const { return opaque_; }
     size_t byteSize() const { return pixels_.size(); }
 
     // Identity for backends that keep their own copy; version bumps on every change.
@@ -37,6 +39,7 @@ private:
     int height_;
     std::vector<uint8_t> pixels_;
     bool premultiplied_;
+    bool opaque_ = false;
     uint64_t id_;
     uint32_t version_ = 1;
 };

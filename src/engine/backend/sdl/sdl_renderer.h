@@ -37,6 +37,8 @@ public:
 
     void beginFrame(int targetWidth, int targetHeight, Color4 clear) override;
     void drawQuads(const Texture* texture, const Quad* quads, size_t count) override;
+    // Drawn with blending off for the run, then the texture's own mode is back.
+    void drawOpaqueQuads(const Texture* texture, const Quad* quads, size_t count) override;
     void endFrame() override;
     void beginOffscreen(int width, int height) override;
     std::vector<uint8_t> endOffscreen() override;
@@ -69,6 +71,7 @@ private:
     std::vector<OffscreenTarget> offscreen_;
     bool premultipliedBlend_ = false;
     bool softwareRects_ = false; // the software renderer's rectangle shortcut is in play
+    bool opaqueRun_ = false;
     static bool isTurnedRect(const Quad& q);
 
     std::vector<SDL_Vertex> vertices_;
