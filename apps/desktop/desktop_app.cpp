@@ -5,6 +5,7 @@
 #include "common/promotion/promotion_client.h"
 #include "common/promotion/promotion_settings.h"
 #include "common/running_screen.h"
+#include "engine/audio_engine.h"
 #include "engine/backend/null/null_audio.h"
 #include "engine/backend/sdl/sdl_audio.h"
 #include "engine/backend/sdl/sdl_renderer.h"
@@ -17,6 +18,7 @@
 #include "host/desktop_host_services.h"
 #include "host/host_lifecycle.h"
 #include "key_input.h"
+#include "late_audio.h"
 
 #include <SDL.h>
 #include <algorithm>
@@ -62,6 +64,11 @@ DesktopApp::~DesktopApp()
 {
     Director::instance().reset();
     Director::instance().setRenderer(nullptr);
+    if (audio_) {
+        // The device closes while SDL is still up.
+        audio_->finishOpening();
+        AudioEngine::instance().setBackend(std::make_unique<NullAudio>());
+    }
     setHostServices(nullptr);
     if (window_) {
         SDL_DestroyWindow(window_);
@@ -169,7 +176,13 @@ int DesktopApp::run()
             }
             return r;
         };
-        backends.makeAudio = []() -> std::unique_ptr<AudioBackend> { return SdlAudio::create(); };
+        // The device probe runs beside the first frames instead of before them.
+        backends.makeAudio = [this]() -> std::unique_ptr<AudioBackend> {
+            auto audio = std::make_unique<LateAudio>(
+                []() -> std::unique_ptr<AudioBackend> { return SdlAudio::create(); });
+            audio_ = audio.get();
+            return audio;
+        };
     }
     if (options_.headless && !options_.realtime) {
         // Deterministic runs: the wall clock moves with the frames, not with real time.
@@ -279,6 +292,9 @@ void DesktopApp::frame(float dt)
     fakeClockMs_ += double(dt) * 1000.0;
     if (autoplay_) {
         autoplay_->tick();
+    }
+    if (audio_) {
+        audio_->poll();
     }
     HostLifecycle::instance().renderFrame(dt);
     ++frameCount_;

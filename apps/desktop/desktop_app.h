@@ -16,6 +16,7 @@ class SdlRenderer;
 namespace pilo::desktop {
 
 class AutoplayDriver;
+class LateAudio;
 
 // The desktop program: a window (or an off-screen surface), the frame loop, input and
 // the scripted run. run() returns the process exit status.
@@ -51,6 +52,7 @@ private:
     long scriptWait_ = 0;
     SDL_Window* window_ = nullptr;
     SdlRenderer* renderer_ = nullptr; // owned by the director
+    LateAudio* audio_ = nullptr;      // owned by the audio engine
     long frameCount_ = 0;
     double fakeClockMs_ = 0;
     bool mouseDown_ = false;
