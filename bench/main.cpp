@@ -16,6 +16,7 @@
 namespace pilo::bench {
 void registerFrameBenchmarks();
 void registerDrawBenchmarks();
+void registerWindowBenchmarks();
 void registerProbeBenchmarks();
 void registerLoadBenchmarks();
 void registerProcessBenchmarks();
@@ -49,6 +50,7 @@ int main(int argc, char** argv)
     registerProbeBenchmarks();
     registerLoadBenchmarks();
     registerProcessBenchmarks();
+    registerWindowBenchmarks();
 
     benchmark::ConsoleReporter table;
     table.SetOutputStream(&std::cerr);
