@@ -163,6 +163,7 @@ void Director::drawScene()
     drewLast_ = true;
     ++framesDrawn_;
     const int w = int(winSizePx_.width + 0.5f), h = int(winSizePx_.height + 0.5f);
+    drawing_ = true;
     renderer_->beginFrame(w, h, {0, 0, 0, 255});
     queue_->begin(renderer_.get(), winSize_, w, h);
     if (running_) {
@@ -171,6 +172,7 @@ void Director::drawScene()
     forceDirty_ = false;
     queue_->flush();
     renderer_->endFrame();
+    drawing_ = false;
 }
 
 void Director::handleTouch(TouchPhase phase, int id, float xPixels, float yPixels)

@@ -62,6 +62,8 @@ public:
     bool redrawRequested() const { return changed_; }
     // Whether the last mainLoop drew (and presented) a frame.
     bool drewLastFrame() const { return drewLast_; }
+    // Inside drawScene (a texture read then is an upload, not a reader of its own).
+    bool isDrawing() const { return drawing_; }
     uint64_t framesDrawn() const { return framesDrawn_; }
     // What the last drawn frame handed to the renderer, and what it left out because it
     // was off the target or covered by an opaque picture.
@@ -108,6 +110,7 @@ private:
     bool drawsEveryFrame_ = true;
     bool changed_ = true;
     bool drewLast_ = false;
+    bool drawing_ = false;
     uint64_t framesDrawn_ = 0;
 
     std::unique_ptr<Renderer> renderer_;

@@ -118,6 +118,14 @@ void RenderQueue::flush()
         submit(texture, opaque, run_.data(), run_.size());
     }
     run_.clear();
+    if (renderer_ && renderer_->keepsTextureCopies()) {
+        // Uploaded by now: the backend's copy is what draws from here on.
+        for (const Entry& e : frame_) {
+            if (e.texture && !e.culled) {
+                e.texture->releasePixels();
+            }
+        }
+    }
     frame_.clear();
     if (measuresOverdraw_ && width_ > 0 && height_ > 0) {
         overdraw_ /= double(width_) * double(height_);

@@ -1,6 +1,7 @@
 #include "engine/texture.h"
 
 #include "engine/director.h"
+#include "engine/log.h"
 
 #include <atomic>
 
@@ -44,11 +45,61 @@ Texture::~Texture()
     }
 }
 
+bool Texture::readSource(std::vector<uint8_t>& out) const
+{
+    if (!source_) {
+        return false;
+    }
+    std::vector<uint8_t> fresh = source_();
+    if (fresh.size() != size_t(width_) * size_t(height_) * 4) {
+        PILO_LOGE("texture", "the source of a %dx%d texture no longer gives its pixels", width_,
+                  height_);
+        return false;
+    }
+    out = std::move(fresh);
+    return true;
+}
+
+const std::vector<uint8_t>& Texture::pixels() const
+{
+    if (pixels_.empty()) {
+        if (!readSource(pixels_)) {
+            pixels_.assign(size_t(width_) * size_t(height_) * 4, 0);
+        }
+        // A reader outside drawing will likely look again (the next touch).
+        keepPixels_ = !Director::instance().isDrawing();
+    }
+    return pixels_;
+}
+
+void Texture::releasePixels() const
+{
+    if (source_ && !keepPixels_ && !pixels_.empty()) {
+        std::vector<uint8_t>().swap(pixels_);
+    }
+}
+
+bool Texture::reloadPixels()
+{
+    std::vector<uint8_t> fresh;
+    if (!readSource(fresh)) {
+        return false;
+    }
+    pixels_ = std::move(fresh);
+    opaque_ = allOpaque(pixels_);
+    ++version_;
+    Director::instance().requestRedraw();
+    return true;
+}
+
 void Texture::replacePixels(std::vector<uint8_t> rgba)
 {
-    if (rgba.size() == pixels_.size()) {
+    if (rgba.size() == size_t(width_) * size_t(height_) * 4) {
         pixels_ = std::move(rgba);
         opaque_ = allOpaque(pixels_);
+        // Pixels set by hand have no source to come back from.
+        source_ = nullptr;
+        keepPixels_ = true;
         ++version_;
         Director::instance().requestRedraw();
     }

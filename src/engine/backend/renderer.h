@@ -52,6 +52,12 @@ public:
 
     // A texture is gone; drop any copy the backend keeps of it.
     virtual void forgetTexture(uint64_t textureId) = 0;
+
+    // True when a texture drawn once is copied into the backend (GPU memory, a surface of
+    // its own): the engine then drops the texture's CPU pixels after the frame, and reads
+    // them again from their file only when someone needs them, such as this backend
+    // uploading anew after its context was lost (Texture::pixels() does that on demand).
+    virtual bool keepsTextureCopies() const { return false; }
 };
 
 } // namespace pilo

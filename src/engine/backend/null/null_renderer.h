@@ -24,6 +24,9 @@ public:
     std::vector<uint8_t> endOffscreen() override;
     std::vector<uint8_t> readFramePixels(int& width, int& height) override;
     void forgetTexture(uint64_t id) override { uploaded_.erase(id); }
+    // Off by default; on, it stands for a GPU backend holding what it uploaded.
+    bool keepsTextureCopies() const override { return keepsCopies_; }
+    void setKeepsTextureCopies(bool on) { keepsCopies_ = on; }
 
     // Off by default: recording copies every quad, which the frame benchmark must not pay.
     void setRecording(bool on) { recording_ = on; }
@@ -38,6 +41,7 @@ public:
 
 private:
     bool recording_ = false;
+    bool keepsCopies_ = false;
     std::vector<DrawnQuad> frame_;
     size_t runs_ = 0;
     size_t quads_ = 0;

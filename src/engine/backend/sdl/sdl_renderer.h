@@ -44,6 +44,7 @@ public:
     std::vector<uint8_t> endOffscreen() override;
     std::vector<uint8_t> readFramePixels(int& width, int& height) override;
     void forgetTexture(uint64_t textureId) override;
+    bool keepsTextureCopies() const override { return true; }
 
     SDL_Renderer* sdlRenderer() const { return renderer_.get(); }
     bool isSoftware() const;
