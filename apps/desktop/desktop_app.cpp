@@ -482,9 +482,8 @@ void DesktopApp::runScript()
 
 bool DesktopApp::writeScreenshot(const std::string& path)
 {
-    if (options_.headless) {
-        Director::instance().drawScene();
-    }
+    // Drawn now: the last drawn frame may be older than what the scene shows.
+    Director::instance().drawScene();
     if (!renderer_ || !renderer_->saveScreenshot(path)) {
         std::fprintf(stderr, "pilo: could not write screenshot %s\n", path.c_str());
         return false;
