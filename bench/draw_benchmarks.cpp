@@ -34,6 +34,7 @@ public:
         null_ = renderer.get();
         d.setRenderer(std::move(renderer));
         d.setWindowSize(kWindow, kWindow);
+        d.setSkipsUnchangedFrames(true);
         setWallClock([this] { return clockMs_; });
         seedRandom32(7);
         resetLrand48();
@@ -108,6 +109,7 @@ void stillFramesPresented(benchmark::State& state)
         }
         {
             PlaySession play(std::make_unique<NullRenderer>());
+            Director::instance().setSkipsUnchangedFrames(true);
             play.play()->selPauseMenu();
             play.frames(120);
             auto* null = static_cast<NullRenderer*>(Director::instance().renderer());

@@ -198,6 +198,8 @@ int DesktopApp::run()
     }
     // Off screen nobody watches the frames: draw only the ones a screenshot asks for.
     Director::instance().setDrawsEveryFrame(!options_.headless);
+    // The window shows the last presented frame until a new one comes.
+    Director::instance().setSkipsUnchangedFrames(true);
     if (!renderer_) {
         std::fprintf(stderr, "pilo: could not create a renderer\n");
         return 1;

@@ -141,7 +141,7 @@ void Director::mainLoop(float dt)
         changed_ = changed_ || fired || stepped;
     }
     drewLast_ = false;
-    if (drawsEveryFrame_ && changed_) {
+    if (drawsEveryFrame_ && (changed_ || !skipsUnchanged_)) {
         drawScene();
     }
     if (next_) {
@@ -229,6 +229,7 @@ void Director::reset()
     afterFrame_ = nullptr;
     forceDirty_ = true;
     drawsEveryFrame_ = true;
+    skipsUnchanged_ = false;
     changed_ = true;
     drewLast_ = false;
     framesDrawn_ = 0;

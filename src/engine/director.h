@@ -47,8 +47,9 @@ public:
     uint64_t frameCount() const { return frames_; }
 
     // One frame: timers, then actions (unless paused), then drawing, then the
-    // deferred scene change. A frame in which nothing changed since the last drawn one
-    // is not drawn: the renderer is not called and nothing is presented.
+    // deferred scene change. With skipsUnchangedFrames, a frame in which nothing changed
+    // since the last drawn one is not drawn: the renderer is not called and nothing is
+    // presented.
     void mainLoop(float dt);
     // Draws now, changed or not (a screenshot wants the current picture).
     void drawScene();
@@ -56,6 +57,11 @@ public:
     void setDrawsEveryFrame(bool draws) { drawsEveryFrame_ = draws; }
 
     // --- redraw on change
+    // For hosts whose window keeps showing the last presented frame (the desktop). Off by
+    // default: a surface that swaps every frame whatever happens (a GL view in continuous
+    // mode) needs every frame drawn, or it should ask for frames only when wantsFrames().
+    void setSkipsUnchangedFrames(bool on) { skipsUnchanged_ = on; }
+    bool skipsUnchangedFrames() const { return skipsUnchanged_; }
     // The next frame draws. Nodes call it when they change how they look; hosts call it
     // when the window was resized or exposed and its pixels are gone.
     void requestRedraw() { changed_ = true; }
@@ -109,6 +115,7 @@ private:
     bool forceDirty_ = true;
     bool drawsEveryFrame_ = true;
     bool changed_ = true;
+    bool skipsUnchanged_ = false;
     bool drewLast_ = false;
     bool drawing_ = false;
     uint64_t framesDrawn_ = 0;

@@ -16,6 +16,7 @@ class Redraw : public ::testing::Test {
 protected:
     Redraw()
     {
+        Director::instance().setSkipsUnchangedFrames(true);
         texture = Texture::create(2, 2, std::vector<uint8_t>(16, 255), false);
         scene = Scene::create();
         picture = Sprite::createWithTexture(texture);
@@ -162,6 +163,12 @@ TEST_F(Redraw, AProgressBarThatMovesDraws)
     EXPECT_EQ(presented(1), 1u);
     bar->setPercentage(60);
     EXPECT_EQ(presented(1), 0u);
+}
+
+TEST_F(Redraw, AHostThatSwapsEveryFrameStillGetsEveryFrameDrawn)
+{
+    Director::instance().setSkipsUnchangedFrames(false);
+    EXPECT_EQ(presented(10), 10u);
 }
 
 TEST_F(Redraw, ANewSceneDraws)
