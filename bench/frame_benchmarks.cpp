@@ -141,6 +141,9 @@ void busyFrameSoftware(benchmark::State& state)
 {
     const int frames = int(state.max_iterations);
     std::optional<RawReplay> raw;
+    // The same quads on a 1 x 1 target: what handing them to the backend costs, with
+    // next to no pixels to fill.
+    std::optional<RawReplay> submitOnly;
     double recordedFingerprint = 0;
     {
         auto renderer = std::make_unique<NullRenderer>();
@@ -157,16 +160,17 @@ void busyFrameSoftware(benchmark::State& state)
         }
         recordedFingerprint = busy.fingerprint();
         raw.emplace(recorded, int(PlaySession::kWindow.width), int(PlaySession::kWindow.height));
+        submitOnly.emplace(recorded, 1, 1);
     }
     auto renderer = SdlRenderer::createOffscreen(int(PlaySession::kWindow.width),
                                                  int(PlaySession::kWindow.height));
-    if (!renderer || !raw->ok()) {
+    if (!renderer || !raw->ok() || !submitOnly->ok()) {
         state.SkipWithError("no SDL software renderer");
         return;
     }
     PlaySession s(std::move(renderer));
     BusyDriver busy(s, true);
-    std::vector<double> engine, direct;
+    std::vector<double> engine, direct, submit;
     size_t i = 0;
     for (auto _ : state) {
         busy.next([&] {
@@ -174,8 +178,11 @@ void busyFrameSoftware(benchmark::State& state)
             s.frame();
             const double us = microsSince(t0);
             const auto t1 = Clock::now();
-            raw->draw(i++);
+            raw->draw(i);
             direct.push_back(microsSince(t1));
+            const auto t2 = Clock::now();
+            submitOnly->draw(i++);
+            submit.push_back(microsSince(t2));
             state.SetIterationTime(us / 1e6);
             engine.push_back(us);
         });
@@ -190,9 +197,13 @@ void busyFrameSoftware(benchmark::State& state)
     figures.record("busy_frame_sw_us", engineUs, "us", 1);
     figures.record("raw_sw_us", rawUs, "us", 1);
     // The engine's own work (the null-backend frame: timers, actions, traversal, vertex
-    // building) against what the backend spends on the same quads.
-    const double engineOnlyUs = figures.has("busy_frame_us") ? figures.value("busy_frame_us") : 0;
-    figures.record("engine_cpu_over_submit_ratio", rawUs > 0 ? engineOnlyUs / rawUs : 0, "x", 3);
+    // building) against what the backend spends taking the same quads in.
+    const double submitUs = median(submit);
+    figures.record("raw_submit_us", submitUs, "us", 1);
+    if (figures.has("busy_frame_us")) {
+        figures.record("engine_cpu_over_submit_ratio",
+                       submitUs > 0 ? figures.value("busy_frame_us") / submitUs : 0, "x", 3);
+    }
 }
 
 } // namespace
