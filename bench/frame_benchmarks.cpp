@@ -92,6 +92,7 @@ void busyFrameNull(benchmark::State& state)
     micros.reserve(size_t(state.max_iterations));
     uint64_t allocations = 0;
     size_t quads = 0, runs = 0;
+    const unsigned long uploadsBefore = null->uploads();
     for (auto _ : state) {
         busy.next([&] {
             const uint64_t allocated = allocationsOnThisThread();
@@ -105,9 +106,14 @@ void busyFrameNull(benchmark::State& state)
             runs += null->runsLastFrame();
         });
     }
-    // One more busy frame, recorded: how many textures its runs draw from.
+    const unsigned long uploads = null->uploads() - uploadsBefore;
+    // One more busy frame, recorded: how many textures its runs draw from, and how many
+    // times over it covers the screen.
     null->setRecording(true);
+    Director::instance().setMeasuresOverdraw(true);
     busy.next([&] { s.frame(); });
+    const double overdraw = Director::instance().lastDrawStats().overdraw;
+    Director::instance().setMeasuresOverdraw(false);
     std::vector<const Texture*> textures;
     for (const auto& q : null->lastFrame()) {
         if (std::find(textures.begin(), textures.end(), q.texture) == textures.end()) {
@@ -123,6 +129,8 @@ void busyFrameNull(benchmark::State& state)
     figures.record("busy_frame_quads", std::round(double(quads) / frames), "quads", 0);
     figures.record("busy_frame_draw_calls", std::round(double(runs) / frames), "calls", 0);
     figures.record("busy_frame_textures", double(textures.size()), "textures", 0);
+    figures.record("busy_frame_uploads", double(uploads) / frames, "uploads", 2);
+    figures.record("busy_frame_overdraw", overdraw, "x", 2);
 }
 
 // The sdl backend into a 640 x 960 software surface, against the same quads drawn with
@@ -133,6 +141,9 @@ void busyFrameSoftware(benchmark::State& state)
 {
     const int frames = int(state.max_iterations);
     std::optional<RawReplay> raw;
+    // The same quads on a 1 x 1 target: what handing them to the backend costs, with
+    // next to no pixels to fill.
+    std::optional<RawReplay> submitOnly;
     double recordedFingerprint = 0;
     {
         auto renderer = std::make_unique<NullRenderer>();
@@ -149,16 +160,17 @@ void busyFrameSoftware(benchmark::State& state)
         }
         recordedFingerprint = busy.fingerprint();
         raw.emplace(recorded, int(PlaySession::kWindow.width), int(PlaySession::kWindow.height));
+        submitOnly.emplace(recorded, 1, 1);
     }
     auto renderer = SdlRenderer::createOffscreen(int(PlaySession::kWindow.width),
                                                  int(PlaySession::kWindow.height));
-    if (!renderer || !raw->ok()) {
+    if (!renderer || !raw->ok() || !submitOnly->ok()) {
         state.SkipWithError("no SDL software renderer");
         return;
     }
     PlaySession s(std::move(renderer));
     BusyDriver busy(s, true);
-    std::vector<double> engine, direct;
+    std::vector<double> engine, direct, submit;
     size_t i = 0;
     for (auto _ : state) {
         busy.next([&] {
@@ -166,8 +178,11 @@ void busyFrameSoftware(benchmark::State& state)
             s.frame();
             const double us = microsSince(t0);
             const auto t1 = Clock::now();
-            raw->draw(i++);
+            raw->draw(i);
             direct.push_back(microsSince(t1));
+            const auto t2 = Clock::now();
+            submitOnly->draw(i++);
+            submit.push_back(microsSince(t2));
             state.SetIterationTime(us / 1e6);
             engine.push_back(us);
         });
@@ -181,7 +196,14 @@ void busyFrameSoftware(benchmark::State& state)
     auto& figures = Figures::instance();
     figures.record("busy_frame_sw_us", engineUs, "us", 1);
     figures.record("raw_sw_us", rawUs, "us", 1);
-    figures.record("engine_overhead_ratio", rawUs > 0 ? engineUs / rawUs : 0, "x", 3);
+    // The engine's own work (the null-backend frame: timers, actions, traversal, vertex
+    // building) against what the backend spends taking the same quads in.
+    const double submitUs = median(submit);
+    figures.record("raw_submit_us", submitUs, "us", 1);
+    if (figures.has("busy_frame_us")) {
+        figures.record("engine_cpu_over_submit_ratio",
+                       submitUs > 0 ? figures.value("busy_frame_us") / submitUs : 0, "x", 3);
+    }
 }
 
 } // namespace

@@ -15,6 +15,8 @@
 
 namespace pilo::bench {
 void registerFrameBenchmarks();
+void registerDrawBenchmarks();
+void registerWindowBenchmarks();
 void registerProbeBenchmarks();
 void registerLoadBenchmarks();
 void registerProcessBenchmarks();
@@ -44,9 +46,11 @@ int main(int argc, char** argv)
     }
     env.start();
     registerFrameBenchmarks();
+    registerDrawBenchmarks();
     registerProbeBenchmarks();
     registerLoadBenchmarks();
     registerProcessBenchmarks();
+    registerWindowBenchmarks();
 
     benchmark::ConsoleReporter table;
     table.SetOutputStream(&std::cerr);

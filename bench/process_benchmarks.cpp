@@ -129,7 +129,7 @@ void startupFirstFrame(benchmark::State& state)
         samples.push_back(ms);
     }
     state.counters["median_ms"] = median(samples);
-    Figures::instance().record("startup_first_frame_ms", median(samples), "ms", 1);
+    Figures::instance().record("headless_first_frame_ms", median(samples), "ms", 1);
 }
 
 // The peak memory of a command, measured from a small helper process (this binary run
@@ -211,7 +211,7 @@ void playPeakRss(benchmark::State& state)
     }
     const double mb = double(most) / 1024.0;
     state.counters["peak_rss_mb"] = mb;
-    Figures::instance().record("play_peak_rss_mb", mb, "MB", 1);
+    Figures::instance().record("headless_play_peak_rss_mb", mb, "MB", 1);
 }
 
 } // namespace

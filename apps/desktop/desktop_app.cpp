@@ -5,6 +5,7 @@
 #include "common/promotion/promotion_client.h"
 #include "common/promotion/promotion_settings.h"
 #include "common/running_screen.h"
+#include "engine/audio_engine.h"
 #include "engine/backend/null/null_audio.h"
 #include "engine/backend/sdl/sdl_audio.h"
 #include "engine/backend/sdl/sdl_renderer.h"
@@ -17,6 +18,7 @@
 #include "host/desktop_host_services.h"
 #include "host/host_lifecycle.h"
 #include "key_input.h"
+#include "late_audio.h"
 
 #include <SDL.h>
 #include <algorithm>
@@ -62,6 +64,11 @@ DesktopApp::~DesktopApp()
 {
     Director::instance().reset();
     Director::instance().setRenderer(nullptr);
+    if (audio_) {
+        // The device closes while SDL is still up.
+        audio_->finishOpening();
+        AudioEngine::instance().setBackend(std::make_unique<NullAudio>());
+    }
     setHostServices(nullptr);
     if (window_) {
         SDL_DestroyWindow(window_);
@@ -171,7 +178,13 @@ int DesktopApp::run()
             }
             return r;
         };
-        backends.makeAudio = []() -> std::unique_ptr<AudioBackend> { return SdlAudio::create(); };
+        // The device probe runs beside the first frames instead of before them.
+        backends.makeAudio = [this]() -> std::unique_ptr<AudioBackend> {
+            auto audio = std::make_unique<LateAudio>(
+                []() -> std::unique_ptr<AudioBackend> { return SdlAudio::create(); });
+            audio_ = audio.get();
+            return audio;
+        };
     }
     if (options_.headless && !options_.realtime) {
         // Deterministic runs: the wall clock moves with the frames, not with real time.
@@ -189,6 +202,8 @@ int DesktopApp::run()
     // unless the overlay is to time the drawing too.
     Director::instance().setDrawsEveryFrame(!options_.headless || options_.overlay);
     Director::instance().setOverlayShown(options_.overlay);
+    // The window shows the last presented frame until a new one comes.
+    Director::instance().setSkipsUnchangedFrames(true);
     if (!renderer_) {
         std::fprintf(stderr, "pilo: could not create a renderer\n");
         return 1;
@@ -217,8 +232,18 @@ void DesktopApp::loop()
         if (quit_) {
             break;
         }
-        float dt = float(interval);
         const bool fixedStep = options_.headless && !options_.realtime;
+        if (window_) {
+            waitWhileIdle();
+            if (hidden_) {
+                last = nextFrame = Clock::now();
+                if (options_.frames >= 0 && frameCount_ >= options_.frames) {
+                    break;
+                }
+                continue;
+            }
+        }
+        float dt = float(interval);
         if (!fixedStep) {
             const auto now = Clock::now();
             dt = std::clamp(std::chrono::duration<float>(now - last).count(), 0.0f, 0.1f);
@@ -242,11 +267,40 @@ void DesktopApp::loop()
     }
 }
 
+void DesktopApp::waitWhileIdle()
+{
+    using Clock = std::chrono::steady_clock;
+    const bool scriptRunsNow = scriptPos_ < script_.size() && scriptWait_ == 0;
+    if (autoplay_ || scriptRunsNow || (!hidden_ && Director::instance().wantsFrames())) {
+        return;
+    }
+    const double interval = Director::instance().animationInterval();
+    // Wake for the next scripted step or the frame limit; otherwise now and then, in
+    // case the engine was handed work from another thread.
+    double waitFrames = 30;
+    if (scriptPos_ < script_.size()) {
+        waitFrames = std::min(waitFrames, double(scriptWait_));
+    }
+    if (options_.frames >= 0) {
+        waitFrames = std::min(waitFrames, double(std::max(0L, options_.frames - frameCount_)));
+    }
+    const auto start = Clock::now();
+    SDL_WaitEventTimeout(nullptr, std::max(1, int(waitFrames * interval * 1000)));
+    const double passed = std::chrono::duration<double>(Clock::now() - start).count();
+    // The frames that would have been drawn meanwhile; the coming one counts itself.
+    const long skipped = std::max(0L, long(passed / interval) - 1);
+    scriptWait_ = std::max(0L, scriptWait_ - skipped);
+    frameCount_ += skipped;
+}
+
 void DesktopApp::frame(float dt)
 {
     fakeClockMs_ += double(dt) * 1000.0;
     if (autoplay_) {
         autoplay_->tick();
+    }
+    if (audio_) {
+        audio_->poll();
     }
     HostLifecycle::instance().renderFrame(dt);
     ++frameCount_;
@@ -273,6 +327,15 @@ bool DesktopApp::pumpEvents()
                 HostLifecycle::instance().enterForeground();
             } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 resize(e.window.data1, e.window.data2);
+            } else if (e.window.event == SDL_WINDOWEVENT_HIDDEN ||
+                       e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                hidden_ = true;
+            } else if (e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                       e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                       e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                // The window system may have dropped what was on screen.
+                hidden_ = false;
+                d.requestRedraw();
             }
             break;
         case SDL_MOUSEBUTTONDOWN:
@@ -438,9 +501,8 @@ bool DesktopApp::writeScreenshot(const std::string& path)
     if (hideOverlay) {
         d.setOverlayShown(false);
     }
-    if (options_.headless || hideOverlay) {
-        d.drawScene();
-    }
+    // Drawn now: the last drawn frame may be older than what the scene shows.
+    d.drawScene();
     const bool saved = renderer_ && renderer_->saveScreenshot(path);
     if (hideOverlay) {
         d.setOverlayShown(true);

@@ -16,6 +16,7 @@ class SdlRenderer;
 namespace pilo::desktop {
 
 class AutoplayDriver;
+class LateAudio;
 
 // The desktop program: a window (or an off-screen surface), the frame loop, input and
 // the scripted run. run() returns the process exit status.
@@ -33,6 +34,9 @@ private:
     bool setUpVideo();
     void loop();
     bool pumpEvents(); // false when the window closes
+    // Sleeps until an event comes while frames would change nothing; frame time that
+    // passes meanwhile counts for scripted waits and --frames.
+    void waitWhileIdle();
     void runScript();
     void frame(float dt);
     bool writeScreenshot(const std::string& path);
@@ -48,10 +52,12 @@ private:
     long scriptWait_ = 0;
     SDL_Window* window_ = nullptr;
     SdlRenderer* renderer_ = nullptr; // owned by the director
+    LateAudio* audio_ = nullptr;      // owned by the audio engine
     long frameCount_ = 0;
     double fakeClockMs_ = 0;
     bool mouseDown_ = false;
     bool backgrounded_ = false;
+    bool hidden_ = false; // minimised or unmapped: nothing to draw on
     bool quit_ = false;
     int exitStatus_ = 0;
 };

@@ -81,8 +81,9 @@ void ActionManager::clear()
     fresh.clear();
 }
 
-void ActionManager::update(float dt)
+bool ActionManager::update(float dt)
 {
+    bool stepped = false;
     // fresh_ and dead_ keep their storage from frame to frame: no allocation here.
     fresh_.swap(added_);
     for (auto& e : fresh_) {
@@ -99,6 +100,7 @@ void ActionManager::update(float dt)
         }
         Ref<Action> keep = running_[i].action;
         keep->step(dt);
+        stepped = true;
         if (!running_[i].dead && keep->isDone()) {
             running_[i].dead = true;
             keep->stop();
@@ -120,6 +122,7 @@ void ActionManager::update(float dt)
     }
     running_.erase(running_.begin() + long(kept), running_.end());
     dead_.clear();
+    return stepped;
 }
 
 } // namespace pilo

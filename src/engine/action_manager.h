@@ -19,7 +19,8 @@ public:
     size_t countForTarget(const Node* target) const;
     size_t size() const;
 
-    void update(float dt);
+    // True when an action stepped (its target may have changed).
+    bool update(float dt);
     // Drops every action; what they hold is freed after the lists are consistent.
     void clear();
 

@@ -38,6 +38,8 @@ void Director::setOverlayShown(bool shown)
     if (shown && !overlay_) {
         overlay_ = std::make_unique<DebugOverlay>();
     }
+    // Turned off, the overlay must leave the picture at once.
+    changed_ = changed_ || shown != overlayShown_;
     overlayShown_ = shown;
 }
 
@@ -46,6 +48,7 @@ void Director::setWindowSize(Size points, Size pixels)
     winSize_ = points;
     winSizePx_ = pixels;
     forceDirty_ = true;
+    changed_ = true;
 }
 
 void Director::runWithScene(Scene* scene)
@@ -87,6 +90,7 @@ void Director::transitionFinished(Scene* transition, Scene* incoming)
     if (running_.get() == transition) {
         running_ = incoming; // already entered when the transition started
         forceDirty_ = true;
+        changed_ = true;
     }
 }
 
@@ -101,6 +105,7 @@ void Director::setNextScene()
     auto* transition = dynamic_cast<TransitionFade*>(next.get());
     running_ = next;
     forceDirty_ = true;
+    changed_ = true;
     if (transition) {
         transition->start(old);
         return;
@@ -122,19 +127,40 @@ void Director::resume()
     paused_ = false;
 }
 
+Director::DrawStats Director::lastDrawStats() const
+{
+    return {queue_->quadsThisFrame(), queue_->runsThisFrame(), queue_->culledThisFrame(),
+            queue_->overdrawThisFrame()};
+}
+
+void Director::setMeasuresOverdraw(bool on)
+{
+    queue_->setMeasuresOverdraw(on);
+}
+
+bool Director::wantsFrames() const
+{
+    return changed_ || next_ || overlayShown_ ||
+           (!paused_ && (scheduler_.timerCount() > 0 || actions_.size() > 0));
+}
+
 void Director::mainLoop(float dt)
 {
     if (overlayShown_) {
         overlay_->frameStarted();
     }
     if (!paused_) {
-        scheduler_.update(dt);
-        actions_.update(dt);
+        // A timer or an action that ran may have changed anything it can reach.
+        const bool fired = scheduler_.update(dt);
+        const bool stepped = actions_.update(dt);
+        changed_ = changed_ || fired || stepped;
     }
     if (overlayShown_) {
         overlay_->updateFinished();
     }
-    if (drawsEveryFrame_) {
+    drewLast_ = false;
+    // The overlay's figures change every frame.
+    if (drawsEveryFrame_ && (changed_ || !skipsUnchanged_ || overlayShown_)) {
         drawScene();
     }
     if (next_) {
@@ -154,10 +180,15 @@ void Director::drawScene()
     if (!renderer_) {
         return;
     }
+    // Cleared first: a change made while drawing belongs to the next frame.
+    changed_ = false;
+    drewLast_ = true;
+    ++framesDrawn_;
     const int w = int(winSizePx_.width + 0.5f), h = int(winSizePx_.height + 0.5f);
     if (overlayShown_) {
         overlay_->drawStarted();
     }
+    drawing_ = true;
     renderer_->beginFrame(w, h, {0, 0, 0, 255});
     queue_->begin(renderer_.get(), winSize_, w, h);
     if (running_) {
@@ -175,6 +206,7 @@ void Director::drawScene()
     if (overlayShown_) {
         overlay_->presentFinished();
     }
+    drawing_ = false;
 }
 
 void Director::handleTouch(TouchPhase phase, int id, float xPixels, float yPixels)
@@ -233,6 +265,10 @@ void Director::reset()
     drawsEveryFrame_ = true;
     overlayShown_ = false;
     overlay_.reset();
+    skipsUnchanged_ = false;
+    changed_ = true;
+    drewLast_ = false;
+    framesDrawn_ = 0;
 }
 
 } // namespace pilo

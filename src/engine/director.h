@@ -48,8 +48,11 @@ public:
     uint64_t frameCount() const { return frames_; }
 
     // One frame: timers, then actions (unless paused), then drawing, then the
-    // deferred scene change.
+    // deferred scene change. With skipsUnchangedFrames, a frame in which nothing changed
+    // since the last drawn one is not drawn: the renderer is not called and nothing is
+    // presented.
     void mainLoop(float dt);
+    // Draws now, changed or not (a screenshot wants the current picture).
     void drawScene();
     // Headless runs draw only when a picture is wanted (drawScene on demand).
     void setDrawsEveryFrame(bool draws) { drawsEveryFrame_ = draws; }
@@ -59,6 +62,36 @@ public:
     void setOverlayShown(bool shown);
     bool isOverlayShown() const { return overlayShown_; }
     DebugOverlay* overlay() const { return overlay_.get(); }
+
+    // --- redraw on change
+    // For hosts whose window keeps showing the last presented frame (the desktop). Off by
+    // default: a surface that swaps every frame whatever happens (a GL view in continuous
+    // mode) needs every frame drawn, or it should ask for frames only when wantsFrames().
+    void setSkipsUnchangedFrames(bool on) { skipsUnchanged_ = on; }
+    bool skipsUnchangedFrames() const { return skipsUnchanged_; }
+    // The next frame draws. Nodes call it when they change how they look; hosts call it
+    // when the window was resized or exposed and its pixels are gone.
+    void requestRedraw() { changed_ = true; }
+    bool redrawRequested() const { return changed_; }
+    // Whether the last mainLoop drew (and presented) a frame.
+    bool drewLastFrame() const { return drewLast_; }
+    // Inside drawScene (a texture read then is an upload, not a reader of its own).
+    bool isDrawing() const { return drawing_; }
+    uint64_t framesDrawn() const { return framesDrawn_; }
+    // What the last drawn frame handed to the renderer, and what it left out because it
+    // was off the target or covered by an opaque picture.
+    struct DrawStats {
+        size_t quads = 0;
+        size_t runs = 0;
+        size_t culled = 0;
+        double overdraw = 0; // covered pixels over target pixels; measured only when asked
+    };
+    DrawStats lastDrawStats() const;
+    void setMeasuresOverdraw(bool on);
+    // Whether frames would do anything without input: a change waits to be drawn, or
+    // (unpaused) a timer or an action is live. When false a host may sleep until an
+    // event comes.
+    bool wantsFrames() const;
 
     // --- touches from the backend, in window pixels with the origin at the top left
     enum class TouchPhase { Began, Moved, Ended, Cancelled };
@@ -88,6 +121,11 @@ private:
     TransitionFade* runningTransition() const;
     bool forceDirty_ = true;
     bool drawsEveryFrame_ = true;
+    bool changed_ = true;
+    bool skipsUnchanged_ = false;
+    bool drewLast_ = false;
+    bool drawing_ = false;
+    uint64_t framesDrawn_ = 0;
 
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<RenderQueue> queue_;

@@ -40,6 +40,17 @@ int Node::liveCount()
     return liveNodes;
 }
 
+void Node::noteChange()
+{
+    Director::instance().requestRedraw();
+}
+
+void Node::markTransformDirty()
+{
+    transformDirty_ = true;
+    noteChange();
+}
+
 void Node::addChild(Node* child, int z, int tag)
 {
     if (!child || child->parent_ || child == this) {
@@ -54,6 +65,7 @@ void Node::addChild(Node* child, int z, int tag)
     child->transformDirty_ = true;
     children_.emplace_back(child);
     childrenUnsorted_ = true;
+    noteChange();
     if (running_) {
         child->onEnter();
     }
@@ -80,6 +92,7 @@ void Node::detachChild(Node* child, bool cleanup)
     if (it != children_.end()) {
         children_.erase(it);
     }
+    noteChange();
 }
 
 void Node::removeChild(Node* child, bool cleanup)
@@ -100,6 +113,9 @@ void Node::removeAllChildren(bool cleanup)
 {
     auto old = std::move(children_);
     children_.clear();
+    if (!old.empty()) {
+        noteChange();
+    }
     for (auto& c : old) {
         if (c->running_) {
             c->onExit();
@@ -134,6 +150,7 @@ void Node::reorderChild(Node* child, int z)
         child->z_ = z;
         child->arrival_ = nextArrival++;
         childrenUnsorted_ = true;
+        noteChange();
     }
 }
 
@@ -162,44 +179,82 @@ void Node::sortChildrenIfNeeded()
 
 void Node::setPosition(Vec2 p)
 {
-    position_ = p;
-    transformDirty_ = true;
+    if (p.x != position_.x || p.y != position_.y) {
+        position_ = p;
+        markTransformDirty();
+    }
 }
 
 void Node::setAnchorPoint(Vec2 a)
 {
-    anchor_ = a;
-    transformDirty_ = true;
+    if (a.x != anchor_.x || a.y != anchor_.y) {
+        anchor_ = a;
+        markTransformDirty();
+    }
 }
 
 void Node::setContentSize(Size s)
 {
-    contentSize_ = s;
-    transformDirty_ = true;
+    if (s.width != contentSize_.width || s.height != contentSize_.height) {
+        contentSize_ = s;
+        markTransformDirty();
+    }
 }
 
 void Node::setScale(float s)
 {
-    scaleX_ = scaleY_ = s;
-    transformDirty_ = true;
+    if (s != scaleX_ || s != scaleY_) {
+        scaleX_ = scaleY_ = s;
+        markTransformDirty();
+    }
 }
 
 void Node::setScaleX(float s)
 {
-    scaleX_ = s;
-    transformDirty_ = true;
+    if (s != scaleX_) {
+        scaleX_ = s;
+        markTransformDirty();
+    }
 }
 
 void Node::setScaleY(float s)
 {
-    scaleY_ = s;
-    transformDirty_ = true;
+    if (s != scaleY_) {
+        scaleY_ = s;
+        markTransformDirty();
+    }
 }
 
 void Node::setRotation(float degrees)
 {
-    rotation_ = degrees;
-    transformDirty_ = true;
+    if (degrees != rotation_) {
+        rotation_ = degrees;
+        markTransformDirty();
+    }
+}
+
+void Node::setVisible(bool v)
+{
+    if (v != visible_) {
+        visible_ = v;
+        noteChange();
+    }
+}
+
+void Node::setOpacity(uint8_t o)
+{
+    if (o != opacity_) {
+        opacity_ = o;
+        noteChange();
+    }
+}
+
+void Node::setColor(Color3 c)
+{
+    if (c.r != color_.r || c.g != color_.g || c.b != color_.b) {
+        color_ = c;
+        noteChange();
+    }
 }
 
 Affine Node::nodeToParentTransform() const

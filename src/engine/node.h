@@ -59,11 +59,11 @@ public:
 
     // --- look
     bool isVisible() const { return visible_; }
-    void setVisible(bool v) { visible_ = v; }
+    void setVisible(bool v);
     uint8_t opacity() const { return opacity_; }
-    virtual void setOpacity(uint8_t o) { opacity_ = o; }
+    virtual void setOpacity(uint8_t o);
     Color3 color() const { return color_; }
-    virtual void setColor(Color3 c) { color_ = c; }
+    virtual void setColor(Color3 c);
 
     // --- transforms
     Affine nodeToParentTransform() const;
@@ -110,7 +110,9 @@ public:
     static int liveCount();
 
 protected:
-    void markTransformDirty() { transformDirty_ = true; }
+    void markTransformDirty();
+    // What this node shows has changed: the next frame draws.
+    static void noteChange();
     void sortChildrenIfNeeded();
 
 private:

@@ -24,7 +24,11 @@ Ref<ProgressTimer> ProgressTimer::create(Sprite* sprite)
 
 void ProgressTimer::setPercentage(float p)
 {
-    percentage_ = std::clamp(p, 0.0f, 100.0f);
+    const float clamped = std::clamp(p, 0.0f, 100.0f);
+    if (clamped != percentage_) {
+        percentage_ = clamped;
+        noteChange();
+    }
 }
 
 void ProgressTimer::draw(RenderQueue& queue, const Affine& toWorld)

@@ -12,11 +12,23 @@ public:
     enum class Type { Bar };
     static Ref<ProgressTimer> create(Sprite* sprite);
 
-    void setType(Type t) { type_ = t; }
+    void setType(Type t)
+    {
+        type_ = t;
+        noteChange();
+    }
     Type type() const { return type_; }
-    void setMidpoint(Vec2 m) { midpoint_ = m; }
+    void setMidpoint(Vec2 m)
+    {
+        midpoint_ = m;
+        noteChange();
+    }
     Vec2 midpoint() const { return midpoint_; }
-    void setBarChangeRate(Vec2 r) { rate_ = r; }
+    void setBarChangeRate(Vec2 r)
+    {
+        rate_ = r;
+        noteChange();
+    }
     Vec2 barChangeRate() const { return rate_; }
     void setPercentage(float p);
     float percentage() const { return percentage_; }

@@ -1,6 +1,25 @@
 #include "engine/render_queue.h"
 
+#include "engine/texture.h"
+
+#include <algorithm>
+#include <array>
+
 namespace pilo {
+namespace {
+
+// More occluders find little more (a screen has a background and a panel or two) and
+// make the test slower.
+constexpr size_t kMaxOccluders = 4;
+
+bool isAxisAligned(const Quad& q)
+{
+    const Vertex *bl = &q.v[0], *br = &q.v[1], *tr = &q.v[2], *tl = &q.v[3];
+    return (bl->y == br->y && tl->y == tr->y && bl->x == tl->x && br->x == tr->x) ||
+           (bl->x == br->x && tl->x == tr->x && bl->y == tl->y && br->y == tr->y);
+}
+
+} // namespace
 
 void RenderQueue::begin(Renderer* renderer, Size worldSize, int targetWidth, int targetHeight)
 {
@@ -8,10 +27,12 @@ void RenderQueue::begin(Renderer* renderer, Size worldSize, int targetWidth, int
     sx_ = worldSize.width > 0 ? float(targetWidth) / worldSize.width : 1;
     sy_ = worldSize.height > 0 ? float(targetHeight) / worldSize.height : 1;
     height_ = float(targetHeight);
-    current_ = nullptr;
-    pending_.clear();
+    width_ = float(targetWidth);
+    frame_.clear();
     quadsThisFrame_ = 0;
     runsThisFrame_ = 0;
+    culledThisFrame_ = 0;
+    overdraw_ = 0;
 }
 
 void RenderQueue::addQuad(const Texture* texture, const Vec2 (&corners)[4], const Vec2 (&uv)[4],
@@ -20,24 +41,152 @@ void RenderQueue::addQuad(const Texture* texture, const Vec2 (&corners)[4], cons
     if (color.a == 0) {
         return;
     }
-    if (texture != current_ && !pending_.empty()) {
-        flush();
-    }
-    current_ = texture;
-    Quad& q = pending_.emplace_back();
+    Entry& e = frame_.emplace_back();
+    e.texture = texture;
+    e.opaque = color.a == 255 && (!texture || texture->isOpaque());
+    e.culled = false;
     for (int i = 0; i < 4; ++i) {
-        q.v[i] = {corners[i].x * sx_, height_ - corners[i].y * sy_, uv[i].x, uv[i].y, color};
+        e.quad.v[i] = {corners[i].x * sx_, height_ - corners[i].y * sy_, uv[i].x, uv[i].y, color};
     }
-    ++quadsThisFrame_;
+}
+
+void RenderQueue::cull()
+{
+    occluders_.clear();
+    // Back to front of the drawing order: what is drawn later hides what came before.
+    for (size_t i = frame_.size(); i-- > 0;) {
+        Entry& e = frame_[i];
+        Box b{e.quad.v[0].x, e.quad.v[0].y, e.quad.v[0].x, e.quad.v[0].y};
+        for (const Vertex& v : e.quad.v) {
+            b.x0 = std::min(b.x0, v.x);
+            b.y0 = std::min(b.y0, v.y);
+            b.x1 = std::max(b.x1, v.x);
+            b.y1 = std::max(b.y1, v.y);
+        }
+        const Box seen{std::max(b.x0, 0.0f), std::max(b.y0, 0.0f), std::min(b.x1, width_),
+                       std::min(b.y1, height_)};
+        if (seen.x0 >= seen.x1 || seen.y0 >= seen.y1) {
+            e.culled = true;
+            continue;
+        }
+        const bool covered = std::any_of(occluders_.begin(), occluders_.end(), [&](const Box& o) {
+            return o.x0 <= seen.x0 && o.y0 <= seen.y0 && o.x1 >= seen.x1 && o.y1 >= seen.y1;
+        });
+        if (covered) {
+            e.culled = true;
+            continue;
+        }
+        if (e.opaque && isAxisAligned(e.quad)) {
+            const auto area = [](const Box& o) { return (o.x1 - o.x0) * (o.y1 - o.y0); };
+            if (occluders_.size() < kMaxOccluders) {
+                occluders_.push_back(seen);
+            } else {
+                auto smallest =
+                    std::min_element(occluders_.begin(), occluders_.end(),
+                                     [&](const Box& l, const Box& r) { return area(l) < area(r); });
+                if (area(*smallest) < area(seen)) {
+                    *smallest = seen;
+                }
+            }
+        }
+    }
 }
 
 void RenderQueue::flush()
 {
-    if (!pending_.empty() && renderer_) {
-        renderer_->drawQuads(current_, pending_.data(), pending_.size());
-        ++runsThisFrame_;
+    cull();
+    run_.clear();
+    const Texture* texture = nullptr;
+    bool opaque = false;
+    for (const Entry& e : frame_) {
+        if (e.culled) {
+            ++culledThisFrame_;
+            continue;
+        }
+        if (!run_.empty() && (e.texture != texture || e.opaque != opaque)) {
+            submit(texture, opaque, run_.data(), run_.size());
+            run_.clear();
+        }
+        texture = e.texture;
+        opaque = e.opaque;
+        run_.push_back(e.quad);
+        if (measuresOverdraw_) {
+            overdraw_ += quadAreaInside(e.quad, width_, height_);
+        }
     }
-    pending_.clear();
+    if (!run_.empty()) {
+        submit(texture, opaque, run_.data(), run_.size());
+    }
+    run_.clear();
+    if (renderer_ && renderer_->keepsTextureCopies()) {
+        // Uploaded by now: the backend's copy is what draws from here on.
+        for (const Entry& e : frame_) {
+            if (e.texture && !e.culled) {
+                e.texture->releasePixels();
+            }
+        }
+    }
+    frame_.clear();
+    if (measuresOverdraw_ && width_ > 0 && height_ > 0) {
+        overdraw_ /= double(width_) * double(height_);
+    }
+}
+
+void RenderQueue::submit(const Texture* texture, bool opaque, const Quad* quads, size_t count)
+{
+    quadsThisFrame_ += count;
+    ++runsThisFrame_;
+    if (!renderer_) {
+        return;
+    }
+    if (opaque) {
+        renderer_->drawOpaqueQuads(texture, quads, count);
+    } else {
+        renderer_->drawQuads(texture, quads, count);
+    }
+}
+
+double quadAreaInside(const Quad& q, float w, float h)
+{
+    // The quad's outline clipped to each edge of the target in turn; then its area.
+    std::array<Vec2, 12> a{}, b{};
+    size_t n = 4;
+    for (size_t i = 0; i < 4; ++i) {
+        a[i] = {q.v[i].x, q.v[i].y};
+    }
+    const auto clip = [&](auto inside, auto cross) {
+        size_t m = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const Vec2 p = a[i], r = a[(i + 1) % n];
+            const bool pin = inside(p), rin = inside(r);
+            if (pin) {
+                b[m++] = p;
+            }
+            if (pin != rin && m < b.size()) {
+                b[m++] = cross(p, r);
+            }
+        }
+        n = m;
+        a = b;
+    };
+    const auto atX = [](Vec2 p, Vec2 r, float x) {
+        const float t = (x - p.x) / (r.x - p.x);
+        return Vec2{x, p.y + t * (r.y - p.y)};
+    };
+    const auto atY = [](Vec2 p, Vec2 r, float y) {
+        const float t = (y - p.y) / (r.y - p.y);
+        return Vec2{p.x + t * (r.x - p.x), y};
+    };
+    clip([](Vec2 p) { return p.x >= 0; }, [&](Vec2 p, Vec2 r) { return atX(p, r, 0); });
+    clip([&](Vec2 p) { return p.x <= w; }, [&](Vec2 p, Vec2 r) { return atX(p, r, w); });
+    clip([](Vec2 p) { return p.y >= 0; }, [&](Vec2 p, Vec2 r) { return atY(p, r, 0); });
+    clip([&](Vec2 p) { return p.y <= h; }, [&](Vec2 p, Vec2 r) { return atY(p, r, h); });
+    double twice = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const Vec2 p = a[i], r = a[(i + 1) % n];
+        twice += double(p.x) * double(r.y) - double(r.x) * double(p.y);
+    }
+    return twice < 0 ? -twice / 2 : twice / 2;
 }
 
 } // namespace pilo

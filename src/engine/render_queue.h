@@ -9,8 +9,11 @@ namespace pilo {
 
 class Texture;
 
-// Collects the quads of one frame and hands consecutive quads that share a texture
-// to the renderer as one run. Converts world points to target pixels.
+// Collects the quads of one frame, converts world points to target pixels and, at the
+// end of the frame, hands consecutive quads that share a texture to the renderer as one
+// run. Before that it drops what cannot show: quads outside the target and quads that a
+// later opaque rectangle covers whole. Runs of opaque quads (an opaque texture or a
+// solid colour, at full alpha) go through drawOpaqueQuads.
 class RenderQueue {
 public:
     void begin(Renderer* renderer, Size worldSize, int targetWidth, int targetHeight);
@@ -21,14 +24,39 @@ public:
 
     size_t quadsThisFrame() const { return quadsThisFrame_; }
     size_t runsThisFrame() const { return runsThisFrame_; }
+    size_t culledThisFrame() const { return culledThisFrame_; }
+
+    // Off by default (it costs a clip per quad): the pixels the drawn quads cover, over
+    // the target's pixels. 1 is every pixel drawn once.
+    void setMeasuresOverdraw(bool on) { measuresOverdraw_ = on; }
+    double overdrawThisFrame() const { return overdraw_; }
 
 private:
+    struct Entry {
+        const Texture* texture;
+        Quad quad;
+        bool opaque;
+        bool culled;
+    };
+    struct Box {
+        float x0, y0, x1, y1;
+    };
+    void cull();
+    void submit(const Texture* texture, bool opaque, const Quad* quads, size_t count);
+
     Renderer* renderer_ = nullptr;
-    float sx_ = 1, sy_ = 1, height_ = 0;
-    const Texture* current_ = nullptr;
-    std::vector<Quad> pending_;
+    float sx_ = 1, sy_ = 1, height_ = 0, width_ = 0;
+    std::vector<Entry> frame_;
+    std::vector<Quad> run_;
+    std::vector<Box> occluders_;
     size_t quadsThisFrame_ = 0;
     size_t runsThisFrame_ = 0;
+    size_t culledThisFrame_ = 0;
+    bool measuresOverdraw_ = false;
+    double overdraw_ = 0;
 };
+
+// The area of a quad (pixels) inside the w x h target.
+double quadAreaInside(const Quad& q, float w, float h);
 
 } // namespace pilo

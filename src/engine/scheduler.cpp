@@ -81,8 +81,9 @@ void Scheduler::clear()
     fresh.clear();
 }
 
-void Scheduler::update(float dt)
+bool Scheduler::update(float dt)
 {
+    bool fired = false;
     updating_ = true;
     // Index loop and a hold on the call-back: a timer may unschedule itself or others.
     for (size_t i = 0; i < timers_.size(); ++i) {
@@ -95,14 +96,15 @@ void Scheduler::update(float dt)
         if (t.elapsed + 1e-6f < due) {
             continue;
         }
-        const float fired = t.elapsed;
+        const float waited = t.elapsed;
+        fired = true;
         t.elapsed = 0;
         t.first = false;
         if (t.remaining != kRepeatForever && --t.remaining == 0) {
             t.dead = true;
         }
         const Callback fn = t.fn;
-        (*fn)(fired);
+        (*fn)(waited);
     }
     updating_ = false;
     // As with actions: a dropped call-back may free nodes that call back in here. The
@@ -127,6 +129,7 @@ void Scheduler::update(float dt)
         }
     }
     fresh_.clear();
+    return fired;
 }
 
 } // namespace pilo

@@ -39,7 +39,8 @@ public:
     bool isScheduled(const Node* target, TimerKey key) const;
     size_t timerCount() const;
 
-    void update(float dt);
+    // True when a timer fired: its call-back may have changed what is on screen.
+    bool update(float dt);
     void clear();
 
 private:

@@ -70,6 +70,7 @@ void Sprite::setTexture(Texture* texture)
 {
     texture_ = texture;
     frame_.reset();
+    noteChange();
     if (texture) {
         setTextureRect({0, 0, float(texture->pixelsWide()), float(texture->pixelsHigh())});
     }
@@ -79,6 +80,7 @@ void Sprite::setTextureRect(Rect rectInPixels, bool rotated, Size untrimmed)
 {
     rect_ = rectInPixels;
     rotated_ = rotated;
+    noteChange();
     const Size content = untrimmed.width > 0 ? untrimmed : rectInPixels.size;
     trimOrigin_ = {(content.width - rect_.size.width) / 2,
                    (content.height - rect_.size.height) / 2};

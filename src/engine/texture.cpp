@@ -1,6 +1,7 @@
 #include "engine/texture.h"
 
 #include "engine/director.h"
+#include "engine/log.h"
 
 #include <atomic>
 
@@ -9,6 +10,16 @@ namespace {
 std::atomic<uint64_t> nextId{1};
 std::atomic<int> live{0};
 std::atomic<size_t> liveBytesTotal{0};
+
+bool allOpaque(const std::vector<uint8_t>& rgba)
+{
+    for (size_t i = 3; i < rgba.size(); i += 4) {
+        if (rgba[i] != 255) {
+            return false;
+        }
+    }
+    return true;
+}
 } // namespace
 
 Ref<Texture> Texture::create(int width, int height, std::vector<uint8_t> rgba,
@@ -23,24 +34,78 @@ Ref<Texture> Texture::create(int width, int height, std::vector<uint8_t> rgba,
 Texture::Texture(int w, int h, std::vector<uint8_t> rgba, bool premultiplied)
     : width_(w), height_(h), pixels_(std::move(rgba)), premultiplied_(premultiplied), id_(nextId++)
 {
+    opaque_ = allOpaque(pixels_);
     ++live;
-    liveBytesTotal += pixels_.size();
+    // Counted by size, not by the CPU copy, which may be dropped after upload.
+    liveBytesTotal += size_t(w) * size_t(h) * 4;
 }
 
 Texture::~Texture()
 {
     --live;
-    liveBytesTotal -= pixels_.size();
+    liveBytesTotal -= size_t(width_) * size_t(height_) * 4;
     if (auto* r = Director::instance().renderer()) {
         r->forgetTexture(id_);
     }
 }
 
+bool Texture::readSource(std::vector<uint8_t>& out) const
+{
+    if (!source_) {
+        return false;
+    }
+    std::vector<uint8_t> fresh = source_();
+    if (fresh.size() != size_t(width_) * size_t(height_) * 4) {
+        PILO_LOGE("texture", "the source of a %dx%d texture no longer gives its pixels", width_,
+                  height_);
+        return false;
+    }
+    out = std::move(fresh);
+    return true;
+}
+
+const std::vector<uint8_t>& Texture::pixels() const
+{
+    if (pixels_.empty()) {
+        if (!readSource(pixels_)) {
+            pixels_.assign(size_t(width_) * size_t(height_) * 4, 0);
+        }
+        // A reader outside drawing will likely look again (the next touch).
+        keepPixels_ = !Director::instance().isDrawing();
+    }
+    return pixels_;
+}
+
+void Texture::releasePixels() const
+{
+    if (source_ && !keepPixels_ && !pixels_.empty()) {
+        std::vector<uint8_t>().swap(pixels_);
+    }
+}
+
+bool Texture::reloadPixels()
+{
+    std::vector<uint8_t> fresh;
+    if (!readSource(fresh)) {
+        return false;
+    }
+    pixels_ = std::move(fresh);
+    opaque_ = allOpaque(pixels_);
+    ++version_;
+    Director::instance().requestRedraw();
+    return true;
+}
+
 void Texture::replacePixels(std::vector<uint8_t> rgba)
 {
-    if (rgba.size() == pixels_.size()) {
+    if (rgba.size() == size_t(width_) * size_t(height_) * 4) {
         pixels_ = std::move(rgba);
+        opaque_ = allOpaque(pixels_);
+        // Pixels set by hand have no source to come back from.
+        source_ = nullptr;
+        keepPixels_ = true;
         ++version_;
+        Director::instance().requestRedraw();
     }
 }
 

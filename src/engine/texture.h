@@ -4,12 +4,16 @@
 #include "engine/object.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace pilo {
 
-// RGBA8888 pixels kept on the CPU side so that any drawn picture can be read back
-// (the touch button's transparency test needs that). Row 0 is the top row.
+// RGBA8888 pixels, row 0 the top row. A backend that keeps its own copy of the pixels
+// (on the GPU) lets the engine drop the CPU copy once a frame has uploaded it, when the
+// texture knows where its pixels came from: pixels() then reads them again on demand (a
+// touch test that looks at a picture's alpha, a renderer re-uploading after a lost
+// context). A copy read back for a reader outside drawing is kept from then on.
 class Texture : public Object {
 public:
     static Ref<Texture> create(int width, int height, std::vector<uint8_t> rgba,
@@ -19,14 +23,32 @@ public:
     int pixelsWide() const { return width_; }
     int pixelsHigh() const { return height_; }
     Size contentSize() const { return {float(width_), float(height_)}; }
-    const std::vector<uint8_t>& pixels() const { return pixels_; }
+    // Read again from the source when the CPU copy was dropped; all clear (and a log line)
+    // when the source no longer gives them.
+    const std::vector<uint8_t>& pixels() const;
     bool hasPremultipliedAlpha() const { return premultiplied_; }
+    // Every pixel has alpha 255 (found when the pixels arrive): drawn without blending.
+    bool isOpaque() const { return opaque_; }
+    // The CPU copy's size: 0 while it is dropped.
     size_t byteSize() const { return pixels_.size(); }
 
     // Identity for backends that keep their own copy; version bumps on every change.
     uint64_t id() const { return id_; }
     uint32_t version() const { return version_; }
     void replacePixels(std::vector<uint8_t> rgba);
+
+    // Where the pixels can be read again (the file or sheet they came from): gives the
+    // same width x height RGBA, or nothing when it cannot.
+    using PixelSource = std::function<std::vector<uint8_t>()>;
+    void setPixelSource(PixelSource source) { source_ = std::move(source); }
+    bool hasPixelSource() const { return bool(source_); }
+    bool hasPixels() const { return !pixels_.empty(); }
+    // Drops the CPU copy when the source can give it back and no reader outside drawing
+    // has needed it; the drawing pixels do not change.
+    void releasePixels() const;
+    // Reads the pixels from the source now; false (and a log line) when it fails, and
+    // the pixels stay as they were.
+    bool reloadPixels();
 
     // Live texture count, for leak checks in tests and soak runs.
     static int liveCount();
@@ -35,12 +57,18 @@ public:
 
 private:
     Texture(int w, int h, std::vector<uint8_t> rgba, bool premultiplied);
+    bool readSource(std::vector<uint8_t>& out) const;
+
     int width_;
     int height_;
-    std::vector<uint8_t> pixels_;
+    // A cache of what the source gives: dropped and read again without the texture changing.
+    mutable std::vector<uint8_t> pixels_;
+    mutable bool keepPixels_ = false;
     bool premultiplied_;
+    bool opaque_ = false;
     uint64_t id_;
     uint32_t version_ = 1;
+    PixelSource source_;
 };
 
 } // namespace pilo

@@ -239,3 +239,31 @@ TEST(SdlRendererCreate, RejectsAnEmptySurface)
 
 } // namespace
 } // namespace pilo
+
+namespace pilo {
+namespace {
+
+// Blending off for an opaque run gives the pixels blending would; the texture (and the
+// solid-colour texture) blend again for the next, translucent run.
+TEST_P(SdlRendererTest, OpaqueRunsDrawAsBlendedOnesAndLeaveBlendingOnAfterwards)
+{
+    auto tex = solidTexture(2, 2, {200, 100, 50, 255}, true);
+    ASSERT_TRUE(tex->isOpaque());
+    const Quad opaque = rectQuad(0, 0, 32, 32, {255, 255, 255, 255});
+    const Quad colour = rectQuad(32, 0, 64, 32, {0, 0, 255, 255});
+    const Quad faded = rectQuad(0, 32, 32, 64, {255, 255, 255, 128});
+    const Quad fadedColour = rectQuad(32, 32, 64, 64, {0, 0, 255, 128});
+    auto px = frame(kWhite, [&] {
+        renderer->drawOpaqueQuads(tex.get(), &opaque, 1);
+        renderer->drawOpaqueQuads(nullptr, &colour, 1);
+        renderer->drawQuads(tex.get(), &faded, 1);
+        renderer->drawQuads(nullptr, &fadedColour, 1);
+    });
+    EXPECT_TRUE(near(at(px, 16, 16), {200, 100, 50, 255})) << at(px, 16, 16);
+    EXPECT_TRUE(near(at(px, 48, 16), {0, 0, 255, 255})) << at(px, 48, 16);
+    EXPECT_TRUE(near(at(px, 16, 48), {227, 177, 152, 255})) << at(px, 16, 48);
+    EXPECT_TRUE(near(at(px, 48, 48), {127, 127, 255, 255})) << at(px, 48, 48);
+}
+
+} // namespace
+} // namespace pilo

@@ -31,6 +31,15 @@ public:
 
     virtual void beginFrame(int targetWidth, int targetHeight, Color4 clear) = 0;
     virtual void drawQuads(const Texture* texture, const Quad* quads, size_t count) = 0;
+    // A run whose every pixel hides what is under it: the texture is fully opaque (or
+    // null, a solid colour) and every corner colour has alpha 255. A renderer may draw
+    // it without blending; by default it blends like any other run. Straight and
+    // premultiplied colour are the same at full alpha, so either path gives the same
+    // pixels.
+    virtual void drawOpaqueQuads(const Texture* texture, const Quad* quads, size_t count)
+    {
+        drawQuads(texture, quads, count);
+    }
     virtual void endFrame() = 0;
 
     // Off-screen target of the given size; drawing goes there until endOffscreen, which
@@ -43,6 +52,12 @@ public:
 
     // A texture is gone; drop any copy the backend keeps of it.
     virtual void forgetTexture(uint64_t textureId) = 0;
+
+    // True when a texture drawn once is copied into the backend (GPU memory, a surface of
+    // its own): the engine then drops the texture's CPU pixels after the frame, and reads
+    // them again from their file only when someone needs them, such as this backend
+    // uploading anew after its context was lost (Texture::pixels() does that on demand).
+    virtual bool keepsTextureCopies() const { return false; }
 };
 
 } // namespace pilo

@@ -6,6 +6,8 @@
 #include "engine/resources/image.h"
 #include "engine/resources/pvr_ccz.h"
 
+#include <optional>
+
 namespace pilo {
 namespace {
 
@@ -23,6 +25,35 @@ bool endsWith(const std::string& s, std::string_view suffix)
         }
     }
     return true;
+}
+
+struct Decoded {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    bool premultiplied = false;
+};
+
+// The pixels of a picture or compressed texture file; empty (and the reason) when the
+// file is missing or does not decode.
+std::optional<Decoded> decodeFile(const std::string& path, bool pvrPremultiplied,
+                                  std::string& reason)
+{
+    auto data = FileUtils::instance().getFileData(path, &reason);
+    if (!data) {
+        return std::nullopt;
+    }
+    if (endsWith(path, ".pvr.ccz")) {
+        if (auto pvr = readPvrCcz(*data, path, &reason)) {
+            return Decoded{pvr->width, pvr->height, std::move(pvr->rgba),
+                           pvr->premultiplied || pvrPremultiplied};
+        }
+    } else if (auto img = decodeImage(*data, path, kMaxImageDimension, &reason)) {
+        return Decoded{img->width, img->height, std::move(img->rgba), false};
+    }
+    if (reason.empty()) {
+        reason = "picture does not decode";
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -52,17 +83,27 @@ Texture* TextureCache::addImage(const std::string& name, std::string* error)
     }
     std::string reason;
     Ref<Texture> texture;
-    if (auto data = FileUtils::instance().getFileData(path, &reason)) {
-        if (endsWith(path, ".pvr.ccz")) {
-            if (auto pvr = readPvrCcz(*data, path, &reason)) {
-                texture = Texture::create(pvr->width, pvr->height, std::move(pvr->rgba),
-                                          pvr->premultiplied || pvrPremultiplied_);
-            }
-        } else if (auto img = decodeImage(*data, path, kMaxImageDimension, &reason)) {
-            texture = Texture::create(img->width, img->height, std::move(img->rgba), false);
-        }
-        if (!texture && reason.empty()) {
-            reason = "picture does not decode";
+    if (auto decoded = decodeFile(path, pvrPremultiplied_, reason)) {
+        const bool premultiplied = decoded->premultiplied;
+        texture = Texture::create(decoded->width, decoded->height, std::move(decoded->rgba),
+                                  premultiplied);
+        if (!texture) {
+            reason = "picture has no pixels";
+        } else {
+            // The file gives the pixels back when the CPU copy was dropped; a file that
+            // changed meanwhile into other pixels gives none.
+            const int w = decoded->width, h = decoded->height;
+            texture->setPixelSource([path, w, h, premultiplied]() -> std::vector<uint8_t> {
+                std::string why;
+                auto again = decodeFile(path, premultiplied, why);
+                if (!again || again->width != w || again->height != h ||
+                    again->premultiplied != premultiplied) {
+                    PILO_LOGE(kTag, "texture %s cannot be read again: %s", path.c_str(),
+                              why.empty() ? "its size changed" : why.c_str());
+                    return {};
+                }
+                return std::move(again->rgba);
+            });
         }
     }
     if (!texture) {

@@ -1,5 +1,7 @@
 #include "engine/backend/null/null_renderer.h"
 
+#include "engine/texture.h"
+
 namespace pilo {
 
 void NullRenderer::beginFrame(int w, int h, Color4)
@@ -9,12 +11,20 @@ void NullRenderer::beginFrame(int w, int h, Color4)
     frame_.clear();
     runs_ = 0;
     quads_ = 0;
+    opaqueRuns_ = 0;
 }
 
 void NullRenderer::drawQuads(const Texture* texture, const Quad* quads, size_t count)
 {
     if (offscreen_) {
         return;
+    }
+    if (texture) {
+        auto [it, fresh] = uploaded_.try_emplace(texture->id(), texture->version());
+        if (fresh || it->second != texture->version()) {
+            it->second = texture->version();
+            ++uploads_;
+        }
     }
     ++runs_;
     quads_ += count;
@@ -23,6 +33,14 @@ void NullRenderer::drawQuads(const Texture* texture, const Quad* quads, size_t c
             frame_.push_back({texture, quads[i]});
         }
     }
+}
+
+void NullRenderer::drawOpaqueQuads(const Texture* texture, const Quad* quads, size_t count)
+{
+    if (!offscreen_) {
+        ++opaqueRuns_;
+    }
+    drawQuads(texture, quads, count);
 }
 
 void NullRenderer::beginOffscreen(int w, int h)

@@ -2,6 +2,7 @@
 
 #include "engine/backend/renderer.h"
 
+#include <unordered_map>
 #include <vector>
 
 namespace pilo {
@@ -17,11 +18,15 @@ public:
 
     void beginFrame(int w, int h, Color4) override;
     void drawQuads(const Texture* texture, const Quad* quads, size_t count) override;
+    void drawOpaqueQuads(const Texture* texture, const Quad* quads, size_t count) override;
     void endFrame() override { ++frames_; }
     void beginOffscreen(int w, int h) override;
     std::vector<uint8_t> endOffscreen() override;
     std::vector<uint8_t> readFramePixels(int& width, int& height) override;
-    void forgetTexture(uint64_t) override {}
+    void forgetTexture(uint64_t id) override { uploaded_.erase(id); }
+    // Off by default; on, it stands for a GPU backend holding what it uploaded.
+    bool keepsTextureCopies() const override { return keepsCopies_; }
+    void setKeepsTextureCopies(bool on) { keepsCopies_ = on; }
 
     // Off by default: recording copies every quad, which the frame benchmark must not pay.
     void setRecording(bool on) { recording_ = on; }
@@ -29,13 +34,21 @@ public:
     size_t runsLastFrame() const { return runs_; }
     size_t quadsLastFrame() const { return quads_; }
     unsigned long frames() const { return frames_; }
+    size_t opaqueRunsLastFrame() const { return opaqueRuns_; }
+    // Texture uploads a backend that keeps its own copies would have made: the first
+    // draw of a texture and the first after its pixels changed.
+    unsigned long uploads() const { return uploads_; }
 
 private:
     bool recording_ = false;
+    bool keepsCopies_ = false;
     std::vector<DrawnQuad> frame_;
     size_t runs_ = 0;
     size_t quads_ = 0;
     unsigned long frames_ = 0;
+    size_t opaqueRuns_ = 0;
+    unsigned long uploads_ = 0;
+    std::unordered_map<uint64_t, uint32_t> uploaded_; // texture id -> version
     int width_ = 0, height_ = 0;
     int offW_ = 0, offH_ = 0;
     bool offscreen_ = false;

@@ -210,10 +210,25 @@ void SdlRenderer::drawQuads(const Texture* texture, const Quad* quads, size_t co
             indices_.push_back(base + i);
         }
     }
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    if (opaqueRun_) {
+        SDL_GetTextureBlendMode(sdlTexture, &blend);
+        SDL_SetTextureBlendMode(sdlTexture, SDL_BLENDMODE_NONE);
+    }
     if (SDL_RenderGeometry(renderer_.get(), sdlTexture, vertices_.data(), int(count * 4),
                            indices_.data(), int(count * 6)) != 0) {
         PILO_LOGE(kTag, "drawing %zu quads failed: %s", count, SDL_GetError());
     }
+    if (opaqueRun_) {
+        SDL_SetTextureBlendMode(sdlTexture, blend);
+    }
+}
+
+void SdlRenderer::drawOpaqueQuads(const Texture* texture, const Quad* quads, size_t count)
+{
+    opaqueRun_ = true;
+    drawQuads(texture, quads, count);
+    opaqueRun_ = false;
 }
 
 void SdlRenderer::endFrame()

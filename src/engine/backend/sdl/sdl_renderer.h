@@ -37,11 +37,14 @@ public:
 
     void beginFrame(int targetWidth, int targetHeight, Color4 clear) override;
     void drawQuads(const Texture* texture, const Quad* quads, size_t count) override;
+    // Drawn with blending off for the run, then the texture's own mode is back.
+    void drawOpaqueQuads(const Texture* texture, const Quad* quads, size_t count) override;
     void endFrame() override;
     void beginOffscreen(int width, int height) override;
     std::vector<uint8_t> endOffscreen() override;
     std::vector<uint8_t> readFramePixels(int& width, int& height) override;
     void forgetTexture(uint64_t textureId) override;
+    bool keepsTextureCopies() const override { return true; }
 
     SDL_Renderer* sdlRenderer() const { return renderer_.get(); }
     bool isSoftware() const;
@@ -69,6 +72,7 @@ private:
     std::vector<OffscreenTarget> offscreen_;
     bool premultipliedBlend_ = false;
     bool softwareRects_ = false; // the software renderer's rectangle shortcut is in play
+    bool opaqueRun_ = false;
     static bool isTurnedRect(const Quad& q);
 
     std::vector<SDL_Vertex> vertices_;

@@ -1,0 +1,133 @@
+// What the engine asks the renderer to draw on the real screens, on the null backend at
+// 480 x 800: how many times over the menu covers the screen, and how many frames still
+// screens present (none should: nothing on them changes).
+#include "common/host_services.h"
+#include "common/screen_registry.h"
+#include "engine/audio_engine.h"
+#include "engine/backend/null/null_audio.h"
+#include "engine/backend/null/null_renderer.h"
+#include "engine/clock.h"
+#include "engine/director.h"
+#include "engine/random.h"
+#include "engine/resources/sprite_frame_cache.h"
+#include "engine/resources/texture_cache.h"
+#include "figures.h"
+#include "play_session.h"
+
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace pilo::bench {
+namespace {
+
+constexpr Size kWindow{480, 800};
+constexpr float kDt = 1.0f / 60;
+
+// One screen on the null backend with a fake clock, stepped frame by frame.
+class ScreenSession {
+public:
+    explicit ScreenSession(ScreenId id)
+    {
+        auto& d = Director::instance();
+        d.reset();
+        auto renderer = std::make_unique<NullRenderer>();
+        null_ = renderer.get();
+        d.setRenderer(std::move(renderer));
+        d.setWindowSize(kWindow, kWindow);
+        d.setSkipsUnchangedFrames(true);
+        setWallClock([this] { return clockMs_; });
+        seedRandom32(7);
+        resetLrand48();
+        AudioEngine::instance().setBackend(std::make_unique<NullAudio>());
+        clearPendingCallbacks();
+        d.runWithScene(buildScreen(id));
+    }
+    ~ScreenSession()
+    {
+        auto& d = Director::instance();
+        d.reset();
+        d.mainLoop(0);
+        d.reset();
+        d.setRenderer(nullptr);
+        clearPendingCallbacks();
+        SpriteFrameCache::instance().removeAll();
+        TextureCache::instance().removeAll();
+        setWallClock(nullptr);
+    }
+    ScreenSession(const ScreenSession&) = delete;
+    ScreenSession& operator=(const ScreenSession&) = delete;
+
+    void frames(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            clockMs_ += double(kDt) * 1000.0;
+            Director::instance().mainLoop(kDt);
+        }
+    }
+    // Frames presented over the next n frames.
+    unsigned long presentedOver(int n)
+    {
+        const unsigned long before = null_->frames();
+        frames(n);
+        return null_->frames() - before;
+    }
+
+private:
+    NullRenderer* null_ = nullptr;
+    double clockMs_ = 1000;
+};
+
+void menuOverdraw(benchmark::State& state)
+{
+    double overdraw = 0;
+    size_t culled = 0;
+    for (auto _ : state) {
+        ScreenSession s(ScreenId::Menu);
+        s.frames(180); // past the menu's own entrance
+        auto& d = Director::instance();
+        d.setMeasuresOverdraw(true);
+        d.requestRedraw();
+        s.frames(1);
+        overdraw = d.lastDrawStats().overdraw;
+        culled = d.lastDrawStats().culled;
+        d.setMeasuresOverdraw(false);
+    }
+    Figures::instance().record("menu_overdraw", overdraw, "x", 2);
+    Figures::instance().record("menu_culled_quads", double(culled), "quads", 0);
+}
+
+// Screens with nothing moving once they have come in, and the paused game.
+void stillFramesPresented(benchmark::State& state)
+{
+    unsigned long presented = 0;
+    for (auto _ : state) {
+        presented = 0;
+        for (ScreenId id : {ScreenId::Option, ScreenId::Help, ScreenId::StageSelect}) {
+            ScreenSession s(id);
+            s.frames(300);
+            presented += s.presentedOver(600);
+        }
+        {
+            PlaySession play(std::make_unique<NullRenderer>());
+            Director::instance().setSkipsUnchangedFrames(true);
+            play.play()->selPauseMenu();
+            play.frames(120);
+            auto* null = static_cast<NullRenderer*>(Director::instance().renderer());
+            const unsigned long before = null->frames();
+            play.frames(600);
+            presented += null->frames() - before;
+        }
+    }
+    Figures::instance().record("still_frames_presented", double(presented), "frames", 0);
+}
+
+} // namespace
+
+void registerDrawBenchmarks()
+{
+    benchmark::RegisterBenchmark("draw/menu_overdraw", menuOverdraw)->Iterations(1);
+    benchmark::RegisterBenchmark("draw/still_frames_presented", stillFramesPresented)
+        ->Iterations(1);
+}
+
+} // namespace pilo::bench
