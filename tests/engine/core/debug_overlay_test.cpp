@@ -100,8 +100,9 @@ struct Drawn {
 Ref<Scene> sceneOfLayers(int n)
 {
     auto s = Scene::create();
+    // Translucent, so that none covers another and every layer is drawn.
     for (int i = 0; i < n; ++i) {
-        s->addChild(LayerColor::create({uint8_t(40 * i), 80, 120, 255}).get());
+        s->addChild(LayerColor::create({uint8_t(40 * i), 80, 120, 200}).get());
     }
     return s;
 }
