@@ -6,6 +6,7 @@
 #include "engine/resources/sprite_frame_cache.h"
 #include "play/play_layer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -83,7 +84,9 @@ void PlayLayer::displayClassicResult()
     if (score > best) {
         const auto len = float(std::to_string(score).size());
         if (auto badge = picture("result_classic_new.png")) {
-            badge->setPosition(base(173 - 17 * len, 320));
+            // Pinned above the number's top-left corner, clear of its first digit, and
+            // kept on the card when the number fills the well.
+            badge->setPosition(base(std::max(138 - 16 * len, 66.0f), 330));
             scoreReadOut->addChild(badge, 1);
         }
         store.setIntegerForKey(keys::kBestScore, score);

@@ -70,7 +70,7 @@ def hud_digits(out):
 def level_digits(out):
     for ch in '0123456789':
         f = digit_frame(ch, 56 * S, 72 * S, 50 * S, 28 * S, LEVEL_FILL,
-                        ((12, st.INK), (6, st.WHITE)), (0, 5, 3, 0.5), gloss=True, bottom=13)
+                        ((12, st.INK), (6, st.WHITE)), (0, 4, 2, 0.5), gloss=True, bottom=17)
         out.frame('level_num_all', 'level_num_%s.png' % ch, f)
 
 

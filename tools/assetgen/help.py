@@ -72,36 +72,38 @@ def drawing(i, W, H):
         a = ui.icon_layer(W, H, 'down', cx, cy + 18 * S, 9 * S, st.WHITE, st.INK)
         img.alpha_composite(a)
     elif i == 2:
-        pw = 40 * S
-        m = st.rrect_mask(W, H, (cx - pw / 2 - 10 * S, cy - 14 * S, cx + pw / 2 - 10 * S, cy + 22 * S), 6 * S)
+        # everything inside the well: the hold plate on the left, the falling cell and
+        # its landing guide on the right
+        pw, hx, gx = 32 * S, cx - 12 * S, cx + 18 * S
+        m = st.rrect_mask(W, H, (hx - pw / 2, cy - 14 * S, hx + pw / 2, cy + 22 * S), 6 * S)
         st.paint(img, st.dilate(m, 2 * S), st.INK)
         st.paint(img, m, st.hexc('2e3490'))
         tab = ui.label('HOLD', 7, st.WHITE, 1.4, st.shade(st.hexc('9b5cff'), 0.45), shadow=False)
-        st.place(img, tab, cx - 10 * S, cy - 19 * S)
-        sp = small(blocks.shape_picture(3, 60 * S), 0.5)
-        st.place(img, sp, cx - 10 * S, cy + 4 * S)
-        c = small(blocks.cell(4, 38, gap=False), 0.9)
+        st.place(img, tab, hx, cy - 19 * S)
+        sp = small(blocks.shape_picture(3, 60 * S), 0.45)
+        st.place(img, sp, hx, cy + 4 * S)
+        c = small(blocks.cell(4, 38, gap=False), 0.8)
         ghost = c.copy()
         ghost.putalpha(ghost.getchannel('A').point(lambda v: v * 80 // 255))
-        st.place(img, c, cx + 26 * S, cy - 14 * S)
-        st.place(img, ghost, cx + 26 * S, cy + 16 * S)
-        arr = ui.icon_layer(W, H, 'down', cx + 26 * S, cy + 1 * S, 9 * S, st.WHITE, st.INK)
+        st.place(img, c, gx, cy - 14 * S)
+        st.place(img, ghost, gx, cy + 16 * S)
+        arr = ui.icon_layer(W, H, 'down', gx, cy + 1 * S, 9 * S, st.WHITE, st.INK)
         img.alpha_composite(arr)
     elif i == 3:
-        cs = 11 * S
+        cs = 9 * S
         for j in range(6):
             c = small(blocks.cell(1 + (j * 2) % 9, 38, gap=False), cs / 38.0)
             st.place(img, c, cx + (j - 2.5) * cs, cy + 8 * S)
-        band = st.rrect_mask(W, H, (cx - 3.3 * cs, cy + 8 * S - cs * 0.6, cx + 3.3 * cs, cy + 8 * S + cs * 0.6), 4 * S)
-        st.paint(img, band.filter(__import__('PIL.ImageFilter', fromlist=['x']).GaussianBlur(3 * S)), st.hexc('fff7b0'), 0.7)
+        band = st.rrect_mask(W, H, (cx - 3.0 * cs, cy + 8 * S - cs * 0.6, cx + 3.0 * cs, cy + 8 * S + cs * 0.6), 4 * S)
+        st.paint(img, band.filter(__import__('PIL.ImageFilter', fromlist=['x']).GaussianBlur(1 * S)), st.hexc('fff7b0'), 0.7)
         t = ui.label('COMBO!', 11, [(0, st.WHITE), (1, st.hexc('ffe27a'))], 2, st.INK)
         st.place(img, t, cx, cy - 12 * S)
     elif i == 4:
         for j in range(3):
             s = panels.star(int(18 * S) // 2 * 2, True)
-            st.place(img, s, cx + (j - 1) * 17 * S, cy - 12 * S + (0 if j == 1 else 2 * S))
-        b = ui.round_button(26, st.hexc('3d8bff'), 'clock', icon_scale=0.62)
-        st.place(img, b, cx, cy + 14 * S)
+            st.place(img, s, cx + (j - 1) * 17 * S, cy - 13 * S + (0 if j == 1 else 2 * S))
+        b = ui.round_button(24, st.hexc('3d8bff'), 'clock', icon_scale=0.62)
+        st.place(img, b, cx, cy + 9 * S)
     return img
 
 
@@ -125,6 +127,9 @@ def help_page(w, h, kr):
         m = st.rrect_mask(w, h, pb, 9 * S)
         st.paint(scr.img, m, st.gradient(w, h, [(0, st.shade(col, 1.6)), (1, st.shade(col, 1.25))], x0=0, y0=pb[1], x1=0, y1=pb[3]))
         pic = drawing(i, int(pb[2] - pb[0]) // 2 * 2, int(pb[3] - pb[1]) // 2 * 2)
+        edge = st.border_alpha(pic)
+        if edge > 8:
+            raise SystemExit('assetgen: help drawing %d reaches its edge (alpha %d)' % (i, edge))
         st.place(scr.img, pic, (pb[0] + pb[2]) / 2.0, (pb[1] + pb[3]) / 2.0)
         # text
         tx, ty = scr.pt(85, y1 - 5)

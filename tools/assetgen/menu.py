@@ -101,7 +101,7 @@ def title():
     rib = ui.ribbon(150, 30, st.hexc('9b5cff'), ui.label('BLOCK PUZZLE', 12, spacing=1.5))
     st.place(tmp, rib, tmp.width / 2.0, tmp.height - 22 * S)
     tmp = tmp.crop(tmp.getbbox())
-    st.place(img, st.fit(tmp, W, H), W / 2.0, H / 2.0)
+    st.place(img, st.fit(tmp, W - 8 * S, H - 8 * S), W / 2.0, H / 2.0)
     return img
 
 
@@ -138,11 +138,11 @@ def sun():
 def balloon(color):
     W, H = 36 * S, 60 * S
     img = st.canvas(W, H)
-    body = (3 * S, 2 * S, W - 3 * S, 40 * S)
+    body = (5 * S, 5 * S, W - 5 * S, 40 * S)
     m = st.ellipse_mask(W, H, body)
     knot = st.poly_mask(W, H, [(W / 2 - 3 * S, 41 * S), (W / 2 + 3 * S, 41 * S), (W / 2, 37 * S)])
     string = st.mask(W, H, lambda d, k: d.line([(W / 2 * k, 41 * S * k), ((W / 2 - 3 * S) * k, 48 * S * k),
-                                                 ((W / 2 + 2 * S) * k, 54 * S * k), ((W / 2) * k, (H - 1) * k)],
+                                                 ((W / 2 + 2 * S) * k, 52 * S * k), ((W / 2) * k, (H - 5 * S) * k)],
                                                 fill=255, width=int(1.2 * S * k), joint='curve'))
     st.paint(img, string, st.INK, 0.8)
     st.drop_shadow(img, m, 1 * S, 2 * S, 2 * S, st.SHADOW, 0.25)

@@ -44,7 +44,7 @@ class Song:
         st = sig if sig.ndim == 2 else sy.pan(sig, p)
         sy.mix_at(self.buf, st, self.at(beat), gain, wrap=True)
 
-    def finish(self, peak=0.8):
+    def finish(self, peak=sy.MUSIC_PEAK):
         x = np.tanh(self.buf * 1.1) / np.tanh(1.1)
         x = sy.normalize(x, peak)
         duck = int(0.025 * RATE)
@@ -252,7 +252,7 @@ def mainbgm():
         song.add(bt, s, 0.16, 0.15)
         song.add(bt + 1.5, s * 0.3, 0.16, -0.5)
     song.add(60, bellnote(sy.midi(84), song.spb * 2.5), 0.16, 0.1)
-    return song.finish(0.75)
+    return song.finish(sy.MUSIC_PEAK * 0.94)  # the calm loop sits a little lower
 
 
 def build(out):

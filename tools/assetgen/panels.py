@@ -90,14 +90,14 @@ def classic_score_card():
 def new_badge():
     W, H = 46 * S, 30 * S
     img = st.canvas(W, H)
-    pts = st.star_points(W / 2.0, H / 2.0, 22 * S, 17 * S, n=12)
-    pts = [(W / 2.0 + (x - W / 2.0), H / 2.0 + (y - H / 2.0) * 0.62) for x, y in pts]
+    pts = st.star_points(W / 2.0, H / 2.0, 18 * S, 14 * S, n=12)
+    pts = [(W / 2.0 + (x - W / 2.0), H / 2.0 + (y - H / 2.0) * 0.58) for x, y in pts]
     m = st.poly_mask(W, H, pts)
     st.drop_shadow(img, m, 0, 1.5 * S, 1 * S, st.SHADOW, 0.4)
     st.paint(img, st.dilate(m, 1.5 * S), st.INK)
     st.paint(img, m, st.gradient(W, H, [(0, st.hexc('ff8aa0')), (1, st.hexc('ff2f55'))], angle=90))
     t = ui.label('NEW!', 10.5, st.WHITE, 1.8, st.hexc('8a1030'), shadow=False)
-    st.place(img, st.fit(t, 34 * S, 20 * S), W / 2.0, H / 2.0)
+    st.place(img, st.fit(t, 30 * S, 17 * S), W / 2.0, H / 2.0)
     return img.rotate(12, resample=Image.BICUBIC, expand=False)
 
 
@@ -133,17 +133,17 @@ def star(size, filled):
 def star_row(n, W_u=190, H_u=66):
     W, H = W_u * S, H_u * S
     img = st.canvas(W, H)
-    layout = [(-60, 30, 44), (0, 22, 58), (60, 30, 44)]
+    layout = [(-60, 36, 44), (0, 31, 52), (60, 36, 44)]
     for i, (dx, dy, sz) in enumerate(layout):
         s = star(int(sz * S) // 2 * 2, i < n)
-        st.place(img, s, W / 2.0 + dx * S, H - dy * S - 4 * S)
+        st.place(img, s, W / 2.0 + dx * S, H - dy * S)
     return img
 
 
 def time_panel():
     W, H = 172 * S, 60 * S
     img = st.canvas(W, H)
-    ui.card(W, H, (2 * S, 2 * S, W - 2 * S, H - 6 * S), r=12 * S, out=img)
+    ui.card(W, H, (6 * S, 4 * S, W - 6 * S, H - 9 * S), r=12 * S, out=img, shadow_size=3)
     scr = st.Screen(W, H, W, H)
     scr.img = img
     ox, oy = 160 - 86, 150 - 30

@@ -153,7 +153,7 @@ def classic_result(assets, work):
     m.number('game_score', 207, 162, 43, 6, 2, 3.5)
     m.number('result_score', 252, 277, 15230, 7, 0, 16)
     m.number('best_score', 202, 216, 12000, 7, 0, 7)
-    m.put('result_classic_new.png', 173 - 17 * 5, 320)
+    m.put('result_classic_new.png', max(138 - 16 * 5, 66), 330)   # as the result panel pins it
     m.put('result_retry.png', 186, 85)
     m.put('result_home_on.png', 134, 85)
     return m

@@ -156,6 +156,6 @@ def build(out):
         'comboclear.wav': comboclear(), 'lineclear.wav': lineclear(), 'levelup.wav': levelup(), 'failed.wav': failed(),
     }
     for name, x in fx.items():
-        out.data('sound/' + name, sy.wav_bytes(sy.fade_edges(sy.normalize(x, 0.85), 0.001, 0.01)))
-    out.data('sound/button_click.mp3', sy.mp3_bytes(sy.fade_edges(sy.normalize(click_bright(), 0.85), 0.001, 0.01), 128, out.work))
-    out.data('sound/fall.mp3', sy.mp3_bytes(sy.fade_edges(sy.normalize(fall(), 0.9), 0.001, 0.02), 128, out.work))
+        out.data('sound/' + name, sy.wav_bytes(sy.fade_edges(sy.normalize(x, sy.EFFECT_PEAK), 0.001, 0.01)))
+    out.data('sound/button_click.mp3', sy.mp3_bytes(sy.fade_edges(sy.normalize(click_bright(), sy.EFFECT_PEAK), 0.001, 0.01), 128, out.work))
+    out.data('sound/fall.mp3', sy.mp3_bytes(sy.fade_edges(sy.normalize(fall(), sy.EFFECT_PEAK), 0.001, 0.02), 128, out.work))

@@ -29,7 +29,7 @@ def box_face(color, locked=False):
     W = 47 * S + 1 * S   # 48 units hd-even; the game cuts 47 units from the top-left
     W = 94
     img = st.canvas(W, W)
-    body = (1, 1, W - 1, W - 3)
+    body = (5, 4, W - 5, W - 7)
     st.glossy_rrect(W, W, body, 12, color, ow=4, lip=6, shadow=False, out=img, gloss=0.5)
     if locked:
         m = ui.icon_mask(W, W, 'lock', W / 2.0, W / 2.0 - 2, 40)
@@ -41,11 +41,11 @@ def box_face(color, locked=False):
 def highlight():
     W = 94
     img = st.canvas(W, W)
-    m = st.rrect_mask(W, W, (1, 1, W - 1, W - 3), 12)
-    ring = st.mask_sub(m, st.rrect_mask(W, W, (7, 7, W - 7, W - 9), 8))
+    m = st.rrect_mask(W, W, (5, 4, W - 5, W - 7), 12)
+    ring = st.mask_sub(m, st.rrect_mask(W, W, (11, 10, W - 11, W - 13), 8))
     st.paint(img, m, (255, 255, 210, 255), 0.35)
     st.paint(img, ring.filter(ImageFilter.GaussianBlur(1.5)), st.hexc('fff27a'))
-    st.paint(img, st.mask_sub(m, st.rrect_mask(W, W, (3, 3, W - 3, W - 5), 10)), st.WHITE)
+    st.paint(img, st.mask_sub(m, st.rrect_mask(W, W, (7, 6, W - 7, W - 9), 10)), st.WHITE)
     return img
 
 
@@ -59,8 +59,8 @@ def star_row(n):
     img = st.canvas(W, H)
     import panels
     for i in range(3):
-        s = panels.star(26, i < n)
-        st.place(img, s, W / 2.0 + (i - 1) * 13 * S, H / 2.0 + (0 if i == 1 else 1 * S))
+        s = panels.star(24, i < n)
+        st.place(img, s, W / 2.0 + (i - 1) * 13 * S, H / 2.0 - 0.5 * S + (0 if i == 1 else 1 * S))
     return img
 
 
@@ -68,9 +68,9 @@ def arrow(direction):
     W, H = 34 * S, 50 * S
     img = st.canvas(W, H)
     if direction == 'left':
-        pts = [(W - 4 * S, 4 * S), (W - 4 * S, H - 4 * S), (4 * S, H / 2.0)]
+        pts = [(W - 9 * S, 9 * S), (W - 9 * S, H - 11 * S), (9 * S, H / 2.0 - 1 * S)]
     else:
-        pts = [(4 * S, 4 * S), (4 * S, H - 4 * S), (W - 4 * S, H / 2.0)]
+        pts = [(9 * S, 9 * S), (9 * S, H - 11 * S), (W - 9 * S, H / 2.0 - 1 * S)]
     m = st.poly_mask(W, H, pts)
     m = st.dilate(m, 3 * S)
     st.drop_shadow(img, m, 0, 3 * S, 2 * S, st.SHADOW, 0.4)

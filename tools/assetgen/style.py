@@ -224,7 +224,36 @@ def paint(dst, m, fill, opacity=1.0):
     return dst
 
 
+# Clear pixels a shadow leaves at the edge of an hd picture: halving it with a three-lobe
+# filter reads about six hd pixels in, and the SD picture must fade out too.
+SHADOW_CLEAR = 6
+
+
+def fit_shadow(size, m, dx, dy, blur):
+    """Shortens a shadow so it fades out a pixel inside the picture instead of being cut
+    at its edge. A shape that itself touches the edge is edge-to-edge art: unchanged."""
+    box = m.getbbox()
+    if not box:
+        return dx, dy, blur
+    w, h = size
+    x0, y0, x1, y1 = box
+    if min(x0, y0, w - x1, h - y1) < 1:
+        return dx, dy, blur
+    room = [max(r - SHADOW_CLEAR, 0) for r in (x0, y0, w - x1, h - y1)]    # left, top, right, bottom
+    reach = 3 * blur + 1                                # the blur's support, rounded up
+    need = (reach - dx, reach - dy, reach + dx, reach + dy)
+    k = max(0.0, min([1.0] + [r / n for r, n in zip(room, need) if n > 0]))
+    return dx * k, dy * k, blur * k
+
+
+def border_alpha(img):
+    """The most opaque pixel on the outermost rows and columns of an RGBA picture."""
+    a = np.asarray(img.getchannel('A'))
+    return int(max(a[0].max(), a[-1].max(), a[:, 0].max(), a[:, -1].max()))
+
+
 def drop_shadow(dst, m, dx=0, dy=6, blur=6, color=SHADOW, opacity=0.45):
+    dx, dy, blur = fit_shadow(dst.size, m, dx, dy, blur)
     sm = shift(m, dx, dy).filter(ImageFilter.GaussianBlur(blur)) if blur > 0 else shift(m, dx, dy)
     paint(dst, sm, color, opacity)
 

@@ -10,6 +10,12 @@ import numpy as np
 
 RATE = 44100
 
+# The mixer adds every voice at full volume, so the files carry the headroom: the
+# loudest moment of play (four effects at once over the loudest bar of the music)
+# must still sum below full scale.
+MUSIC_PEAK = 0.235
+EFFECT_PEAK = 0.25
+
 
 def ns(dur):
     return int(round(dur * RATE))

@@ -273,15 +273,16 @@ def ribbon(w_u, h_u, color, text_img=None, tails=True):
     W, H = w_u * S, h_u * S
     out = st.canvas(W, H)
     tail_w = h_u * 0.55 * S if tails else 0
-    body = (tail_w * 0.6, H * 0.08, W - tail_w * 0.6, H * 0.8)
+    e = 5 * S            # the outline and the SD filter stay clear of the edge
+    body = (tail_w * 0.6, max(H * 0.08, e), W - tail_w * 0.6, H * 0.8)
     if tails:
         for side in (0, 1):
             if side == 0:
-                pts = [(0, H * 0.28), (tail_w * 1.2, H * 0.28), (tail_w * 1.2, H * 0.98), (0, H * 0.98),
-                       (tail_w * 0.45, H * 0.63)]
+                pts = [(e, H * 0.28), (tail_w * 1.2, H * 0.28), (tail_w * 1.2, H - e), (e, H - e),
+                       (tail_w * 0.45 + e, H * 0.63)]
             else:
-                pts = [(W, H * 0.28), (W - tail_w * 1.2, H * 0.28), (W - tail_w * 1.2, H * 0.98), (W, H * 0.98),
-                       (W - tail_w * 0.45, H * 0.63)]
+                pts = [(W - e, H * 0.28), (W - tail_w * 1.2, H * 0.28), (W - tail_w * 1.2, H - e), (W - e, H - e),
+                       (W - tail_w * 0.45 - e, H * 0.63)]
             tm = st.poly_mask(W, H, pts)
             st.paint(out, st.dilate(tm, 2 * S), st.INK)
             st.paint(out, tm, st.shade(color, 0.72))

@@ -43,8 +43,17 @@ TEST_F(PlayPanels, ANewClassicRecordIsStoredBadgedAndSent)
     Sprite* badge =
         findPicture(score, FileUtils::instance().fullPathForFilename("result_classic_new.png"));
     ASSERT_NE(badge, nullptr);
-    EXPECT_FLOAT_EQ(badge->position().x, 173 - 17 * 4);
-    EXPECT_FLOAT_EQ(badge->position().y, 320);
+    // The badge sits off the top-left corner of the first digit, never on it.
+    const Node* first = nullptr;
+    for (const auto& d : score->children()) {
+        if (d.get() != badge && d->isVisible() &&
+            (!first || d->position().x < first->position().x)) {
+            first = d.get();
+        }
+    }
+    ASSERT_NE(first, nullptr);
+    EXPECT_LT(badge->position().x, first->position().x - first->contentSize().width / 2);
+    EXPECT_GT(badge->position().y, first->position().y + first->contentSize().height);
     EXPECT_EQ(storedInt(keys::kBestScore, -1), 1500);
     EXPECT_EQ(host->rankings, (std::vector<std::pair<int, int>>{{0, 1500}}));
     // The result's level and lines read-outs took over the play screen's tags.
