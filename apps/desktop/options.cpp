@@ -38,6 +38,8 @@ const char* usageText()
            "  --lang CODE             device language: en, ko, ja, zh, ar\n"
            "  --promotion-server URL  base address of the promotion service\n"
            "  --headless              no window: off-screen drawing, no sound, fixed time steps\n"
+           "  --renderer gles|sdl     draw with GL ES 2 (default; SDL's renderer where no GL ES\n"
+           "                          context can be made) or with SDL's renderer\n"
            "  --realtime              with --headless: pace frames at the real frame interval\n"
            "  --frames N              stop after N frames\n"
            "  --screenshot PATH       write the last frame as PNG\n"
@@ -76,6 +78,18 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, std::stri
             o.realtime = true;
         } else if (a == "--autoplay") {
             o.autoplay = true;
+        } else if (a == "--renderer") {
+            if (!(v = value("--renderer"))) {
+                return std::nullopt;
+            }
+            if (std::string_view(v) == "gles") {
+                o.renderer = RendererKind::Gles;
+            } else if (std::string_view(v) == "sdl") {
+                o.renderer = RendererKind::Sdl;
+            } else {
+                error = std::string("--renderer wants gles or sdl, not ") + v;
+                return std::nullopt;
+            }
         } else if (a == "--window") {
             if (!(v = value("--window"))) {
                 return std::nullopt;

@@ -4,6 +4,8 @@
 #include "engine/resources/image.h"
 #include "engine/texture.h"
 
+#include <algorithm>
+
 namespace pilo {
 namespace {
 
@@ -157,22 +159,38 @@ void SdlRenderer::beginFrame(int targetWidth, int targetHeight, Color4 clear)
     SDL_RenderClear(r);
 }
 
-// An axis-aligned rectangle whose texture runs turned or mirrored against it.
-bool SdlRenderer::isTurnedRect(const Quad& q)
+// SDL's software triangles take each corner's texel as floor(u * width) and spread
+// texels first .. last - 1 over the quad, so a part of a sheet would lose its last
+// column and row; one texel more on the far corners brings them back. A picture that
+// reaches the texture's far edge already has the padding texel beyond it.
+void SdlRenderer::reachFarTexels(SDL_Vertex* corners, float paddedWidth, float paddedHeight)
+{
+    float maxU = corners[0].tex_coord.x, maxV = corners[0].tex_coord.y;
+    for (int i = 1; i < 4; ++i) {
+        maxU = std::max(maxU, corners[i].tex_coord.x);
+        maxV = std::max(maxV, corners[i].tex_coord.y);
+    }
+    constexpr float kWholeTexture = 1.0f - 1e-6f;
+    for (int i = 0; i < 4; ++i) {
+        SDL_FPoint& uv = corners[i].tex_coord;
+        if (maxU < kWholeTexture && uv.x == maxU) {
+            uv.x += 1.0f / paddedWidth;
+        }
+        if (maxV < kWholeTexture && uv.y == maxV) {
+            uv.y += 1.0f / paddedHeight;
+        }
+    }
+}
+
+// A quad the software renderer would take for a rectangle to blit.
+bool SdlRenderer::isAxisAlignedRect(const Quad& q)
 {
     const Vertex& bl = q.v[0];
     const Vertex& br = q.v[1];
     const Vertex& tr = q.v[2];
     const Vertex& tl = q.v[3];
-    const bool axisAligned = (bl.y == br.y && tl.y == tr.y && bl.x == tl.x && br.x == tr.x) ||
-                             (bl.x == br.x && tl.x == tr.x && bl.y == tl.y && br.y == tr.y);
-    if (!axisAligned) {
-        return false;
-    }
-    // Upright when u grows to the right on screen and v grows downward.
-    const bool upright = (br.x > bl.x) == (br.u > bl.u) && bl.y == br.y && bl.v == br.v &&
-                         (bl.y > tl.y) == (bl.v > tl.v) && bl.u == tl.u;
-    return !upright;
+    return (bl.y == br.y && tl.y == tr.y && bl.x == tl.x && br.x == tr.x) ||
+           (bl.x == br.x && tl.x == tr.x && bl.y == tl.y && br.y == tr.y);
 }
 
 void SdlRenderer::drawQuads(const Texture* texture, const Quad* quads, size_t count)
@@ -196,10 +214,15 @@ void SdlRenderer::drawQuads(const Texture* texture, const Quad* quads, size_t co
             out.color = toSdl(in.color, premultiplyColour);
             out.tex_coord = texture ? SDL_FPoint{in.u, in.v} : SDL_FPoint{0.5f, 0.5f};
         }
-        if (softwareRects_ && texture && isTurnedRect(quads[q])) {
-            // The software renderer draws an axis-aligned rectangle as a plain scaled blit
-            // and ignores texture coordinates that run another way (a quarter turn): a
-            // hair's nudge sends it down the triangle path instead.
+        if (softwareRects_ && texture) {
+            reachFarTexels(&vertices_[q * 4], float(texture->pixelsWide() + 1),
+                           float(texture->pixelsHigh() + 1));
+        }
+        if (softwareRects_ && texture && isAxisAlignedRect(quads[q])) {
+            // The software renderer draws an axis-aligned rectangle as a plain scaled blit,
+            // which ignores texture coordinates that run another way (a quarter turn) and
+            // reads its source rectangle off the padded texture, dropping texel rows and
+            // columns; a hair's nudge sends it down the exact triangle path instead.
             vertices_[q * 4].position.x += 1.0f / 64;
         }
     }

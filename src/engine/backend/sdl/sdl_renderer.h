@@ -69,7 +69,8 @@ private:
     std::vector<OffscreenTarget> offscreen_;
     bool premultipliedBlend_ = false;
     bool softwareRects_ = false; // the software renderer's rectangle shortcut is in play
-    static bool isTurnedRect(const Quad& q);
+    static bool isAxisAlignedRect(const Quad& q);
+    static void reachFarTexels(SDL_Vertex* corners, float paddedWidth, float paddedHeight);
 
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
