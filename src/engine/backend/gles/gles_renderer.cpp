@@ -148,6 +148,12 @@ bool GlesRenderer::makeTarget(Target& target, int width, int height)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
+        PILO_LOGE(kTag, "cannot make a %dx%d drawing target (GL error 0x%04x); not drawn", width,
+                  height, unsigned(error));
+        dropTarget(target);
+        return false;
+    }
     glGenFramebuffers(1, &target.framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.texture, 0);
