@@ -4,13 +4,13 @@
 
 #include "common/host_services.h"
 #include "engine/backend/null/null_audio.h"
-#include "engine/backend/null/null_renderer.h"
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/resources/file_utils.h"
 #include "host/host_class_name.h"
 #include "host/host_lifecycle.h"
 #include "host/jni/java_vm.h"
+#include "host/jni/jni_graphics.h"
 #include "host/jni/jni_host_services.h"
 #include "host/native_entry.h"
 
@@ -117,10 +117,9 @@ JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*)
     }
     recordJavaVm(recorded);
     setHostServices(std::make_unique<JniHostServices>());
-    // No GPU or sound device on the machines that run this library; the null
-    // backends keep every engine path alive and draw into nothing.
+    // Drawing goes into the host's GL ES context; sound is not wired yet.
     HostLifecycle::instance().setBackends({
-        [] { return std::make_unique<NullRenderer>(); },
+        [] { return makeGraphicsRenderer(); },
         [] { return std::make_unique<NullAudio>(); },
     });
     return kJniVersion;
@@ -149,6 +148,7 @@ JNIEXPORT void JNICALL Java_com_orvane_pilo_PiloRenderer_nativeInit(JNIEnv* env,
     if (recordHostClassName(toStdString(env, hostClassName))) {
         registerNatives(env);
     }
+    prepareGraphicsForInit();
     HostLifecycle::instance().nativeInit(width, height);
 }
 
