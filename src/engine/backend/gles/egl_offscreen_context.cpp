@@ -4,6 +4,8 @@
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+#include <GLES2/gl2.h>
+#include <algorithm>
 #include <cstring>
 
 namespace pilo {
@@ -89,6 +91,8 @@ std::unique_ptr<EglOffscreenContext> EglOffscreenContext::create(int width, int 
     if (!result->makeCurrent()) {
         return nullptr;
     }
+    result->width_ = width;
+    result->height_ = height;
     return result;
 }
 
@@ -118,6 +122,21 @@ bool EglOffscreenContext::makeCurrent()
         return false;
     }
     return true;
+}
+
+std::vector<uint8_t> EglOffscreenContext::readPixels() const
+{
+    const size_t row = size_t(width_) * 4;
+    std::vector<uint8_t> bottomUp(row * size_t(height_));
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    std::vector<uint8_t> pixels(bottomUp.size());
+    for (int y = 0; y < height_; ++y) {
+        std::copy_n(bottomUp.data() + row * size_t(height_ - 1 - y), row,
+                    pixels.data() + row * size_t(y));
+    }
+    return pixels;
 }
 
 void EglOffscreenContext::releaseCurrent()

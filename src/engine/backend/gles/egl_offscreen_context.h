@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace pilo {
 
@@ -17,11 +19,14 @@ public:
 
     // Current on the calling thread.
     bool makeCurrent();
+    // RGBA of the pbuffer as the host would show it, top row first.
+    std::vector<uint8_t> readPixels() const;
     static void releaseCurrent();
 
 private:
     struct Handles;
     explicit EglOffscreenContext(std::unique_ptr<Handles> handles);
+    int width_ = 0, height_ = 0;
     std::unique_ptr<Handles> handles_;
 };
 
