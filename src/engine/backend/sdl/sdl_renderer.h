@@ -59,6 +59,7 @@ private:
         SDL_Texture* previous = nullptr;
         int width = 0, height = 0;
         float previousScaleX = 1, previousScaleY = 1;
+        float previousClipWidth = 0, previousClipHeight = 0;
     };
 
     SDL_Window* window_ = nullptr; // not owned; null in off-screen mode
@@ -69,7 +70,8 @@ private:
     std::vector<OffscreenTarget> offscreen_;
     bool premultipliedBlend_ = false;
     bool softwareRects_ = false; // the software renderer's rectangle shortcut is in play
-    static bool isAxisAlignedRect(const Quad& q);
+    static void keepOffTheBlitPath(SDL_Vertex* corners, size_t count);
+    void addSoftwareQuad(const SDL_Vertex (&corners)[4]);
     static void reachFarTexels(SDL_Vertex* corners, float paddedWidth, float paddedHeight);
 
     std::vector<SDL_Vertex> vertices_;
@@ -78,7 +80,8 @@ private:
     bool keepFramePixels_ = true;
     int frameWidth_ = 0, frameHeight_ = 0;
     std::vector<uint8_t> framePixels_;
-    int drawWidth_ = 0, drawHeight_ = 0; // current frame's output size
+    int drawWidth_ = 0, drawHeight_ = 0;   // current frame's output size
+    float clipWidth_ = 0, clipHeight_ = 0; // what the current target shows, in draw units
 };
 
 } // namespace pilo
