@@ -15,6 +15,7 @@
 
 namespace pilo::bench {
 void registerFrameBenchmarks();
+void registerGlesFrameBenchmarks();
 void registerProbeBenchmarks();
 void registerLoadBenchmarks();
 void registerProcessBenchmarks();
@@ -44,6 +45,7 @@ int main(int argc, char** argv)
     }
     env.start();
     registerFrameBenchmarks();
+    registerGlesFrameBenchmarks();
     registerProbeBenchmarks();
     registerLoadBenchmarks();
     registerProcessBenchmarks();
