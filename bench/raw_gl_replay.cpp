@@ -22,6 +22,10 @@ precision mediump float; uniform sampler2D u_texture;
 varying vec2 v_texCoord; varying vec4 v_colour;
 void main() { gl_FragColor = texture2D(u_texture, v_texCoord) * v_colour; })";
 
+const char* kColourFragment = R"(
+precision mediump float; varying vec2 v_texCoord; varying vec4 v_colour;
+void main() { gl_FragColor = v_colour; })";
+
 GLuint compile(GLenum kind, const char* source)
 {
     const GLuint s = glCreateShader(kind);
@@ -30,27 +34,37 @@ GLuint compile(GLenum kind, const char* source)
     return s;
 }
 
+GLuint link(const char* fragment)
+{
+    const GLuint vs = compile(GL_VERTEX_SHADER, kVertex);
+    const GLuint fs = compile(GL_FRAGMENT_SHADER, fragment);
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glBindAttribLocation(program, 0, "a_position");
+    glBindAttribLocation(program, 1, "a_texCoord");
+    glBindAttribLocation(program, 2, "a_colour");
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint linked = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
 } // namespace
 
 RawGlReplay::RawGlReplay(const std::vector<Frame>& frames, int width, int height)
     : width_(width), height_(height)
 {
-    const GLuint vs = compile(GL_VERTEX_SHADER, kVertex),
-                 fs = compile(GL_FRAGMENT_SHADER, kFragment);
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glBindAttribLocation(program_, 0, "a_position");
-    glBindAttribLocation(program_, 1, "a_texCoord");
-    glBindAttribLocation(program_, 2, "a_colour");
-    glLinkProgram(program_);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint linked = 0;
-    glGetProgramiv(program_, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        std::fprintf(stderr, "pilo-bench: the raw GL program does not link\n");
-        glDeleteProgram(program_);
+    program_ = link(kFragment);
+    colourProgram_ = link(kColourFragment);
+    if (!program_ || !colourProgram_) {
+        std::fprintf(stderr, "pilo-bench: the raw GL programs do not link\n");
         program_ = 0;
         return;
     }
@@ -101,6 +115,7 @@ RawGlReplay::~RawGlReplay()
     glDeleteBuffers(1, &vertexBuffer_);
     glDeleteBuffers(1, &indexBuffer_);
     glDeleteProgram(program_);
+    glDeleteProgram(colourProgram_);
 }
 
 GLuint RawGlReplay::upload(const Texture* texture)
@@ -133,9 +148,11 @@ void RawGlReplay::draw(size_t frame)
     glViewport(0, 0, width_, height_);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(program_);
-    glUniform4f(glGetUniformLocation(program_, "u_projection"), 2.0f / float(width_),
-                -2.0f / float(height_), -1.0f, 1.0f);
+    for (GLuint p : {program_, colourProgram_}) {
+        glUseProgram(p);
+        glUniform4f(glGetUniformLocation(p, "u_projection"), 2.0f / float(width_),
+                    -2.0f / float(height_), -1.0f, 1.0f);
+    }
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
     const auto stride = GLsizei(sizeof(GpuVertex));
@@ -151,6 +168,7 @@ void RawGlReplay::draw(size_t frame)
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     for (const Run& r : frames_[frame % frames_.size()]) {
+        glUseProgram(r.texture == white_ ? colourProgram_ : program_);
         glBindTexture(GL_TEXTURE_2D, r.texture);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(r.vertices.size() * sizeof(GpuVertex)),
                      r.vertices.data(), GL_STREAM_DRAW);

@@ -8,9 +8,9 @@
 namespace pilo::bench {
 
 // The quads of recorded frames submitted straight to GL ES in the current context,
-// without the engine: one program, one buffer, one draw per texture run, textures
-// uploaded and vertices prepared once on construction. The floor that the GL ES
-// backend's frames are compared with.
+// without the engine: two programs (textured, colour), one buffer, one draw per texture run,
+// textures uploaded and vertices prepared once on construction. The floor that the GL ES backend's
+// frames are compared with.
 class RawGlReplay {
 public:
     using Frame = std::vector<NullRenderer::DrawnQuad>;
@@ -36,6 +36,7 @@ private:
 
     int width_, height_;
     GLuint program_ = 0;
+    GLuint colourProgram_ = 0; // runs without a texture
     GLuint white_ = 0;
     GLuint vertexBuffer_ = 0, indexBuffer_ = 0;
     std::vector<std::pair<const Texture*, GLuint>> textures_;
