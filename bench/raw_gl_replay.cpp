@@ -3,6 +3,7 @@
 #include "engine/texture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
 
@@ -32,6 +33,21 @@ GLuint compile(GLenum kind, const char* source)
     glShaderSource(s, 1, &source, nullptr);
     glCompileShader(s);
     return s;
+}
+
+bool texelPerPixel(const NullRenderer::DrawnQuad& q)
+{
+    if (!q.texture) {
+        return false;
+    }
+    const float w = float(q.texture->pixelsWide()), h = float(q.texture->pixelsHigh());
+    const Vertex &bl = q.quad.v[0], &br = q.quad.v[1], &tr = q.quad.v[2], &tl = q.quad.v[3];
+    auto whole = [](float v) { return std::fabs(v - std::round(v)) < 1e-3f; };
+    return bl.y == br.y && tl.y == tr.y && bl.x == tl.x && br.x == tr.x && bl.u == tl.u &&
+           br.u == tr.u && bl.v == br.v && tl.v == tr.v &&
+           std::fabs(br.x - bl.x - (br.u - bl.u) * w) < 1e-3f &&
+           std::fabs(bl.y - tl.y - (bl.v - tl.v) * h) < 1e-3f && whole(tl.x) && whole(tl.y) &&
+           whole(br.x) && whole(bl.y);
 }
 
 GLuint link(const char* fragment)
@@ -82,8 +98,9 @@ RawGlReplay::RawGlReplay(const std::vector<Frame>& frames, int width, int height
             const auto& q = f[i];
             if (i == 0 || q.texture != current) {
                 current = q.texture;
-                runs.push_back({upload(q.texture), {}});
+                runs.push_back({upload(q.texture), true, {}});
             }
+            runs.back().nearest = runs.back().nearest && texelPerPixel(q);
             for (const Vertex& v : q.quad.v) {
                 runs.back().vertices.push_back(
                     {v.x, v.y, v.u, v.v, v.color.r, v.color.g, v.color.b, v.color.a});
@@ -170,6 +187,9 @@ void RawGlReplay::draw(size_t frame)
     for (const Run& r : frames_[frame % frames_.size()]) {
         glUseProgram(r.texture == white_ ? colourProgram_ : program_);
         glBindTexture(GL_TEXTURE_2D, r.texture);
+        const GLint filter = r.nearest ? GL_NEAREST : GL_LINEAR;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(r.vertices.size() * sizeof(GpuVertex)),
                      r.vertices.data(), GL_STREAM_DRAW);
         glDrawElements(GL_TRIANGLES, GLsizei(r.vertices.size() / 4 * 6), GL_UNSIGNED_SHORT,

@@ -30,6 +30,7 @@ private:
     };
     struct Run {
         GLuint texture;
+        bool nearest; // as the backend samples it: nearest when every texel meets one pixel
         std::vector<GpuVertex> vertices;
     };
     GLuint upload(const Texture* texture);

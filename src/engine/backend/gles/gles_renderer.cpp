@@ -5,6 +5,7 @@
 #include "engine/texture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 
@@ -219,6 +220,7 @@ void GlesRenderer::beginFrame(int targetWidth, int targetHeight, Color4 clear)
             options_.drawableSize(drawableWidth_, drawableHeight_);
         }
     }
+    pixelPerUnit_ = drawableWidth_ == frameWidth_ && drawableHeight_ == frameHeight_;
     // The host may have used the context since the last frame: set everything we rely on.
     glViewport(0, 0, drawableWidth_, drawableHeight_);
     glDisable(GL_DEPTH_TEST);
@@ -246,23 +248,39 @@ void GlesRenderer::beginFrame(int targetWidth, int targetHeight, Color4 clear)
     glClear(GL_COLOR_BUFFER_BIT);
 }
 
+// Every quad upright, unscaled and on whole pixels: each pixel's centre falls on a
+// texel's centre, where nearest and linear sampling give the same colour.
+bool GlesRenderer::texelPerPixel(const Texture& texture, const Quad* quads, size_t count)
+{
+    const float w = float(texture.pixelsWide()), h = float(texture.pixelsHigh());
+    auto whole = [](float v) { return std::fabs(v - std::round(v)) < 1e-3f; };
+    auto same = [](float a, float b) { return std::fabs(a - b) < 1e-3f; };
+    for (size_t i = 0; i < count; ++i) {
+        const Vertex& bl = quads[i].v[0];
+        const Vertex& br = quads[i].v[1];
+        const Vertex& tr = quads[i].v[2];
+        const Vertex& tl = quads[i].v[3];
+        const bool upright = bl.y == br.y && tl.y == tr.y && bl.x == tl.x && br.x == tr.x &&
+                             bl.u == tl.u && br.u == tr.u && bl.v == br.v && tl.v == tr.v;
+        if (!upright || !same(br.x - bl.x, (br.u - bl.u) * w) ||
+            !same(bl.y - tl.y, (bl.v - tl.v) * h) || !whole(tl.x) || !whole(tl.y) || !whole(br.x) ||
+            !whole(bl.y)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void GlesRenderer::drawQuads(const Texture* texture, const Quad* quads, size_t count)
 {
     if (!live_ || !quads || count == 0) {
         return;
     }
-    GLuint name = 0;
-    if (texture) {
-        name = textures_->get(*texture);
-        if (!name) {
-            return;
-        }
+    const bool exact = pixelPerUnit_ && texture && texelPerPixel(*texture, quads, count);
+    if (texture && !textures_->bind(*texture, exact)) {
+        return;
     }
-    const Program& program = texture ? textured_ : colour_;
-    glUseProgram(program.id);
-    if (texture) {
-        glBindTexture(GL_TEXTURE_2D, name);
-    }
+    glUseProgram(texture ? textured_.id : colour_.id);
     for (size_t first = 0; first < count; first += indexQuads_) {
         const size_t n = std::min(indexQuads_, count - first);
         vertices_.resize(n * 4);
@@ -344,11 +362,13 @@ void GlesRenderer::beginOffscreen(int width, int height)
         glGetIntegerv(GL_VIEWPORT, o.previousViewport);
         o.previousWidth = projectionWidth_;
         o.previousHeight = projectionHeight_;
+        o.previousPixelPerUnit = pixelPerUnit_;
     }
     if (!live_ || width <= 0 || height <= 0) {
         PILO_LOGE(kTag, "cannot draw off-screen at %dx%d", width, height);
     } else if (makeTarget(o.target, width, height)) {
         o.made = true;
+        pixelPerUnit_ = true;
         glViewport(0, 0, width, height);
         useProjection(width, height);
         glClearColor(0, 0, 0, 0);
@@ -376,6 +396,7 @@ std::vector<uint8_t> GlesRenderer::endOffscreen()
         glViewport(o.previousViewport[0], o.previousViewport[1], o.previousViewport[2],
                    o.previousViewport[3]);
         useProjection(o.previousWidth, o.previousHeight);
+        pixelPerUnit_ = o.previousPixelPerUnit;
         dropTarget(o.target);
     }
     return pixels;

@@ -61,6 +61,7 @@ private:
     void releaseNames();
     void useProjection(int width, int height);
     void checkErrors(const char* where);
+    static bool texelPerPixel(const Texture& texture, const Quad* quads, size_t count);
 
     // A colour texture with its framebuffer object.
     struct Target {
@@ -80,6 +81,7 @@ private:
         Target target;
         GLint previousFramebuffer = 0;
         int previousWidth = 0, previousHeight = 0;
+        bool previousPixelPerUnit = true;
         GLint previousViewport[4] = {0, 0, 0, 0};
         bool made = false;
     };
@@ -106,6 +108,7 @@ private:
     int projectionWidth_ = 0, projectionHeight_ = 0;
     int frameWidth_ = 0, frameHeight_ = 0;       // the frame the engine draws
     int drawableWidth_ = 0, drawableHeight_ = 0; // what it lands on
+    bool pixelPerUnit_ = true;                   // not stretched onto the drawable
     std::vector<uint8_t> framePixels_;
     int pixelsWidth_ = 0, pixelsHeight_ = 0;
     unsigned long drawCalls_ = 0;

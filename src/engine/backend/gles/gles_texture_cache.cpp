@@ -31,7 +31,7 @@ GlesTextureCache::~GlesTextureCache()
     }
 }
 
-GLuint GlesTextureCache::get(const Texture& texture)
+GLuint GlesTextureCache::bind(const Texture& texture, bool texelPerPixel)
 {
     Entry& entry = entries_[texture.id()];
     if (entry.version != texture.version()) {
@@ -40,6 +40,14 @@ GLuint GlesTextureCache::get(const Texture& texture)
             glDeleteTextures(1, &entry.name);
             entry.name = 0;
         }
+    } else if (entry.name) {
+        glBindTexture(GL_TEXTURE_2D, entry.name);
+    }
+    if (entry.name && entry.nearest != texelPerPixel) {
+        const GLint filter = texelPerPixel ? GL_NEAREST : GL_LINEAR;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        entry.nearest = texelPerPixel;
     }
     return entry.name;
 }
@@ -89,6 +97,7 @@ bool GlesTextureCache::upload(Entry& entry, const Texture& texture)
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        entry.nearest = false;
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
         if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
             PILO_LOGE(kTag, "cannot upload a %dx%d texture (GL error 0x%04x); drawn as nothing", w,

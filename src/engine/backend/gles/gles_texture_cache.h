@@ -20,7 +20,9 @@ public:
     GlesTextureCache& operator=(const GlesTextureCache&) = delete;
 
     // 0 when the texture cannot be made (logged once per version): it draws as nothing.
-    GLuint get(const Texture& texture);
+    // Bound to GL_TEXTURE_2D, sampling the nearest texel when every texel lands on a
+    // pixel of its own (the same pixels as linear, for less work), linearly otherwise.
+    GLuint bind(const Texture& texture, bool texelPerPixel);
     void forget(uint64_t textureId);
     // The context that owned the names is gone: forget them without touching GL.
     void abandon() { entries_.clear(); }
@@ -34,6 +36,7 @@ private:
         GLuint name = 0;
         uint32_t version = 0;
         int width = 0, height = 0;
+        bool nearest = false;
     };
     bool upload(Entry& entry, const Texture& texture);
 
