@@ -17,6 +17,7 @@ namespace pilo::bench {
 void registerFrameBenchmarks();
 void registerDrawBenchmarks();
 void registerWindowBenchmarks();
+void registerGlesFrameBenchmarks();
 void registerProbeBenchmarks();
 void registerLoadBenchmarks();
 void registerProcessBenchmarks();
@@ -47,6 +48,7 @@ int main(int argc, char** argv)
     env.start();
     registerFrameBenchmarks();
     registerDrawBenchmarks();
+    registerGlesFrameBenchmarks();
     registerProbeBenchmarks();
     registerLoadBenchmarks();
     registerProcessBenchmarks();

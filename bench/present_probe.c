@@ -1,5 +1,6 @@
 /* Loaded into the desktop program (LD_PRELOAD) by pilo-bench's start-up figures: the
-   first time a frame is presented (through SDL's renderer or a GL swap), writes the
+   first time a frame is presented (through SDL's renderer or a GL swap) or read back at
+   its end (the GL ES renderer off screen), writes the
    monotonic clock in nanoseconds to the file descriptor named by PILO_PRESENT_PROBE_FD,
    then presents as usual. */
 #define _GNU_SOURCE
@@ -54,4 +55,18 @@ void SDL_GL_SwapWindow(SDL_Window* window)
     if (real) {
         real(window);
     }
+}
+
+typedef void (*ReadPixelsFn)(int, int, int, int, unsigned, unsigned, void*);
+
+void glReadPixels(int x, int y, int width, int height, unsigned format, unsigned type, void* pixels)
+{
+    static ReadPixelsFn real = NULL;
+    if (!real) {
+        real = (ReadPixelsFn)dlsym(RTLD_NEXT, "glReadPixels");
+    }
+    if (real) {
+        real(x, y, width, height, format, type, pixels);
+    }
+    noteFirstPresent();
 }

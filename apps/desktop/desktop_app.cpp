@@ -5,10 +5,10 @@
 #include "common/promotion/promotion_client.h"
 #include "common/promotion/promotion_settings.h"
 #include "common/running_screen.h"
+#include "desktop_graphics.h"
 #include "engine/audio_engine.h"
 #include "engine/backend/null/null_audio.h"
 #include "engine/backend/sdl/sdl_audio.h"
-#include "engine/backend/sdl/sdl_renderer.h"
 #include "engine/clock.h"
 #include "engine/device.h"
 #include "engine/director.h"
@@ -70,9 +70,8 @@ DesktopApp::~DesktopApp()
         AudioEngine::instance().setBackend(std::make_unique<NullAudio>());
     }
     setHostServices(nullptr);
-    if (window_) {
-        SDL_DestroyWindow(window_);
-    }
+    // The renderer's GL names go before their context, the context before its window.
+    graphics_.reset();
     SDL_Quit();
 }
 
@@ -119,6 +118,8 @@ bool DesktopApp::setUpVideo()
             std::fprintf(stderr, "pilo: SDL failed to start: %s\n", SDL_GetError());
             return false;
         }
+        graphics_ =
+            DesktopGraphics::createHeadless(options_.renderer, options_.width, options_.height);
         return true;
     }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0 && SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -135,17 +136,15 @@ bool DesktopApp::setUpVideo()
                      driver.c_str());
         return false;
     }
-    Uint32 flags = SDL_WINDOW_RESIZABLE;
-    if (options_.fullscreen) {
-        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    }
-    window_ = SDL_CreateWindow("Pilo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               options_.width, options_.height, flags);
-    if (!window_) {
+    std::string error;
+    graphics_ = DesktopGraphics::createWindow(options_.renderer, options_.width, options_.height,
+                                              options_.fullscreen, error);
+    if (!graphics_) {
         std::fprintf(stderr, "pilo: no display to open a window on (%s); try --headless\n",
-                     SDL_GetError());
+                     error.c_str());
         return false;
     }
+    window_ = graphics_->window();
     SDL_GetWindowSize(window_, &options_.width, &options_.height);
     return true;
 }
@@ -164,20 +163,13 @@ int DesktopApp::run()
                             });
     PlatformBackends backends;
     const int w = options_.width, h = options_.height;
+    DesktopGraphics* graphics = graphics_.get();
+    // Headless frames are read back to be looked at; a window's only when a screenshot asks.
+    const bool keepPixels = options_.headless || wantPixels;
+    backends.makeRenderer = [graphics, keepPixels] { return graphics->makeRenderer(keepPixels); };
     if (options_.headless) {
-        backends.makeRenderer = [w, h]() -> std::unique_ptr<Renderer> {
-            return SdlRenderer::createOffscreen(w, h);
-        };
         backends.makeAudio = [] { return std::make_unique<NullAudio>(); };
     } else {
-        SDL_Window* win = window_;
-        backends.makeRenderer = [win, wantPixels]() -> std::unique_ptr<Renderer> {
-            auto r = SdlRenderer::createForWindow(win);
-            if (r) {
-                r->setKeepFramePixels(wantPixels);
-            }
-            return r;
-        };
         // The device probe runs beside the first frames instead of before them.
         backends.makeAudio = [this]() -> std::unique_ptr<AudioBackend> {
             auto audio = std::make_unique<LateAudio>(
@@ -194,7 +186,7 @@ int DesktopApp::run()
     auto& lifecycle = HostLifecycle::instance();
     lifecycle.setBackends(std::move(backends));
     lifecycle.nativeInit(w, h);
-    renderer_ = dynamic_cast<SdlRenderer*>(Director::instance().renderer());
+    renderer_ = Director::instance().renderer();
     if (options_.autoplay) {
         autoplay_ = std::make_unique<AutoplayDriver>(options_.stage);
     }
@@ -503,7 +495,7 @@ bool DesktopApp::writeScreenshot(const std::string& path)
     }
     // Drawn now: the last drawn frame may be older than what the scene shows.
     d.drawScene();
-    const bool saved = renderer_ && renderer_->saveScreenshot(path);
+    const bool saved = renderer_ && saveFrame(*renderer_, path);
     if (hideOverlay) {
         d.setOverlayShown(true);
     }

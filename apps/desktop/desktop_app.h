@@ -10,13 +10,14 @@
 struct SDL_Window;
 
 namespace pilo {
-class SdlRenderer;
+class Renderer;
 }
 
 namespace pilo::desktop {
 
 class AutoplayDriver;
 class LateAudio;
+class DesktopGraphics;
 
 // The desktop program: a window (or an off-screen surface), the frame loop, input and
 // the scripted run. run() returns the process exit status.
@@ -50,9 +51,10 @@ private:
     std::vector<ScriptCommand> script_;
     size_t scriptPos_ = 0;
     long scriptWait_ = 0;
-    SDL_Window* window_ = nullptr;
-    SdlRenderer* renderer_ = nullptr; // owned by the director
-    LateAudio* audio_ = nullptr;      // owned by the audio engine
+    std::unique_ptr<DesktopGraphics> graphics_;
+    SDL_Window* window_ = nullptr; // owned by graphics_; null headless
+    Renderer* renderer_ = nullptr; // owned by the director
+    LateAudio* audio_ = nullptr;   // owned by the audio engine
     long frameCount_ = 0;
     double fakeClockMs_ = 0;
     bool mouseDown_ = false;

@@ -78,6 +78,19 @@ bool setStage(Options& o, std::string_view v, std::string& error)
     return true;
 }
 
+bool setRenderer(Options& o, std::string_view v, std::string& error)
+{
+    if (v == "gles") {
+        o.renderer = RendererKind::Gles;
+    } else if (v == "sdl") {
+        o.renderer = RendererKind::Sdl;
+    } else {
+        error = "--renderer wants gles or sdl, not " + std::string(v);
+        return false;
+    }
+    return true;
+}
+
 constexpr std::array kFlags = {
     FlagEntry{"--window", "", "WxH", "window size in pixels (default 480x800)",
               "Each side from 64 to 8192. With --headless, the size of the off-screen frame.",
@@ -96,6 +109,9 @@ constexpr std::array kFlags = {
     FlagEntry{"--headless", "", "", "no window: off-screen drawing, no sound, fixed time steps",
               "Needs no display; frames advance by the frame interval, not by the clock.",
               setSwitch<&Options::headless>},
+    FlagEntry{"--renderer", "", "gles|sdl", "draw with GL ES 2 (default) or with SDL's renderer",
+              "Where no GL ES 2 context can be made, SDL's renderer is used with one log line.",
+              setRenderer},
     FlagEntry{"--realtime", "", "", "with --headless: pace frames at the real frame interval", "",
               setSwitch<&Options::realtime>},
     FlagEntry{"--frames", "", "N", "stop after N frames", "", setFrames},

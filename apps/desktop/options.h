@@ -5,6 +5,10 @@
 
 namespace pilo::desktop {
 
+// How frames are drawn: GL ES 2 (a window's GL context, or EGL without a display),
+// or SDL's own renderer (software off screen).
+enum class RendererKind { Gles, Sdl };
+
 struct Options {
     int width = 480;
     int height = 800;
@@ -14,6 +18,7 @@ struct Options {
     std::string language;
     std::string promotionServer;
     bool headless = false;
+    RendererKind renderer = RendererKind::Gles;
     bool realtime = false;
     long frames = -1; // run until closed
     std::string screenshot;

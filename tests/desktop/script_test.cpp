@@ -61,10 +61,16 @@ TEST(Options, FlagsAndTheirErrors)
     EXPECT_EQ(o->screenshot, "menu.png");
     EXPECT_EQ(o->language, "ko");
     EXPECT_EQ(o->stage, 7);
+    EXPECT_EQ(o->renderer, RendererKind::Gles);
+    const char* sdl[] = {"pilo", "--renderer", "sdl"};
+    ASSERT_TRUE(parseOptions(3, sdl, error));
+    EXPECT_EQ(parseOptions(3, sdl, error)->renderer, RendererKind::Sdl);
 
     for (std::vector<const char*> bad : {std::vector<const char*>{"pilo", "--window", "big"},
                                          {"pilo", "--frames"},
                                          {"pilo", "--stage", "81"},
+                                         {"pilo", "--renderer", "vulkan"},
+                                         {"pilo", "--renderer"},
                                          {"pilo", "--bogus"}}) {
         EXPECT_FALSE(parseOptions(int(bad.size()), bad.data(), error)) << bad[1];
         EXPECT_FALSE(error.empty());

@@ -265,5 +265,34 @@ TEST_P(SdlRendererTest, OpaqueRunsDrawAsBlendedOnesAndLeaveBlendingOnAfterwards)
     EXPECT_TRUE(near(at(px, 48, 48), {127, 127, 255, 255})) << at(px, 48, 48);
 }
 
+// The menu's turning sun at 1080 x 1920: a 600 x 600 picture drawn over 1070 pixels,
+// its corners swinging past the frame's edges.
+TEST(SdlRendererOffscreen, TurnedQuadReachingPastTheFrameEdgesIsDrawnSafely)
+{
+    constexpr int kW = 1080, kH = 1920;
+    auto renderer = SdlRenderer::createOffscreen(kW, kH);
+    ASSERT_TRUE(renderer);
+    auto sun = solidTexture(600, 600, {255, 200, 0, 255}, true);
+    const float cx = 540, cy = 531, half = 535;
+    for (int step = 0; step < 360; ++step) {
+        const float a = float(step) * 0.25f * 3.14159265f / 180.0f;
+        const float c = std::cos(a) * half, s = std::sin(a) * half;
+        Quad q = rectQuad(0, 0, 1, 1);
+        const float dx[4] = {-1, 1, 1, -1}, dy[4] = {1, 1, -1, -1};
+        for (int i = 0; i < 4; ++i) {
+            q.v[i].x = cx + dx[i] * c - dy[i] * s;
+            q.v[i].y = cy + dx[i] * s + dy[i] * c;
+        }
+        renderer->beginFrame(kW, kH, {0, 0, 0, 255});
+        renderer->drawQuads(sun.get(), &q, 1);
+        renderer->endFrame();
+    }
+    int w = 0, h = 0;
+    const auto px = renderer->readFramePixels(w, h);
+    ASSERT_EQ(w, kW);
+    EXPECT_TRUE(near(pixelAt(px, kW, 540, 531), {255, 200, 0, 255}));
+    EXPECT_TRUE(near(pixelAt(px, kW, 540, 1900), {0, 0, 0, 255}));
+}
+
 } // namespace
 } // namespace pilo

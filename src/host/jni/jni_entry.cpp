@@ -4,14 +4,15 @@
 
 #include "common/host_services.h"
 #include "engine/audio_engine.h"
-#include "engine/backend/null/null_renderer.h"
 #include "engine/device.h"
+#include "engine/director.h"
 #include "engine/log.h"
 #include "engine/resources/file_utils.h"
 #include "host/host_class_name.h"
 #include "host/host_lifecycle.h"
 #include "host/jni/java_vm.h"
 #include "host/jni/jni_audio.h"
+#include "host/jni/jni_graphics.h"
 #include "host/jni/jni_host_services.h"
 #include "host/jni/jni_locale.h"
 #include "host/jni/jni_strings.h"
@@ -132,6 +133,7 @@ void prepareOnEngineThread(JNIEnv* env, jstring hostClassName)
     if (!dynamic_cast<JniAudio*>(AudioEngine::instance().backend())) {
         AudioEngine::instance().setBackend(std::make_unique<JniAudio>(env));
     }
+    prepareGraphicsForInit();
 }
 
 } // namespace
@@ -157,10 +159,10 @@ JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*)
     installLogcatSink();
 #endif
     setHostServices(std::make_unique<JniHostServices>());
-    // Sound goes through our Java audio class, installed at native init; the null
-    // renderer keeps every drawing path alive on machines without a GPU.
+    // Drawing goes into the host's GL ES context; sound through our Java audio class,
+    // installed at native init.
     HostLifecycle::instance().setBackends({
-        [] { return std::make_unique<NullRenderer>(); },
+        [] { return makeGraphicsRenderer(); },
         nullptr,
     });
     return kJniVersion;

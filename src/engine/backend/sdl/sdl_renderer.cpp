@@ -1,13 +1,19 @@
 #include "engine/backend/sdl/sdl_renderer.h"
 
+#include "engine/backend/sdl/sdl_clip.h"
 #include "engine/log.h"
 #include "engine/resources/image.h"
 #include "engine/texture.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace pilo {
 namespace {
 
 constexpr const char* kTag = "sdl";
+constexpr float kRectNudge = 1.0f / 64;
+constexpr float kSoftwareSpan = 256;
 
 SDL_Color toSdl(Color4 c, bool premultiply)
 {
@@ -153,26 +159,114 @@ void SdlRenderer::beginFrame(int targetWidth, int targetHeight, Color4 clear)
     }
     SDL_RenderSetScale(r, sx, sy);
     SDL_RenderSetViewport(r, nullptr);
+    clipWidth_ = float(drawWidth_) / sx;
+    clipHeight_ = float(drawHeight_) / sy;
     SDL_SetRenderDrawColor(r, clear.r, clear.g, clear.b, clear.a);
     SDL_RenderClear(r);
 }
 
-// An axis-aligned rectangle whose texture runs turned or mirrored against it.
-bool SdlRenderer::isTurnedRect(const Quad& q)
+// SDL's software triangles take each corner's texel as floor(u * width) and spread
+// texels first .. last - 1 over the quad, so a part of a sheet would lose its last
+// column and row; one texel more on the far corners brings them back. A picture that
+// reaches the texture's far edge already has the padding texel beyond it.
+void SdlRenderer::reachFarTexels(SDL_Vertex* corners, float paddedWidth, float paddedHeight)
 {
-    const Vertex& bl = q.v[0];
-    const Vertex& br = q.v[1];
-    const Vertex& tr = q.v[2];
-    const Vertex& tl = q.v[3];
-    const bool axisAligned = (bl.y == br.y && tl.y == tr.y && bl.x == tl.x && br.x == tr.x) ||
-                             (bl.x == br.x && tl.x == tr.x && bl.y == tl.y && br.y == tr.y);
-    if (!axisAligned) {
-        return false;
+    float maxU = corners[0].tex_coord.x, maxV = corners[0].tex_coord.y;
+    for (int i = 1; i < 4; ++i) {
+        maxU = std::max(maxU, corners[i].tex_coord.x);
+        maxV = std::max(maxV, corners[i].tex_coord.y);
     }
-    // Upright when u grows to the right on screen and v grows downward.
-    const bool upright = (br.x > bl.x) == (br.u > bl.u) && bl.y == br.y && bl.v == br.v &&
-                         (bl.y > tl.y) == (bl.v > tl.v) && bl.u == tl.u;
-    return !upright;
+    constexpr float kWholeTexture = 1.0f - 1e-6f;
+    for (int i = 0; i < 4; ++i) {
+        SDL_FPoint& uv = corners[i].tex_coord;
+        if (maxU < kWholeTexture && uv.x == maxU) {
+            uv.x += 1.0f / paddedWidth;
+        }
+        if (maxV < kWholeTexture && uv.y == maxV) {
+            uv.y += 1.0f / paddedHeight;
+        }
+    }
+}
+
+// SDL's software triangles read out of bounds on big triangles: the menu's turning
+// sun (600 texels over 1070 pixels) crashed a 1080 x 1920 window after some seconds,
+// a full-frame background at once. They get pieces at most kSoftwareSpan pixels
+// across, cut to the target, so that no triangle is big or reaches past an edge.
+void SdlRenderer::addSoftwareQuad(const SDL_Vertex (&corners)[4])
+{
+    float minX = corners[0].position.x, maxX = minX, minY = corners[0].position.y, maxY = minY;
+    for (const SDL_Vertex& c : corners) {
+        minX = std::min(minX, c.position.x);
+        maxX = std::max(maxX, c.position.x);
+        minY = std::min(minY, c.position.y);
+        maxY = std::max(maxY, c.position.y);
+    }
+    const float span = std::max(maxX - minX, maxY - minY);
+    const int pieces = std::clamp(int(std::ceil(span / kSoftwareSpan)), 1, 64);
+    const sdl::ClipRect inside{0, 0, clipWidth_, clipHeight_};
+    // Corners in order bottom-left, bottom-right, top-right, top-left: s runs along the
+    // bottom edge, t from bottom to top. A sprite's quad is a parallelogram, so the
+    // bilinear split is exact.
+    auto at = [&corners](float s, float t) {
+        SDL_Vertex v;
+        auto mix = [s, t](float bl, float br, float tr, float tl) {
+            return (1 - t) * ((1 - s) * bl + s * br) + t * ((1 - s) * tl + s * tr);
+        };
+        const SDL_Vertex &bl = corners[0], &br = corners[1], &tr = corners[2], &tl = corners[3];
+        v.position = {mix(bl.position.x, br.position.x, tr.position.x, tl.position.x),
+                      mix(bl.position.y, br.position.y, tr.position.y, tl.position.y)};
+        v.tex_coord = {mix(bl.tex_coord.x, br.tex_coord.x, tr.tex_coord.x, tl.tex_coord.x),
+                       mix(bl.tex_coord.y, br.tex_coord.y, tr.tex_coord.y, tl.tex_coord.y)};
+        auto channel = [&](Uint8 SDL_Color::*c) {
+            return Uint8(std::lround(mix(float(bl.color.*c), float(br.color.*c), float(tr.color.*c),
+                                         float(tl.color.*c))));
+        };
+        v.color = {channel(&SDL_Color::r), channel(&SDL_Color::g), channel(&SDL_Color::b),
+                   channel(&SDL_Color::a)};
+        return v;
+    };
+    for (int j = 0; j < pieces; ++j) {
+        for (int i = 0; i < pieces; ++i) {
+            const float s0 = float(i) / float(pieces), s1 = float(i + 1) / float(pieces);
+            const float t0 = float(j) / float(pieces), t1 = float(j + 1) / float(pieces);
+            const SDL_Vertex piece[4] = {
+                pieces == 1 ? corners[0] : at(s0, t0), pieces == 1 ? corners[1] : at(s1, t0),
+                pieces == 1 ? corners[2] : at(s1, t1), pieces == 1 ? corners[3] : at(s0, t1)};
+            const int base = int(vertices_.size());
+            SDL_Vertex clipped[8];
+            size_t n = 4;
+            if (sdl::reachesOutside(piece, 4, inside)) {
+                n = sdl::clipQuadToRect(piece, inside, clipped);
+            } else {
+                std::copy(piece, piece + 4, clipped);
+            }
+            keepOffTheBlitPath(clipped, n);
+            for (size_t k = 0; k < n; ++k) {
+                vertices_.push_back(clipped[k]);
+            }
+            for (size_t k = 2; k < n; ++k) {
+                indices_.insert(indices_.end(), {base, base + int(k) - 1, base + int(k)});
+            }
+        }
+    }
+}
+
+// The software renderer draws two triangles that make an axis-aligned rectangle as a
+// plain scaled blit, which ignores texture coordinates that run another way (a quarter
+// turn) and reads its source rectangle off the padded texture, dropping texel rows and
+// columns; a hair's nudge of one corner inward sends it down the exact triangle path.
+void SdlRenderer::keepOffTheBlitPath(SDL_Vertex* corners, size_t count)
+{
+    if (count != 4) {
+        return;
+    }
+    const SDL_FPoint a = corners[0].position, b = corners[1].position, c = corners[2].position,
+                     d = corners[3].position;
+    const bool rect = (a.y == b.y && d.y == c.y && a.x == d.x && b.x == c.x) ||
+                      (a.x == b.x && d.x == c.x && a.y == d.y && b.y == c.y);
+    if (rect) {
+        corners[0].position.x += (c.x > a.x ? 1 : -1) * kRectNudge;
+    }
 }
 
 void SdlRenderer::drawQuads(const Texture* texture, const Quad* quads, size_t count)
@@ -187,36 +281,41 @@ void SdlRenderer::drawQuads(const Texture* texture, const Quad* quads, size_t co
     const bool premultiplyColour =
         texture && texture->hasPremultipliedAlpha() && premultipliedBlend_;
 
-    vertices_.resize(count * 4);
+    vertices_.clear();
+    indices_.clear();
     for (size_t q = 0; q < count; ++q) {
+        SDL_Vertex corners[4];
         for (size_t i = 0; i < 4; ++i) {
             const Vertex& in = quads[q].v[i];
-            SDL_Vertex& out = vertices_[q * 4 + i];
+            SDL_Vertex& out = corners[i];
             out.position = {in.x, in.y};
             out.color = toSdl(in.color, premultiplyColour);
             out.tex_coord = texture ? SDL_FPoint{in.u, in.v} : SDL_FPoint{0.5f, 0.5f};
         }
-        if (softwareRects_ && texture && isTurnedRect(quads[q])) {
-            // The software renderer draws an axis-aligned rectangle as a plain scaled blit
-            // and ignores texture coordinates that run another way (a quarter turn): a
-            // hair's nudge sends it down the triangle path instead.
-            vertices_[q * 4].position.x += 1.0f / 64;
+        if (softwareRects_ && texture) {
+            reachFarTexels(corners, float(texture->pixelsWide() + 1),
+                           float(texture->pixelsHigh() + 1));
         }
-    }
-    // The index pattern never changes, so it only grows.
-    for (size_t q = indices_.size() / 6; q < count; ++q) {
-        const int base = int(q * 4);
+        if (softwareRects_ && texture) {
+            addSoftwareQuad(corners);
+            continue;
+        }
+        const int base = int(vertices_.size());
+        vertices_.insert(vertices_.end(), corners, corners + 4);
         for (int i : {0, 1, 2, 0, 2, 3}) {
             indices_.push_back(base + i);
         }
+    }
+    if (indices_.empty()) {
+        return;
     }
     SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
     if (opaqueRun_) {
         SDL_GetTextureBlendMode(sdlTexture, &blend);
         SDL_SetTextureBlendMode(sdlTexture, SDL_BLENDMODE_NONE);
     }
-    if (SDL_RenderGeometry(renderer_.get(), sdlTexture, vertices_.data(), int(count * 4),
-                           indices_.data(), int(count * 6)) != 0) {
+    if (SDL_RenderGeometry(renderer_.get(), sdlTexture, vertices_.data(), int(vertices_.size()),
+                           indices_.data(), int(indices_.size())) != 0) {
         PILO_LOGE(kTag, "drawing %zu quads failed: %s", count, SDL_GetError());
     }
     if (opaqueRun_) {
@@ -275,6 +374,8 @@ void SdlRenderer::beginOffscreen(int width, int height)
     SDL_Renderer* r = renderer_.get();
     if (r) {
         target.previous = SDL_GetRenderTarget(r);
+        target.previousClipWidth = clipWidth_;
+        target.previousClipHeight = clipHeight_;
         SDL_RenderGetScale(r, &target.previousScaleX, &target.previousScaleY);
     }
     if (!r || width <= 0 || height <= 0) {
@@ -288,6 +389,8 @@ void SdlRenderer::beginOffscreen(int width, int height)
         } else {
             SDL_RenderSetScale(r, 1, 1);
             SDL_RenderSetViewport(r, nullptr);
+            clipWidth_ = float(width);
+            clipHeight_ = float(height);
             SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
             SDL_RenderClear(r);
         }
@@ -311,6 +414,8 @@ std::vector<uint8_t> SdlRenderer::endOffscreen()
         SDL_SetRenderTarget(r, target.previous);
         SDL_RenderSetScale(r, target.previousScaleX, target.previousScaleY);
         SDL_RenderSetViewport(r, nullptr);
+        clipWidth_ = target.previousClipWidth;
+        clipHeight_ = target.previousClipHeight;
     }
     return pixels;
 }

@@ -62,6 +62,7 @@ private:
         SDL_Texture* previous = nullptr;
         int width = 0, height = 0;
         float previousScaleX = 1, previousScaleY = 1;
+        float previousClipWidth = 0, previousClipHeight = 0;
     };
 
     SDL_Window* window_ = nullptr; // not owned; null in off-screen mode
@@ -74,6 +75,9 @@ private:
     bool softwareRects_ = false; // the software renderer's rectangle shortcut is in play
     bool opaqueRun_ = false;
     static bool isTurnedRect(const Quad& q);
+    static void keepOffTheBlitPath(SDL_Vertex* corners, size_t count);
+    void addSoftwareQuad(const SDL_Vertex (&corners)[4]);
+    static void reachFarTexels(SDL_Vertex* corners, float paddedWidth, float paddedHeight);
 
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
@@ -81,7 +85,8 @@ private:
     bool keepFramePixels_ = true;
     int frameWidth_ = 0, frameHeight_ = 0;
     std::vector<uint8_t> framePixels_;
-    int drawWidth_ = 0, drawHeight_ = 0; // current frame's output size
+    int drawWidth_ = 0, drawHeight_ = 0;   // current frame's output size
+    float clipWidth_ = 0, clipHeight_ = 0; // what the current target shows, in draw units
 };
 
 } // namespace pilo

@@ -1,0 +1,147 @@
+#include "desktop_graphics.h"
+
+#include "engine/backend/gles/egl_offscreen_context.h"
+#include "engine/backend/gles/gles_renderer.h"
+#include "engine/backend/sdl/sdl_renderer.h"
+#include "engine/log.h"
+#include "engine/resources/image.h"
+
+#include <SDL.h>
+
+namespace pilo::desktop {
+namespace {
+
+constexpr const char* kTag = "desktop";
+
+} // namespace
+
+std::unique_ptr<DesktopGraphics> DesktopGraphics::createHeadless(RendererKind kind, int width,
+                                                                 int height)
+{
+    std::unique_ptr<DesktopGraphics> g(new DesktopGraphics());
+    g->width_ = width;
+    g->height_ = height;
+    if (kind == RendererKind::Gles) {
+        g->egl_ = EglOffscreenContext::create(width, height);
+        if (g->egl_) {
+            g->kind_ = RendererKind::Gles;
+            return g;
+        }
+        PILO_LOGW(kTag, "no GL ES context without a display; drawing with SDL's software "
+                        "renderer");
+    }
+    g->kind_ = RendererKind::Sdl;
+    return g;
+}
+
+std::unique_ptr<DesktopGraphics> DesktopGraphics::createWindow(RendererKind kind, int width,
+                                                               int height, bool fullscreen,
+                                                               std::string& error)
+{
+    std::unique_ptr<DesktopGraphics> g(new DesktopGraphics());
+    // Both SDL's GL renderer and ours need a GL window; asking for one at once spares
+    // SDL destroying the first window and mapping a second.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_OPENGL;
+    if (fullscreen) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    g->window_ = SDL_CreateWindow("Pilo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                  height, flags);
+    if (!g->window_) {
+        // No GL for windows at all: a plain window for SDL's own renderer.
+        g->window_ = SDL_CreateWindow("Pilo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                      height, flags & ~Uint32(SDL_WINDOW_OPENGL));
+    }
+    if (!g->window_) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    SDL_GetWindowSize(g->window_, &g->width_, &g->height_);
+    g->kind_ = RendererKind::Sdl;
+    if (kind == RendererKind::Gles) {
+        g->glContext_ = (SDL_GetWindowFlags(g->window_) & SDL_WINDOW_OPENGL)
+                            ? SDL_GL_CreateContext(g->window_)
+                            : nullptr;
+        if (g->glContext_) {
+            // vsync paces the frames; where it is refused the frame loop's sleep does.
+            SDL_GL_SetSwapInterval(1);
+            g->kind_ = RendererKind::Gles;
+        } else {
+            PILO_LOGW(kTag, "no GL ES 2 context for the window (%s); drawing with SDL's renderer",
+                      SDL_GetError());
+        }
+    }
+    return g;
+}
+
+DesktopGraphics::~DesktopGraphics()
+{
+    egl_.reset();
+    if (glContext_) {
+        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(glContext_));
+    }
+    if (window_) {
+        SDL_DestroyWindow(window_);
+    }
+}
+
+std::unique_ptr<Renderer> DesktopGraphics::makeRenderer(bool keepPixels)
+{
+    if (kind_ == RendererKind::Gles) {
+        GlesRenderer::Options options;
+        options.keepFramePixels = keepPixels;
+        if (egl_) {
+            egl_->makeCurrent();
+            options.ownFrameTarget = true;
+        } else {
+            SDL_Window* win = window_;
+            SDL_GL_MakeCurrent(win, static_cast<SDL_GLContext>(glContext_));
+            options.drawableSize = [win](int& w, int& h) { SDL_GL_GetDrawableSize(win, &w, &h); };
+            options.present = [win] { SDL_GL_SwapWindow(win); };
+        }
+        if (auto r = GlesRenderer::create(std::move(options))) {
+            return r;
+        }
+        PILO_LOGW(kTag, "GL ES cannot draw here; drawing with SDL's renderer");
+        kind_ = RendererKind::Sdl;
+        egl_.reset();
+        if (glContext_) {
+            SDL_GL_DeleteContext(static_cast<SDL_GLContext>(glContext_));
+            glContext_ = nullptr;
+        }
+    }
+    return makeSdlRenderer(keepPixels);
+}
+
+std::unique_ptr<Renderer> DesktopGraphics::makeSdlRenderer(bool keepPixels)
+{
+    if (!window_) {
+        return SdlRenderer::createOffscreen(width_, height_);
+    }
+    auto r = SdlRenderer::createForWindow(window_);
+    if (r) {
+        r->setKeepFramePixels(keepPixels);
+    }
+    return r;
+}
+
+bool saveFrame(Renderer& renderer, const std::string& path)
+{
+    int w = 0, h = 0;
+    const auto pixels = renderer.readFramePixels(w, h);
+    if (pixels.empty() || w <= 0 || h <= 0) {
+        PILO_LOGE(kTag, "no finished frame to save as %s", path.c_str());
+        return false;
+    }
+    return savePng(path, pixels.data(), w, h);
+}
+
+} // namespace pilo::desktop

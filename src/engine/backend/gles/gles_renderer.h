@@ -1,0 +1,122 @@
+#pragma once
+
+#include "engine/backend/gles/gles_texture_cache.h"
+#include "engine/backend/renderer.h"
+
+#include <GLES2/gl2.h>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace pilo {
+
+// The Renderer seam on OpenGL ES 2.0, in whatever context is current on the calling
+// thread when it is made. Every GL name it holds belongs to that context.
+class GlesRenderer : public Renderer {
+public:
+    struct Options {
+        // Frames go into a framebuffer object of the frame's own size instead of the
+        // framebuffer bound at beginFrame (headless runs on a surfaceless context).
+        bool ownFrameTarget = false;
+        // Pixel size of the bound framebuffer; the frame is stretched over it. Without
+        // it the framebuffer is taken to be the frame's size.
+        std::function<void(int& width, int& height)> drawableSize;
+        // Shows the finished frame (swaps the window's buffers).
+        std::function<void()> present;
+        bool keepFramePixels = false;
+    };
+
+    // Null, after one log line, when no context is current or the shaders fail.
+    static std::unique_ptr<GlesRenderer> create(Options options);
+    ~GlesRenderer() override;
+    GlesRenderer(const GlesRenderer&) = delete;
+    GlesRenderer& operator=(const GlesRenderer&) = delete;
+
+    // The context these names lived in is gone (the host made a new one): drop every
+    // name without a GL call, and draw nothing from now on.
+    void abandonContext();
+
+    // Read back each finished frame (readFramePixels); costs a GPU stall per frame.
+    void setKeepFramePixels(bool keep)
+    {
+        options_.keepFramePixels = keep || options_.ownFrameTarget;
+    }
+
+    void beginFrame(int targetWidth, int targetHeight, Color4 clear) override;
+    void drawQuads(const Texture* texture, const Quad* quads, size_t count) override;
+    void drawOpaqueQuads(const Texture* texture, const Quad* quads, size_t count) override;
+    void endFrame() override;
+    void beginOffscreen(int width, int height) override;
+    std::vector<uint8_t> endOffscreen() override;
+    std::vector<uint8_t> readFramePixels(int& width, int& height) override;
+    void forgetTexture(uint64_t textureId) override;
+    // The GPU holds every uploaded texture; after a context loss they come again from
+    // Texture::pixels(), which reads a dropped copy back from its file.
+    bool keepsTextureCopies() const override { return true; }
+
+    size_t cachedTextureCount() const { return textures_ ? textures_->size() : 0; }
+    unsigned long textureUploads() const { return textures_ ? textures_->uploads() : 0; }
+    unsigned long drawCalls() const { return drawCalls_; }
+
+private:
+    explicit GlesRenderer(Options options) : options_(std::move(options)) {}
+    bool setUp();
+    void releaseNames();
+    void useProjection(int width, int height);
+    void checkErrors(const char* where);
+    static bool texelPerPixel(const Texture& texture, const Quad* quads, size_t count);
+
+    // A colour texture with its framebuffer object.
+    struct Target {
+        GLuint framebuffer = 0;
+        GLuint texture = 0;
+        int width = 0, height = 0;
+    };
+    bool makeTarget(Target& target, int width, int height);
+    void dropTarget(Target& target);
+    bool readPixels(int width, int height, std::vector<uint8_t>& out);
+
+    struct Program {
+        GLuint id = 0;
+        GLint projection = -1;
+    };
+    struct Offscreen {
+        Target target;
+        GLint previousFramebuffer = 0;
+        int previousWidth = 0, previousHeight = 0;
+        bool previousPixelPerUnit = true;
+        GLint previousViewport[4] = {0, 0, 0, 0};
+        bool made = false;
+    };
+
+    Options options_;
+    bool live_ = false; // names belong to the current context
+    Program textured_;
+    Program colour_;
+    GLuint vertexBuffer_ = 0;
+    GLuint indexBuffer_ = 0;
+    size_t indexQuads_ = 0; // quads the index buffer covers
+    std::optional<GlesTextureCache> textures_;
+    Target frameTarget_; // ownFrameTarget mode
+    std::vector<Offscreen> offscreen_;
+
+    struct GpuVertex {
+        float x, y, u, v;
+        uint8_t r, g, b, a;
+    };
+    std::vector<GpuVertex> vertices_;
+    std::vector<uint16_t> indices_;
+
+    GLint frameFramebuffer_ = 0;
+    int projectionWidth_ = 0, projectionHeight_ = 0;
+    int frameWidth_ = 0, frameHeight_ = 0;       // the frame the engine draws
+    int drawableWidth_ = 0, drawableHeight_ = 0; // what it lands on
+    bool pixelPerUnit_ = true;                   // not stretched onto the drawable
+    std::vector<uint8_t> framePixels_;
+    int pixelsWidth_ = 0, pixelsHeight_ = 0;
+    unsigned long drawCalls_ = 0;
+    unsigned loggedErrors_ = 0;
+};
+
+} // namespace pilo
