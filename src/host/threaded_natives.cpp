@@ -17,6 +17,8 @@ struct State {
     EngineGate gate;
     TouchIds touches; // engine thread only
     std::atomic<int> status{2};
+    // Whether the host should ask for another frame; see wantsFrames().
+    std::atomic<bool> wantsFrames{true};
     // One line per kind of refusal until the next native init succeeds.
     std::atomic<bool> renderRefusedLogged{false};
     std::atomic<bool> initRefusedLogged{false};
@@ -33,6 +35,15 @@ State& state()
 void publishStatus()
 {
     state().status.store(nativeGetGameStatus());
+    State& s = state();
+    const bool wants = !HostLifecycle::instance().isStarted() ||
+                       Director::instance().wantsFrames() || s.gate.queuedCount() > 0;
+    s.wantsFrames.store(wants);
+    // A call queued between the count and the store set the flag first; look again so
+    // that its wake-up is not lost.
+    if (!wants && s.gate.queuedCount() > 0) {
+        s.wantsFrames.store(true);
+    }
 }
 
 void logOnce(std::atomic<bool>& flag, const char* what)
@@ -54,7 +65,10 @@ void postEngineCall(const char* name, std::function<void()> call)
     };
     switch (s.gate.post(std::move(work))) {
     case EngineGate::Outcome::Ran:
+        return;
     case EngineGate::Outcome::Queued:
+        // It runs at the next frame, so there must be one.
+        s.wantsFrames.store(true);
         return;
     case EngineGate::Outcome::Refused:
         if (!s.beforeInitLogged.exchange(true)) {
@@ -146,6 +160,11 @@ void callback(int64_t value)
     postEngineCall("nativeCallback", [value] { nativeCallback(value); });
 }
 
+bool wantsFrames()
+{
+    return state().wantsFrames.load();
+}
+
 int gameStatus()
 {
     if (state().gate.onEngineThread()) {
@@ -170,6 +189,7 @@ void resetForTests()
     s.gate.reset();
     s.touches.clear();
     s.status = 2;
+    s.wantsFrames = true;
     s.renderRefusedLogged = false;
     s.initRefusedLogged = false;
     s.queueFullLogged = false;

@@ -25,6 +25,12 @@ void callback(int64_t value);
 // engine turn.
 int gameStatus();
 
+// Whether the host should draw another frame soon: something changed, a timer or an
+// action is live, or a call waits for the next frame. A host that draws only on request
+// (GLSurfaceView's RENDERMODE_WHEN_DIRTY) asks after each frame and after each call it
+// hands over; false means the screen shows what it would show anyway. Any thread.
+bool wantsFrames();
+
 EngineGate& gate();
 size_t liveTouchCount();
 // Forget the engine thread, the queue and the touches; tests only.

@@ -26,8 +26,8 @@ set(expect_com.orvane.pilo.app.PiloHost
   "showNews ()V" "showRanking (I)V" "setRanking (II)V")
 set(expect_com.orvane.pilo.PiloRenderer
   "nativeSetResourcePaths (Ljava/lang/String@Ljava/lang/String@)V"
-  "nativeInit (IILjava/lang/String@)V" "nativeRender (F)V" "nativeTouch (IIFF)V"
-  "nativeOnPause ()V" "nativeOnResume ()V")
+  "nativeInit (IILjava/lang/String@)V" "nativeRender (F)V" "nativeWantsFrames ()Z"
+  "nativeTouch (IIFF)V" "nativeOnPause ()V" "nativeOnResume ()V")
 set(expect_com.orvane.pilo.PiloAudio
   "preloadMusic (Ljava/lang/String@)V" "playMusic (Ljava/lang/String@Z)V" "pauseMusic ()V"
   "resumeMusic ()V" "stopMusic ()V" "isMusicPlaying ()Z" "preloadEffect (Ljava/lang/String@)V"

@@ -141,5 +141,24 @@ TEST_F(ThreadedNativesTest, TouchesThatNeverEndAreBounded)
     EXPECT_EQ(threaded::liveTouchCount(), 0u);
 }
 
+// A host that draws only on request stops asking while nothing moves, and a call
+// queued from another thread asks for the frame that runs it.
+TEST_F(ThreadedNativesTest, FramesAreWantedWhileSomethingMovesOrACallWaits)
+{
+    threaded::init(320, 480);
+    threaded::render(1.0f / 60);
+    EXPECT_TRUE(threaded::wantsFrames()); // the splash is fading in
+    threaded::pause();
+    threaded::render(1.0f / 60); // draws the pause itself
+    bool seen = true;
+    onAnotherThread([&] { seen = threaded::wantsFrames(); });
+    EXPECT_FALSE(seen);
+    onAnotherThread([] { threaded::resume(); });
+    EXPECT_TRUE(threaded::wantsFrames());
+    threaded::render(1.0f / 60);
+    EXPECT_FALSE(Director::instance().isPaused());
+    EXPECT_TRUE(threaded::wantsFrames());
+}
+
 } // namespace
 } // namespace pilo::testing

@@ -194,6 +194,11 @@ JNIEXPORT void JNICALL Java_com_orvane_pilo_PiloRenderer_nativeRender(JNIEnv*, j
     threaded::render(dt);
 }
 
+JNIEXPORT jboolean JNICALL Java_com_orvane_pilo_PiloRenderer_nativeWantsFrames(JNIEnv*, jclass)
+{
+    return threaded::wantsFrames() ? JNI_TRUE : JNI_FALSE;
+}
+
 // Phase 0 began, 1 moved, 2 ended, 3 cancelled; position in drawing pixels from the
 // top left.
 JNIEXPORT void JNICALL Java_com_orvane_pilo_PiloRenderer_nativeTouch(JNIEnv*, jclass, jint phase,

@@ -6,6 +6,9 @@ import javax.microedition.khronos.egl.EGLConfig;
 import javax.microedition.khronos.opengles.GL10;
 
 public class GLSurfaceView extends View {
+    public static final int RENDERMODE_WHEN_DIRTY = 0;
+    public static final int RENDERMODE_CONTINUOUSLY = 1;
+
     public interface Renderer {
         void onSurfaceCreated(GL10 gl, EGLConfig config);
 
@@ -27,6 +30,14 @@ public class GLSurfaceView extends View {
     }
 
     public void setRenderer(Renderer renderer) {
+        throw new RuntimeException("stub");
+    }
+
+    public void setRenderMode(int renderMode) {
+        throw new RuntimeException("stub");
+    }
+
+    public void requestRender() {
         throw new RuntimeException("stub");
     }
 

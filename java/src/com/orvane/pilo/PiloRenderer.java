@@ -26,6 +26,13 @@ public final class PiloRenderer {
     /** One frame, {@code dt} seconds after the previous one. */
     public static native void nativeRender(float dt);
 
+    /**
+     * Whether another frame should be drawn soon: something on screen changes, or a call
+     * waits for the next frame. A host that draws only on request (RENDERMODE_WHEN_DIRTY)
+     * asks after each frame; while it is false the last frame is still right. Any thread.
+     */
+    public static native boolean nativeWantsFrames();
+
     /** A touch in drawing pixels, origin at the top left. */
     public static native void nativeTouch(int phase, int id, float x, float y);
 

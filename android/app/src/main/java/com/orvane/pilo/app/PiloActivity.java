@@ -35,13 +35,16 @@ public final class PiloActivity extends Activity {
         view.setEGLContextClientVersion(2);
         view.setPreserveEGLContextOnPause(true);
         view.setRenderer(new PiloGlRenderer(assets == null ? "" : assets.getAbsolutePath(),
-                getFilesDir().getAbsolutePath()));
+                getFilesDir().getAbsolutePath(), view::requestRender));
+        // Frames only while something changes: a still screen costs nothing.
+        view.setRenderMode(GLSurfaceView.RENDERMODE_WHEN_DIRTY);
+        PiloHost.frameRequester = view::requestRender;
         setContentView(view);
     }
 
     @Override
     protected void onPause() {
-        view.queueEvent(PiloRenderer::nativeOnPause);
+        send(PiloRenderer::nativeOnPause);
         view.onPause();
         super.onPause();
     }
@@ -50,11 +53,12 @@ public final class PiloActivity extends Activity {
     protected void onResume() {
         super.onResume();
         view.onResume();
-        view.queueEvent(PiloRenderer::nativeOnResume);
+        send(PiloRenderer::nativeOnResume);
     }
 
     @Override
     protected void onDestroy() {
+        PiloHost.frameRequester = null;
         PiloAudio.setPlayer(null);
         sound.release();
         super.onDestroy();
@@ -70,7 +74,7 @@ public final class PiloActivity extends Activity {
             // The host natives exist from the first native init on.
         }
         if (status == 0) {
-            view.queueEvent(PiloHost::nativeShowPausePopup);
+            send(PiloHost::nativeShowPausePopup);
             return;
         }
         super.onBackPressed();
@@ -108,6 +112,12 @@ public final class PiloActivity extends Activity {
         final int id = event.getPointerId(index);
         final float x = event.getX(index);
         final float y = event.getY(index);
-        view.queueEvent(() -> PiloRenderer.nativeTouch(phase, id, x, y));
+        send(() -> PiloRenderer.nativeTouch(phase, id, x, y));
+    }
+
+    // Every call handed to the GL thread wakes it for a frame, which runs the call.
+    private void send(Runnable call) {
+        view.queueEvent(call);
+        view.requestRender();
     }
 }

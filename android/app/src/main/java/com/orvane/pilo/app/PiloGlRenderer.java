@@ -18,11 +18,14 @@ final class PiloGlRenderer implements GLSurfaceView.Renderer {
 
     private final String assetDir;
     private final String writableDir;
+    // Asks the view for the next frame; the view draws only on request.
+    private final Runnable requestFrame;
     private long lastFrameNanos;
 
-    PiloGlRenderer(String assetDir, String writableDir) {
+    PiloGlRenderer(String assetDir, String writableDir, Runnable requestFrame) {
         this.assetDir = assetDir;
         this.writableDir = writableDir;
+        this.requestFrame = requestFrame;
     }
 
     @Override
@@ -36,6 +39,7 @@ final class PiloGlRenderer implements GLSurfaceView.Renderer {
             PiloRenderer.nativeSetResourcePaths(assetDir, writableDir);
         }
         PiloRenderer.nativeInit(width, height, PiloHost.JNI_NAME);
+        requestFrame.run();
     }
 
     @Override
@@ -44,5 +48,11 @@ final class PiloGlRenderer implements GLSurfaceView.Renderer {
         final float dt = lastFrameNanos == 0 ? 1f / 60 : (now - lastFrameNanos) / 1e9f;
         lastFrameNanos = now;
         PiloRenderer.nativeRender(dt);
+        if (PiloRenderer.nativeWantsFrames()) {
+            requestFrame.run();
+        } else {
+            // Nothing moved in the pause: the next frame after it is one frame long.
+            lastFrameNanos = 0;
+        }
     }
 }

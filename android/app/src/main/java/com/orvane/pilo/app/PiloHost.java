@@ -21,10 +21,24 @@ public class PiloHost {
 
     public static native void nativeCallback(long handle);
 
+    // Set by the activity. The view draws only on request, and a native called off the
+    // GL thread runs at the next frame: a real service answering on its own thread
+    // calls answer(), which asks for that frame.
+    static volatile Runnable frameRequester;
+
+    /** Hands an advertisement's "closed" back to the game, from any thread. */
+    static void answer(long handle) {
+        nativeCallback(handle);
+        final Runnable request = frameRequester;
+        if (request != null) {
+            request.run();
+        }
+    }
+
     /** STAND-IN: no advertisement is shown; the game is told at once that it closed. */
     public void kinoShowAds(long handle) {
         Log.i(TAG, "advertisement " + handle + " (stand-in: closed at once)");
-        nativeCallback(handle);
+        answer(handle);
     }
 
     /** STAND-IN: events such as the promotion banner's link are only logged. */
