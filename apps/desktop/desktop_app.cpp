@@ -17,6 +17,7 @@
 #include "host/desktop_host_services.h"
 #include "host/host_lifecycle.h"
 #include "key_input.h"
+#include "playback_driver.h"
 
 #include <SDL.h>
 #include <algorithm>
@@ -145,6 +146,9 @@ bool DesktopApp::setUpVideo()
 
 int DesktopApp::run()
 {
+    if (!loadReplay()) {
+        return 2;
+    }
     if (!setUpPaths()) {
         return 2;
     }
@@ -173,27 +177,26 @@ int DesktopApp::run()
         };
         backends.makeAudio = []() -> std::unique_ptr<AudioBackend> { return SdlAudio::create(); };
     }
-    if (options_.headless && !options_.realtime) {
-        // Deterministic runs: the wall clock moves with the frames, not with real time.
-        setWallClock([this] { return fakeClockMs_; });
-    }
+    // The rules' clock (combo windows, touch timings) is game time, so it moves with
+    // the ticks and a replay sees the same times.
+    setWallClock([this] { return double(ticks_) * (1000.0 / 60); });
     setHostServices(std::make_unique<DesktopHostServices>());
     auto& lifecycle = HostLifecycle::instance();
     lifecycle.setBackends(std::move(backends));
     lifecycle.nativeInit(w, h);
     renderer_ = dynamic_cast<SdlRenderer*>(Director::instance().renderer());
-    if (options_.autoplay) {
-        autoplay_ = std::make_unique<AutoplayDriver>(options_.stage);
-    }
+    startReplays();
     // Off screen nobody watches the frames: draw only the ones a screenshot asks for,
     // unless the overlay is to time the drawing too.
-    Director::instance().setDrawsEveryFrame(!options_.headless || options_.overlay);
+    drawFrames_ = !options_.headless || options_.overlay;
+    Director::instance().setDrawsEveryFrame(drawFrames_);
     Director::instance().setOverlayShown(options_.overlay);
     if (!renderer_) {
         std::fprintf(stderr, "pilo: could not create a renderer\n");
         return 1;
     }
     loop();
+    endReplays();
     if (!options_.screenshot.empty() && !writeScreenshot(options_.screenshot)) {
         exitStatus_ = 1;
     }
@@ -217,7 +220,7 @@ void DesktopApp::loop()
         if (quit_) {
             break;
         }
-        float dt = float(interval);
+        float dt = float(1.0 / options_.displayHz);
         const bool fixedStep = options_.headless && !options_.realtime;
         if (!fixedStep) {
             const auto now = Clock::now();
@@ -244,11 +247,10 @@ void DesktopApp::loop()
 
 void DesktopApp::frame(float dt)
 {
-    fakeClockMs_ += double(dt) * 1000.0;
-    if (autoplay_) {
-        autoplay_->tick();
+    const int ticks = replayTicks(pacer_.advance(double(dt)));
+    for (int i = 0; i < ticks && !quit_; ++i) {
+        gameTick(i + 1 == ticks);
     }
-    HostLifecycle::instance().renderFrame(dt);
     ++frameCount_;
 }
 
@@ -258,7 +260,6 @@ bool DesktopApp::pumpEvents()
         return true;
     }
     using Phase = Director::TouchPhase;
-    auto& d = Director::instance();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -267,10 +268,10 @@ bool DesktopApp::pumpEvents()
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !backgrounded_) {
                 backgrounded_ = true;
-                HostLifecycle::instance().enterBackground();
+                focusChanged(true);
             } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && backgrounded_) {
                 backgrounded_ = false;
-                HostLifecycle::instance().enterForeground();
+                focusChanged(false);
             } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 resize(e.window.data1, e.window.data2);
             }
@@ -278,19 +279,19 @@ bool DesktopApp::pumpEvents()
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
                 mouseDown_ = true;
-                d.handleTouch(Phase::Began, 0, float(e.button.x), float(e.button.y));
+                touchPixels(int(Phase::Began), 0, float(e.button.x), float(e.button.y));
             }
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which != SDL_TOUCH_MOUSEID && mouseDown_) {
-                d.handleTouch(Phase::Moved, 0, float(e.motion.x), float(e.motion.y));
+                touchPixels(int(Phase::Moved), 0, float(e.motion.x), float(e.motion.y));
             }
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT &&
                 mouseDown_) {
                 mouseDown_ = false;
-                d.handleTouch(Phase::Ended, 0, float(e.button.x), float(e.button.y));
+                touchPixels(int(Phase::Ended), 0, float(e.button.x), float(e.button.y));
             }
             break;
         case SDL_FINGERDOWN:
@@ -300,8 +301,8 @@ bool DesktopApp::pumpEvents()
                             : e.type == SDL_FINGERUP ? Phase::Ended
                                                      : Phase::Moved;
             const int id = 1 + int(e.tfinger.fingerId & 0xffff);
-            d.handleTouch(p, id, e.tfinger.x * float(options_.width),
-                          e.tfinger.y * float(options_.height));
+            touchPixels(int(p), id, e.tfinger.x * float(options_.width),
+                        e.tfinger.y * float(options_.height));
             break;
         }
         case SDL_KEYDOWN:
@@ -344,7 +345,7 @@ void DesktopApp::closeController(int instanceId)
 {
     // An unplugged pad releases whatever it held down, so no button stays pressed.
     for (const char* key : {"left", "right", "down"}) {
-        handleGameKey(key, false);
+        gameKey(key, false);
     }
     if (SDL_GameController* c = SDL_GameControllerFromInstanceID(instanceId)) {
         SDL_GameControllerClose(c);
@@ -367,8 +368,11 @@ void DesktopApp::keyEvent(const std::string& name, bool down, bool repeat)
         }
         return;
     }
+    if (replayKey(name, down)) {
+        return;
+    }
     if (!repeat) {
-        handleGameKey(name, down);
+        gameKey(name, down);
     }
 }
 
@@ -387,7 +391,6 @@ void DesktopApp::runScript()
 {
     using K = ScriptCommand::Kind;
     using Phase = Director::TouchPhase;
-    auto& d = Director::instance();
     while (scriptPos_ < script_.size()) {
         if (scriptWait_ > 0) {
             --scriptWait_;
@@ -399,17 +402,17 @@ void DesktopApp::runScript()
             scriptWait_ = c.frames;
             break;
         case K::Tap:
-            d.handleTouchInPoints(Phase::Began, 0, runningScreenPoint(c.x, c.y));
-            d.handleTouchInPoints(Phase::Ended, 0, runningScreenPoint(c.x, c.y));
+            touchPoints(int(Phase::Began), 0, runningScreenPoint(c.x, c.y));
+            touchPoints(int(Phase::Ended), 0, runningScreenPoint(c.x, c.y));
             break;
         case K::Down:
-            d.handleTouchInPoints(Phase::Began, 0, runningScreenPoint(c.x, c.y));
+            touchPoints(int(Phase::Began), 0, runningScreenPoint(c.x, c.y));
             break;
         case K::Move:
-            d.handleTouchInPoints(Phase::Moved, 0, runningScreenPoint(c.x, c.y));
+            touchPoints(int(Phase::Moved), 0, runningScreenPoint(c.x, c.y));
             break;
         case K::Up:
-            d.handleTouchInPoints(Phase::Ended, 0, runningScreenPoint(c.x, c.y));
+            touchPoints(int(Phase::Ended), 0, runningScreenPoint(c.x, c.y));
             break;
         case K::Key:
             keyEvent(c.text, true, false);

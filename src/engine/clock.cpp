@@ -27,3 +27,26 @@ void setWallClock(std::function<double()> clock)
 }
 
 } // namespace pilo
+
+namespace pilo {
+
+int FixedStep::advance(double seconds)
+{
+    if (!(seconds > 0)) {
+        return 0;
+    }
+    owed_ += seconds;
+    int ticks = 0;
+    // The small slack keeps exact 60 Hz frames at one tick each despite rounding.
+    while (owed_ + 1e-9 >= kTick) {
+        owed_ -= kTick;
+        ++ticks;
+    }
+    if (ticks > maxTicks_) {
+        ticks = maxTicks_;
+        owed_ = 0;
+    }
+    return ticks;
+}
+
+} // namespace pilo
