@@ -61,6 +61,9 @@ void DesktopApp::startReplays()
         return;
     }
     session_->record([this](replay::Replay&& r) { saveReplay(std::move(r)); });
+    if (options_.seed >= 0) {
+        session_->setNextSeed(uint64_t(options_.seed));
+    }
     if (options_.autoplay) {
         autoplay_ = std::make_unique<AutoplayDriver>(
             options_.stage, [this](replay::Event::Op op) { session_->noteOp(op); });

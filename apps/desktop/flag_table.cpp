@@ -69,6 +69,11 @@ bool setDisplayRate(Options& o, std::string_view v, std::string& error)
     return true;
 }
 
+bool setSeed(Options& o, std::string_view v, std::string& error)
+{
+    return numberIn("--seed", v, 0, std::numeric_limits<long>::max(), o.seed, error);
+}
+
 bool setFrames(Options& o, std::string_view v, std::string& error)
 {
     long n = 0;
@@ -128,6 +133,10 @@ constexpr std::array kFlags = {
               "stored, and refuses a damaged file or an unknown format version without "
               "touching anything.",
               setText<&Options::replay>},
+    FlagEntry{"--seed", "", "N", "the first game's blocks come from seed N",
+              "Replays store the seed of each game; this picks the first one, so a recording "
+              "can be made again with the same blocks.",
+              setSeed},
     FlagEntry{"--display-rate", "", "HZ", "with --headless: frames stand for this display rate",
               "The game still steps in 1/60 s ticks; each frame carries 1/HZ s (default 60).",
               setDisplayRate},

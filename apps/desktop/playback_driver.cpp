@@ -28,7 +28,10 @@ void PlaybackDriver::tick()
     st->forecastOn = header_.forecastOn;
     st->gestureOn = header_.gestureOn;
     st->paused = false;
-    st->playEnded = false;
+    st->blockType = header_.startBlockType;
+    st->playing = header_.startFlags & replay::kStartPlaying;
+    st->playEnded = header_.startFlags & replay::kStartPlayEnded;
+    st->waitingStart = header_.startFlags & replay::kStartWaiting;
     // The replay runs in a folder of its own, so this setting stays there.
     SettingsStore::instance().setIntegerForKey(keys::kJoystickType, header_.joystickType);
     entered_ = true;

@@ -249,6 +249,8 @@ void writeHeader(Writer& w, const Header& h)
     w.i32(h.startLevel);
     w.i32(h.startScore);
     w.i32(h.startLines);
+    w.u8(h.startBlockType);
+    w.u8(h.startFlags);
     w.u8(h.joystickType);
     w.u8(h.forecastOn ? 1 : 0);
     w.u8(h.gestureOn ? 1 : 0);
@@ -304,6 +306,8 @@ std::optional<Header> readHeader(Reader& r, std::string& error)
     h.startLevel = r.i32();
     h.startScore = r.i32();
     h.startLines = r.i32();
+    h.startBlockType = r.u8();
+    h.startFlags = r.u8();
     h.joystickType = r.u8();
     h.forecastOn = r.u8() != 0;
     h.gestureOn = r.u8() != 0;
@@ -319,8 +323,8 @@ std::optional<Header> readHeader(Reader& r, std::string& error)
         return std::nullopt;
     }
     if (mode > 1 || (h.actionMode && (h.stage < 1 || h.stage > 80)) || h.startLevel < 1 ||
-        h.startLevel > 1000 || h.joystickType > 1 || h.entry > 3 ||
-        !(h.windowWidth >= 1 && h.windowWidth <= 8192) ||
+        h.startLevel > 1000 || h.joystickType > 1 || h.entry > 3 || h.startBlockType > 8 ||
+        h.startFlags > 7 || !(h.windowWidth >= 1 && h.windowWidth <= 8192) ||
         !(h.windowHeight >= 1 && h.windowHeight <= 8192)) {
         error = "damaged replay (header values out of range)";
         return std::nullopt;

@@ -32,6 +32,8 @@ enum EntryFlags : uint8_t {
     kEntryInsideTick = 2, // built while a tick ran (the menu's call-back), not between ticks
 };
 
+enum StartFlags : uint8_t { kStartPlaying = 1, kStartPlayEnded = 2, kStartWaiting = 4 };
+
 struct Header {
     std::string programVersion;
     bool actionMode = false;
@@ -39,6 +41,10 @@ struct Header {
     uint8_t entry = kEntryFade;
     uint64_t seed = 0;
     int32_t startLevel = 1, startScore = 0, startLines = 0;
+    // What the shared play state held when the game's first screen was built: a retry
+    // starts from what the last game left there.
+    uint8_t startBlockType = 0;
+    uint8_t startFlags = 0; // kStartPlaying | kStartPlayEnded | kStartWaiting
     uint8_t joystickType = 1;
     bool forecastOn = true;
     bool gestureOn = true;

@@ -9,6 +9,7 @@
 #include "play/play_layer.h"
 #include "replay/state_digest.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace pilo::replay {
@@ -64,7 +65,8 @@ Ref<Scene> Session::buildPlay()
                 seed = playback_->header.seed;
             }
         } else if (saver_) {
-            seed = uint64_t(random32()) << 32 | random32();
+            seed = nextSeed_ ? *nextSeed_ : uint64_t(random32()) << 32 | random32();
+            nextSeed_.reset();
         }
         if (seed) {
             seedRandom32(*seed);
@@ -107,6 +109,10 @@ void Session::startGame(Game& game, uint64_t seed)
     h.startLevel = st->level;
     h.startScore = st->score;
     h.startLines = st->lines;
+    h.startBlockType = uint8_t(std::clamp(st->blockType, 0, 8));
+    h.startFlags =
+        uint8_t((st->playing ? kStartPlaying : 0) | (st->playEnded ? kStartPlayEnded : 0) |
+                (st->waitingStart ? kStartWaiting : 0));
     h.joystickType =
         SettingsStore::instance().getIntegerForKey(keys::kJoystickType, 1) == 0 ? 0 : 1;
     h.forecastOn = st->forecastOn;

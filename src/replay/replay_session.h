@@ -42,6 +42,8 @@ public:
 
     // Recording: each finished game goes to the saver.
     void record(Saver saver);
+    // The next game recorded draws its blocks from this seed rather than a fresh one.
+    void setNextSeed(uint64_t seed) { nextSeed_ = seed; }
     // Playback of one replay; inputs to the game come only from it.
     void play(Replay replay, InputSink* sink);
 
@@ -83,6 +85,7 @@ private:
     size_t next_ = 0; // next playback event
     Ref<Game> game_;  // the game of the chain now
     std::optional<uint64_t> origin_;
+    std::optional<uint64_t> nextSeed_;
     uint64_t ticks_ = 0;
     bool insideTick_ = false;
     bool entryKnown_ = false;

@@ -1,6 +1,7 @@
 #include "replay/replay_store.h"
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -68,16 +69,22 @@ std::string keepReplay(const std::string& folder, const Replay& replay, int keep
     }
     const bool isBest = replay.header.score > best;
 
-    char stamp[32];
-    const std::time_t now = std::time(nullptr);
+    // Names sort in the order the games ended: time to the millisecond, then a count
+    // for games that end within the same one.
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()) % 1000;
     std::tm tm{};
-    gmtime_r(&now, &tm);
+    gmtime_r(&seconds, &tm);
+    char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
-    std::string base = std::string(stamp) + "-" + kind;
     std::string name;
     for (int n = 1;; ++n) {
-        name = base + (n > 1 ? "-" + std::to_string(n) : "") + (isBest ? "-best" : "") + kExtension;
-        if (!fs::exists(fs::path(folder) / name, ec)) {
+        char prefix[64];
+        std::snprintf(prefix, sizeof prefix, "%s-%03d-%02d-", stamp, int(ms.count()), n);
+        name = prefix + kind + (isBest ? "-best" : "") + kExtension;
+        if (!fs::exists(fs::path(folder) / name, ec) || n >= 99) {
             break;
         }
     }

@@ -16,7 +16,8 @@ const std::map<std::string_view, const char*> kSampleValues = {{"WxH", "640x960"
                                                                {"CODE", "ko"},
                                                                {"URL", "http://127.0.0.1:1/"},
                                                                {"PATH", "a.png"},
-                                                               {"FILE", "s.txt"}};
+                                                               {"FILE", "s.txt"},
+                                                               {"HZ", "144"}};
 
 TEST(FlagTable, EveryFlagParsesAndIsInTheHelpAndTheManualPage)
 {
