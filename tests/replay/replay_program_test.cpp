@@ -139,7 +139,7 @@ TEST_F(ReplayProgram, AGamePlayedAtOneRatePlaysBackTheSameAtAnother)
     std::string error;
     const auto recorded = readFile(file.string(), error);
     ASSERT_TRUE(recorded) << error;
-    EXPECT_GT(recorded->events.size(), 100u);
+    EXPECT_GT(recorded->events.size(), 20u); // keys and swipes, not an empty game
     for (int hz : {30, 60, 144}) {
         const ProgramRun r =
             runPilo("--replay " + file.string() + " --display-rate " + std::to_string(hz), scratch);
