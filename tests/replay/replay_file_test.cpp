@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <zlib.h>
 
 namespace pilo::replay {
@@ -64,7 +65,8 @@ TEST(ReplayFile, EveryFieldAndEventKindSurvivesTheRoundTrip)
 
 TEST(ReplayFile, WritesThroughATemporaryFileAndReadsBack)
 {
-    const auto dir = std::filesystem::temp_directory_path() / "pilo-replay-file-test";
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("pilo-replay-file-test-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const std::string path = (dir / "a.pilorep").string();

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <regex>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace pilo::replay {
 namespace {
@@ -154,7 +155,7 @@ TEST_F(ReplayProgram, EveryGameIsKeptInTheReplaysFolderAndPlaysBack)
 {
     const fs::path data = scratch / "data";
     const ProgramRun rec =
-        runPilo("--autoplay --stage 1 --frames 1800 --data-dir " + data.string(), scratch);
+        runPilo("--autoplay --stage 1 --seed 1 --frames 2000 --data-dir " + data.string(), scratch);
     ASSERT_EQ(rec.status, 0) << rec.err;
     ASSERT_TRUE(fs::is_directory(data / "replays"));
     std::vector<fs::path> kept(fs::directory_iterator(data / "replays"), {});
