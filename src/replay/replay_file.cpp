@@ -382,8 +382,9 @@ std::optional<Replay> decode(std::span<const uint8_t> bytes, std::string& error)
     const uint32_t count = r.u32();
     const uint32_t rawSize = r.u32();
     const uint32_t packedSize = r.u32();
+    // zlib packs at most about 1032 to 1, so a small file cannot ask for a large buffer.
     if (r.bad || count > kMaxEvents || rawSize > kMaxRawBytes || rawSize < count * 2ull ||
-        packedSize != r.data.size() - r.pos) {
+        packedSize != r.data.size() - r.pos || rawSize > uint64_t(packedSize) * 1032 + 64) {
         error = "damaged replay (event block sizes do not add up)";
         return std::nullopt;
     }
