@@ -168,7 +168,7 @@ constexpr std::array kScript = {
     TopicLine{"down X Y, move X Y, up X Y", "one phase of a touch"},
     TopicLine{"key NAME, keydown NAME, keyup NAME",
               "a key: left, right, up, down, space, return, escape, backspace, x, z, c, p, "
-              "shift, f3, f11"},
+              "shift, f, f3, f11"},
     TopicLine{"screenshot PATH", "write the current frame as PNG"},
     TopicLine{"X Y", "a point in the 320x480 base units the screens are laid out in"},
 };
