@@ -1,6 +1,8 @@
 #include "engine/clock.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 
 namespace pilo {
 namespace {
@@ -36,16 +38,15 @@ int FixedStep::advance(double seconds)
         return 0;
     }
     owed_ += seconds;
-    int ticks = 0;
-    // The small slack keeps exact 60 Hz frames at one tick each despite rounding.
-    while (owed_ + 1e-9 >= kTick) {
-        owed_ -= kTick;
-        ++ticks;
-    }
+    // Rounding a quarter tick up keeps frames that jitter around the tick length at one
+    // tick each, rather than none and then two; the time borrowed is paid back later.
+    int ticks = int(std::floor(owed_ / kTick + 0.25));
     if (ticks > maxTicks_) {
-        ticks = maxTicks_;
         owed_ = 0;
+        return maxTicks_;
     }
+    ticks = std::max(ticks, 0);
+    owed_ -= ticks * kTick;
     return ticks;
 }
 

@@ -28,6 +28,15 @@ TEST(FixedStep, SixtyHertzIsOneTickEveryFrame)
     }
 }
 
+TEST(FixedStep, FramesThatJitterAroundATickStayAtOneTickEach)
+{
+    FixedStep step;
+    for (int frame = 0; frame < 6000; ++frame) {
+        const double jitter = (frame % 3 == 0 ? 1.5e-3 : -0.75e-3);
+        ASSERT_EQ(step.advance(1.0 / 60 + jitter), 1) << "frame " << frame;
+    }
+}
+
 TEST(FixedStep, AStallIsCutShortAndUnusableTimesAreNoTime)
 {
     FixedStep step;

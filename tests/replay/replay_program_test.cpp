@@ -118,6 +118,14 @@ TEST_F(ReplayProgram, GoldenReplaysPlayBackToTheirStateAtEveryDisplayRate)
     EXPECT_TRUE(homeIsEmpty());
 }
 
+TEST_F(ReplayProgram, PacedByTheRealClockAReplayPlaysBackTheSame)
+{
+    // Frames of whatever length the machine gives, as in a window (about 25 s).
+    const ProgramRun r = runPilo("--realtime --replay " + golden("won_stage").string(), scratch);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("action stage 1 score"), std::string::npos) << r.out;
+}
+
 TEST_F(ReplayProgram, AGamePlayedAtOneRatePlaysBackTheSameAtAnother)
 {
     // The lost stage's script with its waits stretched to 144 Hz frames, so its keys and
