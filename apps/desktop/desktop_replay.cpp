@@ -11,6 +11,7 @@
 #include "playback_driver.h"
 #include "replay/replay_store.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -45,8 +46,10 @@ bool DesktopApp::loadReplay()
     options_.dataDir = replayFolder_;
     options_.record.clear();
     if (!options_.windowSet) {
-        options_.width = int(replay_->header.windowWidth);
-        options_.height = int(replay_->header.windowHeight);
+        // A window dragged smaller than any --window size plays in the smallest one;
+        // touches are scaled to fit.
+        options_.width = std::clamp(int(replay_->header.windowWidth), 64, 8192);
+        options_.height = std::clamp(int(replay_->header.windowHeight), 64, 8192);
     }
     return true;
 }
@@ -176,6 +179,11 @@ void DesktopApp::endReplays()
 {
     if (session_) {
         session_->finish();
+    }
+    if (!options_.record.empty() && !recordWritten_) {
+        std::fprintf(stderr, "pilo: no game was played, so nothing was recorded to %s\n",
+                     options_.record.c_str());
+        exitStatus_ = 1;
     }
     if (replay_ && !replayReported_) {
         std::fprintf(stderr, "pilo: %s: closed before the replay ended\n", options_.replay.c_str());

@@ -298,6 +298,12 @@ std::optional<Header> readHeader(Reader& r, std::string& error)
     r.data = bytes.first(body);
     Header h;
     h.programVersion = r.text();
+    // It is printed in messages: nothing that could steer a terminal.
+    for (char& c : h.programVersion) {
+        if (c < 0x20 || c > 0x7e) {
+            c = '?';
+        }
+    }
     const uint8_t mode = r.u8();
     h.actionMode = mode == 1;
     h.stage = r.u8();

@@ -193,6 +193,16 @@ TEST(ReplayFile, AnHourOfAutoplayMovesStaysSmall)
     EXPECT_LT(encode(r).size(), 200u * 1024);
 }
 
+TEST(ReplayFile, AProgramVersionCannotCarryControlCharacters)
+{
+    Replay r = sample();
+    r.header.programVersion = "1.0\x1b]0;owned\x07";
+    std::string error;
+    const auto back = decode(encode(r), error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(back->header.programVersion, "1.0?]0;owned?");
+}
+
 TEST(ReplayFile, KeyNamesAreTheGameKeys)
 {
     EXPECT_EQ(gameKeyIndex("left"), 0);

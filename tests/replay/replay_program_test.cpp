@@ -179,6 +179,17 @@ TEST_F(ReplayProgram, EveryGameIsKeptInTheReplaysFolderAndPlaysBack)
     }
 }
 
+TEST_F(ReplayProgram, RecordingWithoutAGameSaysSo)
+{
+    const fs::path file = scratch / "none.pilorep";
+    const ProgramRun r = runPilo("--frames 30 --data-dir " + (scratch / "data").string() +
+                                     " --record " + file.string(),
+                                 scratch);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("nothing was recorded"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(file));
+}
+
 TEST_F(ReplayProgram, ADamagedOrUnknownFileIsRefusedInOneLineTouchingNothing)
 {
     const std::vector<uint8_t> good = bytesOf(golden("won_stage"));
