@@ -154,7 +154,8 @@ std::vector<uint8_t> encodeEvents(const std::vector<Event>& events)
             w.u8(e.key);
             break;
         case Event::Kind::Touch:
-            w.u8(uint8_t(e.phase | e.touchId << 2));
+            w.u8(e.phase);
+            w.varint(e.touchId);
             w.f32(e.x);
             w.f32(e.y);
             break;
@@ -199,9 +200,12 @@ bool decodeEvents(std::span<const uint8_t> raw, uint32_t count, std::vector<Even
             }
             break;
         case Event::Kind::Touch: {
-            const uint8_t b = r.u8();
-            e.phase = b & 3u;
-            e.touchId = uint8_t(b >> 2);
+            e.phase = r.u8();
+            e.touchId = r.varint();
+            if (e.phase > 3) {
+                error = "unknown touch phase " + std::to_string(e.phase);
+                return false;
+            }
             e.x = r.f32();
             e.y = r.f32();
             if (!std::isfinite(e.x) || !std::isfinite(e.y)) {

@@ -19,7 +19,7 @@ struct Event {
     Kind kind = Kind::KeyDown;
     uint8_t key = 0;   // index into gameKeyNames() for KeyDown and KeyUp
     uint8_t phase = 0; // touch phase: began, moved, ended, cancelled
-    uint8_t touchId = 0;
+    uint32_t touchId = 0;
     float x = 0, y = 0; // touch point in window points, origin at the bottom left
     Op op = Op::Drop;
 

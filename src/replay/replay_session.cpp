@@ -149,7 +149,7 @@ void Session::noteTouch(int phase, int id, Vec2 point)
     Event e;
     e.kind = Event::Kind::Touch;
     e.phase = uint8_t(phase & 3);
-    e.touchId = uint8_t(id & 0x3f);
+    e.touchId = uint32_t(std::max(id, 0));
     e.x = point.x;
     e.y = point.y;
     push(e);
@@ -215,7 +215,7 @@ void Session::beforeTick()
             break;
         case Event::Kind::Touch:
             if (sink_) {
-                sink_->touch(e.phase, e.touchId, {e.x * sx, e.y * sy});
+                sink_->touch(e.phase, int(e.touchId & 0x7fffffff), {e.x * sx, e.y * sy});
             }
             break;
         case Event::Kind::Op:

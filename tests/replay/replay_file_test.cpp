@@ -38,7 +38,7 @@ Replay sample()
     touch.tick = 70000; // a long gap in the varint
     touch.kind = Event::Kind::Touch;
     touch.phase = 1;
-    touch.touchId = 5;
+    touch.touchId = 65537; // a finger's id, as the desktop numbers them
     touch.x = 123.456f;
     touch.y = -0.25f;
     Event op;
@@ -142,6 +142,7 @@ TEST(ReplayFile, RefusesDamagedAndUnknownFilesWithOneLine)
     const std::vector<uint8_t> nanTouch{0,
                                         2,
                                         0,
+                                        0,
                                         uint8_t(nanBits),
                                         uint8_t(nanBits >> 8),
                                         uint8_t(nanBits >> 16),
@@ -164,6 +165,7 @@ TEST(ReplayFile, RefusesDamagedAndUnknownFilesWithOneLine)
         {"unknown event kind", withEvents({0, 9}, 1), "unknown event kind"},
         {"unknown key", withEvents({0, 0, 40}, 1), "unknown key"},
         {"unknown move", withEvents({0, 3, 9}, 1), "unknown move"},
+        {"unknown touch phase", withEvents({0, 2, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 1), "phase"},
         {"touch at no number", withEvents(nanTouch, 1), "not a number"},
         {"fewer events than counted", withEvents({0, 4}, 2), "sizes"},
         {"bytes after the events", withEvents({0, 4, 0, 4, 7}, 2), "after the last event"},
