@@ -1,5 +1,6 @@
 // The desktop program's part in replays: every game is recorded, one is played back.
 #include "autoplay_driver.h"
+#include "common/promotion/promotion_settings.h"
 #include "common/screen_registry.h"
 #include "desktop_app.h"
 #include "engine/director.h"
@@ -45,6 +46,9 @@ bool DesktopApp::loadReplay()
     replayFolder_ = folder;
     options_.dataDir = replayFolder_;
     options_.record.clear();
+    // Nor does it ask the promotion service anything: the game owes nothing to it.
+    options_.promotionServer.clear();
+    setPromotionServerAddress("");
     if (!options_.windowSet) {
         // A window dragged smaller than any --window size plays in the smallest one;
         // touches are scaled to fit.
