@@ -72,13 +72,18 @@ Ref<Scene> Session::buildPlay()
             seedRandom32(*seed);
         }
     }
+    // The shared state as the game finds it, before its screen sets it up.
+    std::optional<Header> start;
+    if (seed && !playing()) {
+        start = startHeader(*seed);
+    }
     Ref<Scene> scene = PlayLayer::scene();
     Game* game = gameOf(scene.get());
     if (!game) {
         return scene;
     }
     if (seed) {
-        startGame(*game, *seed);
+        startGame(*game, std::move(start));
     } else if (nextLevel) {
         game_ = game;
         level_ = st->level;
@@ -86,24 +91,13 @@ Ref<Scene> Session::buildPlay()
     return scene;
 }
 
-void Session::startGame(Game& game, uint64_t seed)
+Header Session::startHeader(uint64_t seed) const
 {
-    GameStatus* st = game.gameStatus;
-    game_ = &game;
-    origin_ = ticks_;
-    entryKnown_ = false;
-    seenRunning_ = false;
-    level_ = st->level;
-    lastDigest_ = stateDigest(game);
-    lastDigestTick_ = 0;
-    if (playing()) {
-        return;
-    }
-    Replay r;
-    Header& h = r.header;
+    const GameStatus* st = GameStatus::sharedInstance();
+    Header h;
     h.programVersion = programVersion_;
     h.actionMode = st->actionMode;
-    h.stage = uint8_t(st->stage);
+    h.stage = uint8_t(std::clamp(st->stage, 1, 80));
     h.entry = insideTick_ ? kEntryInsideTick : 0;
     h.seed = seed;
     h.startLevel = st->level;
@@ -120,7 +114,21 @@ void Session::startGame(Game& game, uint64_t seed)
     const Size win = Director::instance().winSize();
     h.windowWidth = win.width;
     h.windowHeight = win.height;
-    current_ = std::move(r);
+    return h;
+}
+
+void Session::startGame(Game& game, std::optional<Header> header)
+{
+    game_ = &game;
+    origin_ = ticks_;
+    entryKnown_ = false;
+    seenRunning_ = false;
+    level_ = game.gameStatus->level;
+    lastDigest_ = stateDigest(game);
+    lastDigestTick_ = 0;
+    if (header) {
+        current_ = Replay{std::move(*header), {}};
+    }
 }
 
 void Session::push(Event e)

@@ -74,7 +74,8 @@ public:
 
 private:
     bool recording() const { return bool(saver_) && current_.has_value(); }
-    void startGame(Game& game, uint64_t seed);
+    Header startHeader(uint64_t seed) const;
+    void startGame(Game& game, std::optional<Header> header);
     void push(Event e);
 
     std::string programVersion_;
