@@ -1,6 +1,7 @@
 // The pilo program recording games and playing replays back, headless.
 #include "replay/replay_file.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -176,6 +177,45 @@ TEST_F(ReplayProgram, EveryGameIsKeptInTheReplaysFolderAndPlaysBack)
         const ProgramRun r = runPilo("--replay " + p.string(), scratch);
         EXPECT_EQ(r.status, 0) << p << ": " << r.err;
         EXPECT_NE(r.out.find("action stage 1 "), std::string::npos) << r.out;
+    }
+}
+
+TEST_F(ReplayProgram, AGamePausedResumedAndQuitIsKeptUpToWhereItWasLeft)
+{
+    std::ofstream script(scratch / "pause.txt");
+    script << "wait 300\ntap 160 280\nwait 400\n";
+    for (int i = 0; i < 4; ++i) {
+        script << "keydown left\nwait 25\nkeyup left\nkey up\nkey c\nwait 10\n"
+                  "keydown down\nwait 30\nkeyup down\nkey space\nwait 20\n";
+    }
+    script << "key p\nwait 200\nkey escape\nwait 50\n";
+    for (int i = 0; i < 3; ++i) {
+        script << "tap 60 60\nwait 30\nkey space\nwait 20\n";
+    }
+    // Pause, then the pause panel's quit button: back to the menu.
+    script << "key escape\nwait 30\ntap 160 180\nwait 200\n";
+    script.close();
+    const fs::path data = scratch / "data";
+    const ProgramRun rec = runPilo("--frames 4000 --data-dir " + data.string() + " --script " +
+                                       (scratch / "pause.txt").string(),
+                                   scratch);
+    ASSERT_EQ(rec.status, 0) << rec.err;
+    std::vector<fs::path> kept(fs::directory_iterator(data / "replays"), {});
+    ASSERT_EQ(kept.size(), 1u);
+    std::string error;
+    const auto replay = readFile(kept[0].string(), error);
+    ASSERT_TRUE(replay) << error;
+    const auto has = [&](const char* key) {
+        const int index = gameKeyIndex(key);
+        return std::any_of(replay->events.begin(), replay->events.end(), [&](const Event& e) {
+            return e.kind == Event::Kind::KeyDown && e.key == index;
+        });
+    };
+    EXPECT_TRUE(has("p") && has("escape") && has("c"));
+    for (int hz : {30, 144}) {
+        const ProgramRun r = runPilo(
+            "--replay " + kept[0].string() + " --display-rate " + std::to_string(hz), scratch);
+        EXPECT_EQ(r.status, 0) << hz << " Hz: " << r.err;
     }
 }
 
