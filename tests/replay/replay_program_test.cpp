@@ -219,6 +219,31 @@ TEST_F(ReplayProgram, AGamePausedResumedAndQuitIsKeptUpToWhereItWasLeft)
     }
 }
 
+TEST_F(ReplayProgram, TheNextStageFromAResultPanelIsRecordedToo)
+{
+    // The autoplayer wins stage 1; taps on the result panel's next button take stage 2.
+    std::ofstream script(scratch / "next.txt");
+    script << "wait 1500\n";
+    for (int i = 0; i < 30; ++i) {
+        script << "tap 212 103\nwait 10\n";
+    }
+    script.close();
+    const fs::path data = scratch / "data";
+    const ProgramRun rec =
+        runPilo("--autoplay --stage 1 --seed 1 --frames 2300 --data-dir " + data.string() +
+                    " --script " + (scratch / "next.txt").string(),
+                scratch);
+    ASSERT_EQ(rec.status, 0) << rec.err;
+    std::vector<fs::path> kept(fs::directory_iterator(data / "replays"), {});
+    const auto second = std::find_if(kept.begin(), kept.end(), [](const fs::path& p) {
+        return p.filename().string().find("-stage02") != std::string::npos;
+    });
+    ASSERT_NE(second, kept.end());
+    const ProgramRun r = runPilo("--replay " + second->string(), scratch);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("action stage 2 "), std::string::npos) << r.out;
+}
+
 TEST_F(ReplayProgram, RecordingWithoutAGameSaysSo)
 {
     const fs::path file = scratch / "none.pilorep";
