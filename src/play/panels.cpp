@@ -240,6 +240,18 @@ void PlayLayer::selDoResume()
     Director::instance().resume();
 }
 
+namespace {
+
+void stopActionsBelow(Node& node)
+{
+    node.stopAllActions();
+    for (const auto& child : node.children()) {
+        stopActionsBelow(*child);
+    }
+}
+
+} // namespace
+
 void PlayLayer::selDoRetry()
 {
     if (!isAvailable) {
@@ -254,6 +266,9 @@ void PlayLayer::selDoRetry()
     Director::instance().resume();
     setAvailableClick();
     unscheduleAllSelectors();
+    // An opening still under way would start this game behind the new one, drawing its
+    // blocks and adding to the new game's score.
+    stopActionsBelow(*this);
     goClassic();
 }
 

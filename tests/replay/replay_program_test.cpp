@@ -244,6 +244,28 @@ TEST_F(ReplayProgram, TheNextStageFromAResultPanelIsRecordedToo)
     EXPECT_NE(r.out.find("action stage 2 "), std::string::npos) << r.out;
 }
 
+TEST_F(ReplayProgram, ARetryDuringTheOpeningLeavesTheOldGameUnstarted)
+{
+    // Paused while "ready, go" runs, then retried: the old screen's opening must not
+    // start the old game during the fade, behind the new one.
+    for (int wait : {230, 260}) {
+        const fs::path data = scratch / ("data" + std::to_string(wait));
+        std::ofstream(scratch / "retry.txt")
+            << "wait 300\ntap 160 280\nwait " << wait
+            << "\nkey p\nwait 5\ntap 160 240\nwait 400\nkey space\nwait 60\nkey c\nwait 100\n";
+        const ProgramRun rec = runPilo("--frames 1400 --data-dir " + data.string() + " --script " +
+                                           (scratch / "retry.txt").string(),
+                                       scratch);
+        ASSERT_EQ(rec.status, 0) << rec.err;
+        std::vector<fs::path> kept(fs::directory_iterator(data / "replays"), {});
+        ASSERT_EQ(kept.size(), 2u) << wait;
+        for (const fs::path& p : kept) {
+            const ProgramRun r = runPilo("--replay " + p.string(), scratch);
+            EXPECT_EQ(r.status, 0) << wait << " " << p.filename() << ": " << r.err;
+        }
+    }
+}
+
 TEST_F(ReplayProgram, RecordingWithoutAGameSaysSo)
 {
     const fs::path file = scratch / "none.pilorep";
