@@ -7,7 +7,7 @@ set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${FUZZ_SECONDS:-20}"
-targets=(plist pvr_ccz image_png image_jpeg sheet stage_file promotion_reply script)
+targets=(plist pvr_ccz image_png image_jpeg sheet stage_file promotion_reply replay script)
 
 cd "$root"
 if [ -n "${FUZZ_BUILD_DIR:-}" ]; then

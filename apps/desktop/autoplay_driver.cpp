@@ -1,5 +1,6 @@
 #include "autoplay_driver.h"
 
+#include "autoplay/autoplayer.h"
 #include "common/game_status.h"
 #include "common/running_screen.h"
 #include "engine/director.h"
@@ -25,17 +26,28 @@ MainMenu* runningMenu()
     return dynamic_cast<MainMenu*>(runningScreen());
 }
 
+replay::Event::Op opFor(autoplay::Step step)
+{
+    using autoplay::Step;
+    using Op = replay::Event::Op;
+    switch (step) {
+    case Step::Hold:
+        return Op::Hold;
+    case Step::Rotate:
+        return Op::Rotate;
+    case Step::Left:
+        return Op::Left;
+    case Step::Right:
+        return Op::Right;
+    case Step::Drop:
+        break;
+    }
+    return Op::Drop;
+}
+
 } // namespace
 
-AutoplayDriver::AutoplayDriver(int stage)
-    : stage_(stage),
-      bot_({kFramesPerMove, [] {
-                PlayLayer* p = runningPlay();
-                return p && p->stageTimeTotal > 0 ? double(p->stageTimeLeft / p->stageTimeTotal)
-                                                  : 1.0;
-            }})
-{
-}
+AutoplayDriver::AutoplayDriver(int stage, Apply apply) : stage_(stage), apply_(std::move(apply)) {}
 
 void AutoplayDriver::tick()
 {
@@ -48,7 +60,19 @@ void AutoplayDriver::tick()
             return;
         }
         idleFrames_ = 0;
-        bot_.move(*play);
+        const GameStatus* st = play->gameStatus;
+        if (!st->playing || st->playEnded || st->paused || play->blockCells.empty()) {
+            return;
+        }
+        if (cooldown_ > 0) {
+            --cooldown_;
+            return;
+        }
+        const double clock =
+            play->stageTimeTotal > 0 ? double(play->stageTimeLeft / play->stageTimeTotal) : 1.0;
+        const auto choice = planner_.choose(autoplay::Autoplayer::read(*play, clock));
+        apply_(opFor(choice ? choice->next() : autoplay::Step::Drop));
+        cooldown_ = kFramesPerMove - 1;
         return;
     }
     MainMenu* menu = runningMenu();

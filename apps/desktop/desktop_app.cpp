@@ -19,6 +19,7 @@
 #include "host/host_lifecycle.h"
 #include "key_input.h"
 #include "late_audio.h"
+#include "playback_driver.h"
 
 #include <SDL.h>
 #include <algorithm>
@@ -151,6 +152,9 @@ bool DesktopApp::setUpVideo()
 
 int DesktopApp::run()
 {
+    if (!loadReplay()) {
+        return 2;
+    }
     if (!setUpPaths()) {
         return 2;
     }
@@ -178,21 +182,19 @@ int DesktopApp::run()
             return audio;
         };
     }
-    if (options_.headless && !options_.realtime) {
-        // Deterministic runs: the wall clock moves with the frames, not with real time.
-        setWallClock([this] { return fakeClockMs_; });
-    }
+    // The rules' clock (combo windows, touch timings) is game time, so it moves with
+    // the ticks and a replay sees the same times.
+    setWallClock([this] { return double(ticks_) * (1000.0 / 60); });
     setHostServices(std::make_unique<DesktopHostServices>());
     auto& lifecycle = HostLifecycle::instance();
     lifecycle.setBackends(std::move(backends));
     lifecycle.nativeInit(w, h);
     renderer_ = Director::instance().renderer();
-    if (options_.autoplay) {
-        autoplay_ = std::make_unique<AutoplayDriver>(options_.stage);
-    }
+    startReplays();
     // Off screen nobody watches the frames: draw only the ones a screenshot asks for,
     // unless the overlay is to time the drawing too.
-    Director::instance().setDrawsEveryFrame(!options_.headless || options_.overlay);
+    drawFrames_ = !options_.headless || options_.overlay;
+    Director::instance().setDrawsEveryFrame(drawFrames_);
     Director::instance().setOverlayShown(options_.overlay);
     // The window shows the last presented frame until a new one comes.
     Director::instance().setSkipsUnchangedFrames(true);
@@ -201,6 +203,7 @@ int DesktopApp::run()
         return 1;
     }
     loop();
+    endReplays();
     if (!options_.screenshot.empty() && !writeScreenshot(options_.screenshot)) {
         exitStatus_ = 1;
     }
@@ -235,7 +238,7 @@ void DesktopApp::loop()
                 continue;
             }
         }
-        float dt = float(interval);
+        float dt = float(1.0 / options_.displayHz);
         if (!fixedStep) {
             const auto now = Clock::now();
             dt = std::clamp(std::chrono::duration<float>(now - last).count(), 0.0f, 0.1f);
@@ -263,7 +266,8 @@ void DesktopApp::waitWhileIdle()
 {
     using Clock = std::chrono::steady_clock;
     const bool scriptRunsNow = scriptPos_ < script_.size() && scriptWait_ == 0;
-    if (autoplay_ || scriptRunsNow || (!hidden_ && Director::instance().wantsFrames())) {
+    if (autoplay_ || playback_ || scriptRunsNow ||
+        (!hidden_ && Director::instance().wantsFrames())) {
         return;
     }
     const double interval = Director::instance().animationInterval();
@@ -287,14 +291,13 @@ void DesktopApp::waitWhileIdle()
 
 void DesktopApp::frame(float dt)
 {
-    fakeClockMs_ += double(dt) * 1000.0;
-    if (autoplay_) {
-        autoplay_->tick();
+    const int ticks = replayTicks(pacer_.advance(double(dt)));
+    for (int i = 0; i < ticks && !quit_; ++i) {
+        gameTick(i + 1 == ticks);
     }
     if (audio_) {
         audio_->poll();
     }
-    HostLifecycle::instance().renderFrame(dt);
     ++frameCount_;
 }
 
@@ -313,10 +316,10 @@ bool DesktopApp::pumpEvents()
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !backgrounded_) {
                 backgrounded_ = true;
-                HostLifecycle::instance().enterBackground();
+                focusChanged(true);
             } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && backgrounded_) {
                 backgrounded_ = false;
-                HostLifecycle::instance().enterForeground();
+                focusChanged(false);
             } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 resize(e.window.data1, e.window.data2);
             } else if (e.window.event == SDL_WINDOWEVENT_HIDDEN ||
@@ -333,19 +336,19 @@ bool DesktopApp::pumpEvents()
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
                 mouseDown_ = true;
-                d.handleTouch(Phase::Began, 0, float(e.button.x), float(e.button.y));
+                touchPixels(int(Phase::Began), 0, float(e.button.x), float(e.button.y));
             }
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which != SDL_TOUCH_MOUSEID && mouseDown_) {
-                d.handleTouch(Phase::Moved, 0, float(e.motion.x), float(e.motion.y));
+                touchPixels(int(Phase::Moved), 0, float(e.motion.x), float(e.motion.y));
             }
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT &&
                 mouseDown_) {
                 mouseDown_ = false;
-                d.handleTouch(Phase::Ended, 0, float(e.button.x), float(e.button.y));
+                touchPixels(int(Phase::Ended), 0, float(e.button.x), float(e.button.y));
             }
             break;
         case SDL_FINGERDOWN:
@@ -355,8 +358,8 @@ bool DesktopApp::pumpEvents()
                             : e.type == SDL_FINGERUP ? Phase::Ended
                                                      : Phase::Moved;
             const int id = 1 + int(e.tfinger.fingerId & 0xffff);
-            d.handleTouch(p, id, e.tfinger.x * float(options_.width),
-                          e.tfinger.y * float(options_.height));
+            touchPixels(int(p), id, e.tfinger.x * float(options_.width),
+                        e.tfinger.y * float(options_.height));
             break;
         }
         case SDL_KEYDOWN:
@@ -399,7 +402,7 @@ void DesktopApp::closeController(int instanceId)
 {
     // An unplugged pad releases whatever it held down, so no button stays pressed.
     for (const char* key : {"left", "right", "down"}) {
-        handleGameKey(key, false);
+        gameKey(key, false);
     }
     if (SDL_GameController* c = SDL_GameControllerFromInstanceID(instanceId)) {
         SDL_GameControllerClose(c);
@@ -422,8 +425,11 @@ void DesktopApp::keyEvent(const std::string& name, bool down, bool repeat)
         }
         return;
     }
+    if (replayKey(name, down)) {
+        return;
+    }
     if (!repeat) {
-        handleGameKey(name, down);
+        gameKey(name, down);
     }
 }
 
@@ -442,7 +448,6 @@ void DesktopApp::runScript()
 {
     using K = ScriptCommand::Kind;
     using Phase = Director::TouchPhase;
-    auto& d = Director::instance();
     while (scriptPos_ < script_.size()) {
         if (scriptWait_ > 0) {
             --scriptWait_;
@@ -454,17 +459,17 @@ void DesktopApp::runScript()
             scriptWait_ = c.frames;
             break;
         case K::Tap:
-            d.handleTouchInPoints(Phase::Began, 0, runningScreenPoint(c.x, c.y));
-            d.handleTouchInPoints(Phase::Ended, 0, runningScreenPoint(c.x, c.y));
+            touchPoints(int(Phase::Began), 0, runningScreenPoint(c.x, c.y));
+            touchPoints(int(Phase::Ended), 0, runningScreenPoint(c.x, c.y));
             break;
         case K::Down:
-            d.handleTouchInPoints(Phase::Began, 0, runningScreenPoint(c.x, c.y));
+            touchPoints(int(Phase::Began), 0, runningScreenPoint(c.x, c.y));
             break;
         case K::Move:
-            d.handleTouchInPoints(Phase::Moved, 0, runningScreenPoint(c.x, c.y));
+            touchPoints(int(Phase::Moved), 0, runningScreenPoint(c.x, c.y));
             break;
         case K::Up:
-            d.handleTouchInPoints(Phase::Ended, 0, runningScreenPoint(c.x, c.y));
+            touchPoints(int(Phase::Ended), 0, runningScreenPoint(c.x, c.y));
             break;
         case K::Key:
             keyEvent(c.text, true, false);

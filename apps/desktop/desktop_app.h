@@ -1,9 +1,13 @@
 #pragma once
 
+#include "engine/clock.h"
+#include "engine/geometry.h"
 #include "options.h"
+#include "replay/replay_session.h"
 #include "script.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,13 +22,14 @@ namespace pilo::desktop {
 class AutoplayDriver;
 class LateAudio;
 class DesktopGraphics;
+class PlaybackDriver;
 
 // The desktop program: a window (or an off-screen surface), the frame loop, input and
 // the scripted run. run() returns the process exit status.
-class DesktopApp {
+class DesktopApp : private replay::InputSink {
 public:
     explicit DesktopApp(Options options);
-    ~DesktopApp();
+    ~DesktopApp() override;
     DesktopApp(const DesktopApp&) = delete;
     DesktopApp& operator=(const DesktopApp&) = delete;
 
@@ -46,6 +51,25 @@ private:
     void openController(int deviceIndex);
     void closeController(int instanceId);
 
+    // --- replays (desktop_replay.cpp)
+    bool loadReplay(); // false (one line said) when the file is refused
+    void startReplays();
+    void gameTick(bool draw);
+    int replayTicks(int ticks);
+    bool replayKey(const std::string& name, bool down);
+    void checkPlayback();
+    void saveReplay(replay::Replay&& r);
+    void endReplays();
+    // Every input to the game passes here, so a recording holds it.
+    void gameKey(const std::string& name, bool down);
+    void touchPixels(int phase, int id, float x, float y);
+    void touchPoints(int phase, int id, Vec2 point);
+    void focusChanged(bool background);
+    // replay::InputSink: a replay's inputs, through the same path.
+    void key(const std::string& name, bool down) override;
+    void touch(int phase, int id, Vec2 point) override;
+    void focus(bool background) override;
+
     Options options_;
     std::unique_ptr<AutoplayDriver> autoplay_;
     std::vector<ScriptCommand> script_;
@@ -56,7 +80,17 @@ private:
     Renderer* renderer_ = nullptr; // owned by the director
     LateAudio* audio_ = nullptr;   // owned by the audio engine
     long frameCount_ = 0;
-    double fakeClockMs_ = 0;
+    FixedStep pacer_;
+    uint64_t ticks_ = 0;
+    bool drawFrames_ = true;
+    std::unique_ptr<replay::Session> session_;
+    std::unique_ptr<PlaybackDriver> playback_;
+    std::optional<replay::Replay> replay_; // the file given to --replay
+    std::string replayFolder_;             // the throwaway data folder of a playback
+    bool replayReported_ = false;
+    bool replayPaused_ = false;
+    bool fastForward_ = false;
+    bool recordWritten_ = false;
     bool mouseDown_ = false;
     bool backgrounded_ = false;
     bool hidden_ = false; // minimised or unmapped: nothing to draw on

@@ -55,7 +55,23 @@ bool setWindow(Options& o, std::string_view v, std::string& error)
         error = "--window wants WxH (64 to 8192 each), not " + std::string(v);
         return false;
     }
+    o.windowSet = true;
     return true;
+}
+
+bool setDisplayRate(Options& o, std::string_view v, std::string& error)
+{
+    long n = 0;
+    if (!numberIn("--display-rate", v, 10, 500, n, error)) {
+        return false;
+    }
+    o.displayHz = int(n);
+    return true;
+}
+
+bool setSeed(Options& o, std::string_view v, std::string& error)
+{
+    return numberIn("--seed", v, 0, std::numeric_limits<long>::max(), o.seed, error);
 }
 
 bool setFrames(Options& o, std::string_view v, std::string& error)
@@ -122,6 +138,24 @@ constexpr std::array kFlags = {
     FlagEntry{"--autoplay", "", "", "the computer plays (classic, or --stage N)", "",
               setSwitch<&Options::autoplay>},
     FlagEntry{"--stage", "", "N", "with --autoplay: play action stage N (1-80)", "", setStage},
+    FlagEntry{"--record", "", "FILE", "write the first game played to FILE as a replay",
+              "Every classic game and action stage is kept in the replays folder anyway; this "
+              "names the file of the first one, e.g. with --autoplay.",
+              setText<&Options::record>},
+    FlagEntry{"--replay", "", "FILE", "play a replay back (P pauses, F fast-forwards)",
+              "In a window: P or Space pauses, F runs four times as fast, Escape closes. With "
+              "--headless it prints one line (mode, stage, score, lines, level, frames). Either "
+              "way the program exits non-zero when the game does not end in the state the file "
+              "stored, and refuses a damaged file or an unknown format version without "
+              "touching anything.",
+              setText<&Options::replay>},
+    FlagEntry{"--seed", "", "N", "the first game's blocks come from seed N",
+              "Replays store the seed of each game; this picks the first one, so a recording "
+              "can be made again with the same blocks.",
+              setSeed},
+    FlagEntry{"--display-rate", "", "HZ", "with --headless: frames stand for this display rate",
+              "The game still steps in 1/60 s ticks; each frame carries 1/HZ s (default 60).",
+              setDisplayRate},
     FlagEntry{"--overlay", "", "", "show the frame statistics overlay (F3 toggles)",
               "Frames per second, frame time split into update, drawing and present, quads and "
               "draw calls, live nodes, textures and resident memory. Screenshots show it only "
@@ -141,6 +175,7 @@ constexpr std::array kKeys = {
     TopicLine{"Escape, Backspace", "pause, resume; back on panels and menus"},
     TopicLine{"F3", "frame statistics overlay on or off"},
     TopicLine{"F11", "full screen on or off"},
+    TopicLine{"P, Space, F", "while a replay plays: pause, pause, fast-forward"},
 };
 
 constexpr std::array kScript = {
@@ -149,7 +184,7 @@ constexpr std::array kScript = {
     TopicLine{"down X Y, move X Y, up X Y", "one phase of a touch"},
     TopicLine{"key NAME, keydown NAME, keyup NAME",
               "a key: left, right, up, down, space, return, escape, backspace, x, z, c, p, "
-              "shift, f3, f11"},
+              "shift, f, f3, f11"},
     TopicLine{"screenshot PATH", "write the current frame as PNG"},
     TopicLine{"X Y", "a point in the 320x480 base units the screens are laid out in"},
 };
@@ -162,6 +197,7 @@ constexpr std::array kEnvironment = {
 
 constexpr std::array kFiles = {
     TopicLine{"~/.local/share/pilo/settings.sqlite", "settings and best scores"},
+    TopicLine{"~/.local/share/pilo/replays/", "the last 20 games and every new best, as replays"},
     TopicLine{"/usr/share/pilo/assets", "pictures, sounds and stages of an installed game"},
 };
 

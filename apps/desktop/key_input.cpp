@@ -92,6 +92,8 @@ std::string keyNameFor(int key)
         return "c";
     case SDLK_p:
         return "p";
+    case SDLK_f:
+        return "f";
     case SDLK_LSHIFT:
     case SDLK_RSHIFT:
         return "shift";

@@ -24,8 +24,13 @@ struct Options {
     std::string screenshot;
     std::string script;
     bool autoplay = false;
-    int stage = 0;        // with autoplay: play this action stage
-    bool overlay = false; // frame statistics from the start, and in screenshots
+    int stage = 0;          // with autoplay: play this action stage
+    bool overlay = false;   // frame statistics from the start, and in screenshots
+    bool windowSet = false; // --window given (a replay otherwise takes its own size)
+    std::string replay;     // play this replay back
+    std::string record;     // write the first game to this file
+    long seed = -1;         // the first game's seed; a fresh one when negative
+    int displayHz = 60;     // with --headless: the display rate the frames stand for
     bool help = false;
     bool version = false;
 };

@@ -9,9 +9,9 @@
 namespace pilo::desktop {
 namespace {
 
-constexpr std::array kKeyNames = {"left",   "right",  "up", "down", "space",
-                                  "escape", "return", "x",  "c",    "p",
-                                  "z",      "shift",  "f3", "f11",  "backspace"};
+constexpr std::array kKeyNames = {"left",   "right", "up",        "down", "space", "escape",
+                                  "return", "x",     "c",         "p",    "z",     "shift",
+                                  "f3",     "f11",   "backspace", "f"};
 
 std::string lower(std::string s)
 {
@@ -83,7 +83,7 @@ std::optional<std::vector<ScriptCommand>> parseScript(const std::string& source,
                                          : ScriptCommand::Kind::KeyUp;
             if (w.size() != 2 || !isKnownKeyName(lower(w[1]))) {
                 return fail(verb + " takes one key name (left, right, up, down, space, escape, "
-                                   "return, x, c, p, z, shift, f11, backspace)");
+                                   "return, x, c, p, z, shift, f, f11, backspace)");
             }
             c.text = lower(w[1]);
         } else if (verb == "screenshot") {

@@ -163,10 +163,9 @@ void stopActionsBelow(Node* node)
 void Game::stopPlayForLeaving()
 {
     unscheduleAllSelectors();
-    stopAllActions();
-    if (boardSprite) {
-        stopActionsBelow(boardSprite); // the banner and the ready/go drops
-    }
+    // Everything the leaving screen still runs: the banner and the ready/go drops under
+    // the board, flying cells, the combo picture.
+    stopActionsBelow(this);
 }
 
 void Game::clearAllLevelSetting()

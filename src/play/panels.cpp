@@ -1,4 +1,5 @@
 #include "common/host_services.h"
+#include "common/screen_registry.h"
 #include "common/settings_keys.h"
 #include "engine/actions/actions.h"
 #include "engine/director.h"
@@ -272,7 +273,8 @@ void PlayLayer::selDoNextActionStage()
     clearAllLevelSetting();
     ++gameStatus->stage;
     setAvailableClick();
-    if (auto next = PlayLayer::scene()) {
+    // Through the registry, so whoever builds play screens (the replay recorder) sees it.
+    if (auto next = buildScreen(ScreenId::Play)) {
         Director::instance().replaceScene(next);
     }
 }
