@@ -51,7 +51,7 @@ void Director::setWindowSize(Size points, Size pixels)
     changed_ = true;
 }
 
-void Director::runWithScene(Scene* scene)
+void Director::runWithScene(const Ref<Scene>& scene)
 {
     if (!scene || running_) {
         if (scene) {
@@ -60,14 +60,14 @@ void Director::runWithScene(Scene* scene)
         return;
     }
     running_ = scene;
-    if (auto* t = dynamic_cast<TransitionFade*>(scene)) {
+    if (auto* t = dynamic_cast<TransitionFade*>(scene.get())) {
         t->start(nullptr);
     } else {
         running_->onEnter();
     }
 }
 
-void Director::replaceScene(Scene* scene)
+void Director::replaceScene(const Ref<Scene>& scene)
 {
     if (scene) {
         next_ = scene;

@@ -33,9 +33,9 @@ public:
     Size winSizeInPixels() const { return winSizePx_; }
 
     // --- scenes
-    void runWithScene(Scene* scene);
+    void runWithScene(const Ref<Scene>& scene);
     // Takes effect at the end of the current frame.
-    void replaceScene(Scene* scene);
+    void replaceScene(const Ref<Scene>& scene);
     Scene* runningScene() const { return running_; }
     bool isTransitionRunning() const;
 

@@ -51,9 +51,9 @@ void Node::markTransformDirty()
     noteChange();
 }
 
-void Node::addChild(Node* child, int z, int tag)
+void Node::addChild(Ref<Node> child, int z, int tag)
 {
-    if (!child || child->parent_ || child == this) {
+    if (!child || child->parent_ || child.get() == this) {
         return;
     }
     child->z_ = z;
@@ -63,11 +63,12 @@ void Node::addChild(Node* child, int z, int tag)
     child->arrival_ = nextArrival++;
     child->parent_ = this;
     child->transformDirty_ = true;
-    children_.emplace_back(child);
+    Node* added = child.get();
+    children_.push_back(std::move(child));
     childrenUnsorted_ = true;
     noteChange();
     if (running_) {
-        child->onEnter();
+        added->onEnter();
     }
 }
 
@@ -332,10 +333,11 @@ void Node::cleanup()
     }
 }
 
-Action* Node::runAction(Action* action)
+Action* Node::runAction(Ref<Action> action)
 {
-    Director::instance().actionManager().add(action, this);
-    return action;
+    Action* running = action.get();
+    Director::instance().actionManager().add(running, this);
+    return running;
 }
 
 void Node::stopAllActions()

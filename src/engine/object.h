@@ -44,10 +44,14 @@ public:
         return *this;
     }
 
-    T* get() const { return p_; }
+    // A raw pointer out of a temporary would outlive the only reference to the object,
+    // so the pointer conversions exist for named references only.
+    T* get() const& { return p_; }
+    T* get() const&& = delete;
+    operator T*() const& { return p_; }
+    operator T*() const&& = delete;
     T* operator->() const { return p_; }
     T& operator*() const { return *p_; }
-    operator T*() const { return p_; }
     explicit operator bool() const { return p_ != nullptr; }
 
     // Gives up ownership without releasing; used for converting moves.
@@ -70,13 +74,6 @@ private:
     }
     T* p_ = nullptr;
 };
-
-// Builds an object whose init() may fail: returns null in that case, like every
-// create() of the engine and the game.
-template <class T, class... Args> Ref<T> makeRef(Args&&... args)
-{
-    return Ref<T>(new T(std::forward<Args>(args)...));
-}
 
 template <class T, class U> Ref<T> refCast(const Ref<U>& r)
 {
