@@ -1,5 +1,6 @@
 #include "engine/director.h"
 
+#include "engine/assert.h"
 #include "engine/debug_overlay.h"
 #include "engine/render_queue.h"
 #include "engine/scene.h"
@@ -53,6 +54,7 @@ void Director::setWindowSize(Size points, Size pixels)
 
 void Director::runWithScene(const Ref<Scene>& scene)
 {
+    PILO_ASSERT(onEngineThread(), "runWithScene: engine-thread call from another thread");
     if (!scene || running_) {
         if (scene) {
             replaceScene(scene);
@@ -69,6 +71,7 @@ void Director::runWithScene(const Ref<Scene>& scene)
 
 void Director::replaceScene(const Ref<Scene>& scene)
 {
+    PILO_ASSERT(onEngineThread(), "replaceScene: engine-thread call from another thread");
     if (scene) {
         next_ = scene;
     }
@@ -146,6 +149,7 @@ bool Director::wantsFrames() const
 
 void Director::mainLoop(float dt)
 {
+    PILO_ASSERT(onEngineThread(), "mainLoop: engine-thread call from another thread");
     if (overlayShown_) {
         overlay_->frameStarted();
     }
@@ -177,6 +181,7 @@ void Director::mainLoop(float dt)
 
 void Director::drawScene()
 {
+    PILO_ASSERT(onEngineThread(), "drawScene: engine-thread call from another thread");
     if (!renderer_) {
         return;
     }
@@ -218,6 +223,7 @@ void Director::handleTouch(TouchPhase phase, int id, float xPixels, float yPixel
 
 void Director::handleTouchInPoints(TouchPhase phase, int id, Vec2 point)
 {
+    PILO_ASSERT(onEngineThread(), "handleTouchInPoints: engine-thread call from another thread");
     using P = TouchDispatcher::Phase;
     // No new touches while a transition runs; touches already down may still end.
     if (isTransitionRunning() && (phase == TouchPhase::Began || phase == TouchPhase::Moved)) {
@@ -269,6 +275,7 @@ void Director::reset()
     changed_ = true;
     drewLast_ = false;
     framesDrawn_ = 0;
+    engineThread_.store(std::thread::id());
 }
 
 } // namespace pilo

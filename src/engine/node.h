@@ -130,6 +130,7 @@ private:
     void unscheduleKeyed(TimerKey key);
     bool isScheduledKeyed(TimerKey key) const;
     void detachChild(Node* child, bool cleanup);
+    bool isAncestorOrSelf(const Node* node) const;
 
     std::vector<Ref<Node>> children_;
     Node* parent_ = nullptr;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/assert.h"
+
 #include <cstddef>
 #include <utility>
 
@@ -17,6 +19,7 @@ public:
     void retain() const { ++refs_; }
     void release() const
     {
+        PILO_ASSERT(refs_ > 0, "release of an object nobody holds");
         if (--refs_ == 0) {
             delete this;
         }
