@@ -2,6 +2,7 @@
 
 #include "engine/assert.h"
 #include "engine/debug_overlay.h"
+#include "engine/engine_context.h"
 #include "engine/render_queue.h"
 #include "engine/scene.h"
 #include "engine/transition.h"
@@ -10,23 +11,26 @@ namespace pilo {
 
 Director& Director::instance()
 {
-    static Director d;
-    return d;
+    return EngineContext::instance().director;
 }
 
 Director::Director() : queue_(std::make_unique<RenderQueue>()) {}
 
 Director::~Director()
 {
-    // At process exit: drop the scenes (without exit handlers: the caches they would
-    // talk to may already be gone) while the scheduler and the action manager they
-    // unregister from still exist, then empty those before the members go.
+    dropScenes();
+    renderer_.reset();
+}
+
+void Director::dropScenes()
+{
+    // Without exit handlers: this is the end of the process, not of a screen. The scenes
+    // go while the scheduler and the action manager they unregister from still exist.
     next_.reset();
     running_.reset();
     touches_.removeAll();
     actions_.clear();
     scheduler_.clear();
-    renderer_.reset();
 }
 
 void Director::setRenderer(std::unique_ptr<Renderer> renderer)

@@ -127,7 +127,11 @@ public:
     ~Director();
 
 private:
+    friend class EngineContext;
     Director();
+    // Drops the scenes without exit handlers and empties the scheduler, the action
+    // manager and the touch dispatcher; at process exit.
+    void dropScenes();
     void setNextScene();
     TransitionFade* runningTransition() const;
     bool forceDirty_ = true;
