@@ -27,6 +27,15 @@ void Common::onEnter()
     LayerColor::onEnter();
 }
 
+void Common::dropDesignTree()
+{
+    if (designNode) {
+        designNode->removeAllChildren(true);
+    }
+    visibleNode = nullptr;
+    bgSprite = nullptr;
+}
+
 void Common::onExit()
 {
     sheetFrames_.clear();

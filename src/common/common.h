@@ -85,6 +85,9 @@ public:
 
 protected:
     Common() = default;
+    // The teardown of a screen that leaves: the tree built under the design node goes,
+    // and with it the pointers into it. Screens call it from onExit before Common's.
+    void dropDesignTree();
     GameStatus* status() const { return GameStatus::sharedInstance(); }
 
 private:

@@ -40,7 +40,7 @@ HostServices* hostServices()
     return state().services.get();
 }
 
-void java_showAds(Action* callback, Node* target)
+void java_showAds(const Ref<Action>& callback, Node* target)
 {
     auto& s = state();
     if (!callback || !target || !s.services) {

@@ -33,7 +33,7 @@ HostServices* hostServices();
 
 // The game-facing calls. java_showAds keeps the call-back and the node it runs on
 // until the host answers with the handle; unknown, stale or repeated handles do nothing.
-void java_showAds(Action* callback, Node* target);
+void java_showAds(const Ref<Action>& callback, Node* target);
 void java_funcType(const std::string& type, const std::string& value);
 void java_showNews();
 void java_showRanking(int board);

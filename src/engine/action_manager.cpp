@@ -6,7 +6,7 @@
 
 namespace pilo {
 
-void ActionManager::add(Action* action, Node* target)
+void ActionManager::add(const Ref<Action>& action, Node* target)
 {
     if (!action || !target) {
         return;

@@ -12,7 +12,7 @@ class Node;
 // added during a pass is first stepped in the next pass.
 class ActionManager {
 public:
-    void add(Action* action, Node* target);
+    void add(const Ref<Action>& action, Node* target);
     void remove(Action* action);
     void removeAllFromTarget(const Node* target);
     void removeByTag(int tag, const Node* target);

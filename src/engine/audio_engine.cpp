@@ -1,6 +1,7 @@
 #include "engine/audio_engine.h"
 
 #include "engine/backend/null/null_audio.h"
+#include "engine/engine_context.h"
 #include "engine/resources/file_utils.h"
 
 #include <algorithm>
@@ -18,8 +19,7 @@ std::string resolve(const std::string& name)
 
 AudioEngine& AudioEngine::instance()
 {
-    static AudioEngine a;
-    return a;
+    return EngineContext::instance().audio;
 }
 
 AudioEngine::AudioEngine() : backend_(std::make_unique<NullAudio>()) {}

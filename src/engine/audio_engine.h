@@ -34,6 +34,7 @@ public:
     size_t countOf(const std::string& entry) const;
 
 private:
+    friend class EngineContext;
     AudioEngine();
     void note(std::string entry);
     std::unique_ptr<AudioBackend> backend_;

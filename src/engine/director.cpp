@@ -1,6 +1,8 @@
 #include "engine/director.h"
 
+#include "engine/assert.h"
 #include "engine/debug_overlay.h"
+#include "engine/engine_context.h"
 #include "engine/render_queue.h"
 #include "engine/scene.h"
 #include "engine/transition.h"
@@ -9,23 +11,26 @@ namespace pilo {
 
 Director& Director::instance()
 {
-    static Director d;
-    return d;
+    return EngineContext::instance().director;
 }
 
 Director::Director() : queue_(std::make_unique<RenderQueue>()) {}
 
 Director::~Director()
 {
-    // At process exit: drop the scenes (without exit handlers: the caches they would
-    // talk to may already be gone) while the scheduler and the action manager they
-    // unregister from still exist, then empty those before the members go.
+    dropScenes();
+    renderer_.reset();
+}
+
+void Director::dropScenes()
+{
+    // Without exit handlers: this is the end of the process, not of a screen. The scenes
+    // go while the scheduler and the action manager they unregister from still exist.
     next_.reset();
     running_.reset();
     touches_.removeAll();
     actions_.clear();
     scheduler_.clear();
-    renderer_.reset();
 }
 
 void Director::setRenderer(std::unique_ptr<Renderer> renderer)
@@ -51,8 +56,9 @@ void Director::setWindowSize(Size points, Size pixels)
     changed_ = true;
 }
 
-void Director::runWithScene(Scene* scene)
+void Director::runWithScene(const Ref<Scene>& scene)
 {
+    PILO_ASSERT(onEngineThread(), "runWithScene: engine-thread call from another thread");
     if (!scene || running_) {
         if (scene) {
             replaceScene(scene);
@@ -60,15 +66,16 @@ void Director::runWithScene(Scene* scene)
         return;
     }
     running_ = scene;
-    if (auto* t = dynamic_cast<TransitionFade*>(scene)) {
+    if (auto* t = dynamic_cast<TransitionFade*>(scene.get())) {
         t->start(nullptr);
     } else {
         running_->onEnter();
     }
 }
 
-void Director::replaceScene(Scene* scene)
+void Director::replaceScene(const Ref<Scene>& scene)
 {
+    PILO_ASSERT(onEngineThread(), "replaceScene: engine-thread call from another thread");
     if (scene) {
         next_ = scene;
     }
@@ -146,6 +153,7 @@ bool Director::wantsFrames() const
 
 void Director::mainLoop(float dt)
 {
+    PILO_ASSERT(onEngineThread(), "mainLoop: engine-thread call from another thread");
     if (overlayShown_) {
         overlay_->frameStarted();
     }
@@ -177,6 +185,7 @@ void Director::mainLoop(float dt)
 
 void Director::drawScene()
 {
+    PILO_ASSERT(onEngineThread(), "drawScene: engine-thread call from another thread");
     if (!renderer_) {
         return;
     }
@@ -218,6 +227,7 @@ void Director::handleTouch(TouchPhase phase, int id, float xPixels, float yPixel
 
 void Director::handleTouchInPoints(TouchPhase phase, int id, Vec2 point)
 {
+    PILO_ASSERT(onEngineThread(), "handleTouchInPoints: engine-thread call from another thread");
     using P = TouchDispatcher::Phase;
     // No new touches while a transition runs; touches already down may still end.
     if (isTransitionRunning() && (phase == TouchPhase::Began || phase == TouchPhase::Moved)) {
@@ -269,6 +279,7 @@ void Director::reset()
     changed_ = true;
     drewLast_ = false;
     framesDrawn_ = 0;
+    engineThread_.store(std::thread::id());
 }
 
 } // namespace pilo

@@ -7,8 +7,10 @@
 #include "engine/scheduler.h"
 #include "engine/touch_dispatcher.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 
 namespace pilo {
 
@@ -33,9 +35,9 @@ public:
     Size winSizeInPixels() const { return winSizePx_; }
 
     // --- scenes
-    void runWithScene(Scene* scene);
+    void runWithScene(const Ref<Scene>& scene);
     // Takes effect at the end of the current frame.
-    void replaceScene(Scene* scene);
+    void replaceScene(const Ref<Scene>& scene);
     Scene* runningScene() const { return running_; }
     bool isTransitionRunning() const;
 
@@ -106,6 +108,15 @@ public:
     // Drops every scene and timer; used between tests and at shutdown.
     void reset();
 
+    // The thread a host runs the engine on, once it knows it (the thread of the last
+    // native init). Until then, and after reset(), every thread counts as that thread.
+    void setEngineThread(std::thread::id id) { engineThread_.store(id); }
+    bool onEngineThread() const
+    {
+        const std::thread::id owner = engineThread_.load();
+        return owner == std::thread::id() || owner == std::this_thread::get_id();
+    }
+
     // The transition has ended; its incoming scene becomes the running one.
     void transitionFinished(Scene* transition, Scene* incoming);
 
@@ -116,7 +127,11 @@ public:
     ~Director();
 
 private:
+    friend class EngineContext;
     Director();
+    // Drops the scenes without exit handlers and empties the scheduler, the action
+    // manager and the touch dispatcher; at process exit.
+    void dropScenes();
     void setNextScene();
     TransitionFade* runningTransition() const;
     bool forceDirty_ = true;
@@ -126,6 +141,7 @@ private:
     bool drewLast_ = false;
     bool drawing_ = false;
     uint64_t framesDrawn_ = 0;
+    std::atomic<std::thread::id> engineThread_{};
 
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<RenderQueue> queue_;

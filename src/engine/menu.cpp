@@ -14,7 +14,8 @@ void MenuItem::activate()
     }
 }
 
-Ref<MenuItemSprite> MenuItemSprite::create(Sprite* normal, Sprite* selectedImage, Callback cb)
+Ref<MenuItemSprite> MenuItemSprite::create(const Ref<Sprite>& normal,
+                                           const Ref<Sprite>& selectedImage, Callback cb)
 {
     if (!normal) {
         return nullptr;

@@ -35,7 +35,8 @@ protected:
 // An item drawn by a normal picture and a picture shown while pressed.
 class MenuItemSprite : public MenuItem {
 public:
-    static Ref<MenuItemSprite> create(Sprite* normal, Sprite* selectedImage, Callback cb = {});
+    static Ref<MenuItemSprite> create(const Ref<Sprite>& normal, const Ref<Sprite>& selectedImage,
+                                      Callback cb = {});
     void selected() override;
     void unselected() override;
     Sprite* normalImage() const { return normal_; }

@@ -1,6 +1,7 @@
 #include "engine/node.h"
 
 #include "engine/action.h"
+#include "engine/assert.h"
 #include "engine/director.h"
 #include "engine/render_queue.h"
 
@@ -51,9 +52,26 @@ void Node::markTransformDirty()
     noteChange();
 }
 
-void Node::addChild(Node* child, int z, int tag)
+bool Node::isAncestorOrSelf(const Node* node) const
 {
-    if (!child || child->parent_ || child == this) {
+    for (const Node* n = this; n; n = n->parent_) {
+        if (n == node) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void Node::addChild(Ref<Node> child, int z, int tag)
+{
+    PILO_ASSERT(Director::instance().onEngineThread(), "addChild from another thread");
+    if (!child) {
+        return; // a picture that failed to load was logged where it failed
+    }
+    PILO_ASSERT(!child->parent_, "addChild of a node that already has a parent");
+    PILO_ASSERT(!isAncestorOrSelf(child.get()), "addChild of a node to itself or its descendant");
+    // Released builds refuse both: a second parent or a cycle corrupts the tree.
+    if (child->parent_ || isAncestorOrSelf(child.get())) {
         return;
     }
     child->z_ = z;
@@ -63,11 +81,12 @@ void Node::addChild(Node* child, int z, int tag)
     child->arrival_ = nextArrival++;
     child->parent_ = this;
     child->transformDirty_ = true;
-    children_.emplace_back(child);
+    Node* added = child.get();
+    children_.push_back(std::move(child));
     childrenUnsorted_ = true;
     noteChange();
     if (running_) {
-        child->onEnter();
+        added->onEnter();
     }
 }
 
@@ -97,6 +116,7 @@ void Node::detachChild(Node* child, bool cleanup)
 
 void Node::removeChild(Node* child, bool cleanup)
 {
+    PILO_ASSERT(!child || child->parent_ == this, "removeChild of a node that is not a child");
     if (child && child->parent_ == this) {
         detachChild(child, cleanup);
     }
@@ -332,10 +352,11 @@ void Node::cleanup()
     }
 }
 
-Action* Node::runAction(Action* action)
+Action* Node::runAction(Ref<Action> action)
 {
-    Director::instance().actionManager().add(action, this);
-    return action;
+    Action* running = action.get();
+    Director::instance().actionManager().add(running, this);
+    return running;
 }
 
 void Node::stopAllActions()

@@ -22,9 +22,13 @@ public:
     ~Node() override;
 
     // --- tree
-    void addChild(Node* child) { addChild(child, child ? child->zOrder() : 0, kNoTag); }
-    void addChild(Node* child, int z) { addChild(child, z, kNoTag); }
-    virtual void addChild(Node* child, int z, int tag);
+    void addChild(Ref<Node> child)
+    {
+        const int z = child ? child->zOrder() : 0;
+        addChild(std::move(child), z, kNoTag);
+    }
+    void addChild(Ref<Node> child, int z) { addChild(std::move(child), z, kNoTag); }
+    virtual void addChild(Ref<Node> child, int z, int tag);
     void removeChild(Node* child, bool cleanup = true);
     void removeChildByTag(int tag, bool cleanup = true);
     void removeAllChildren(bool cleanup = true);
@@ -80,7 +84,7 @@ public:
     bool isRunning() const { return running_; }
 
     // --- actions
-    Action* runAction(Action* action);
+    Action* runAction(Ref<Action> action);
     void stopAllActions();
     void stopAction(Action* action);
     void stopActionByTag(int tag);
@@ -126,6 +130,7 @@ private:
     void unscheduleKeyed(TimerKey key);
     bool isScheduledKeyed(TimerKey key) const;
     void detachChild(Node* child, bool cleanup);
+    bool isAncestorOrSelf(const Node* node) const;
 
     std::vector<Ref<Node>> children_;
     Node* parent_ = nullptr;

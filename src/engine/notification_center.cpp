@@ -1,13 +1,14 @@
 #include "engine/notification_center.h"
 
+#include "engine/engine_context.h"
+
 #include <algorithm>
 
 namespace pilo {
 
 NotificationCenter& NotificationCenter::instance()
 {
-    static NotificationCenter c;
-    return c;
+    return EngineContext::instance().notifications;
 }
 
 void NotificationCenter::addObserver(const void* observer, const std::string& name, Handler handler)

@@ -17,6 +17,8 @@ public:
     void addObserver(const void* observer, const std::string& name, Handler handler);
     void removeObserver(const void* observer, const std::string& name);
     void removeAllObservers(const void* observer);
+    // Every observer of every name; between tests.
+    void removeAll() { observers_.clear(); }
     void postNotification(const std::string& name, Object* object = nullptr);
     size_t observerCount() const { return observers_.size(); }
 

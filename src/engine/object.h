@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/assert.h"
+
 #include <cstddef>
 #include <utility>
 
@@ -17,6 +19,7 @@ public:
     void retain() const { ++refs_; }
     void release() const
     {
+        PILO_ASSERT(refs_ > 0, "release of an object nobody holds");
         if (--refs_ == 0) {
             delete this;
         }
@@ -44,10 +47,14 @@ public:
         return *this;
     }
 
-    T* get() const { return p_; }
+    // A raw pointer out of a temporary would outlive the only reference to the object,
+    // so the pointer conversions exist for named references only.
+    T* get() const& { return p_; }
+    T* get() const&& = delete;
+    operator T*() const& { return p_; }
+    operator T*() const&& = delete;
     T* operator->() const { return p_; }
     T& operator*() const { return *p_; }
-    operator T*() const { return p_; }
     explicit operator bool() const { return p_ != nullptr; }
 
     // Gives up ownership without releasing; used for converting moves.
@@ -70,13 +77,6 @@ private:
     }
     T* p_ = nullptr;
 };
-
-// Builds an object whose init() may fail: returns null in that case, like every
-// create() of the engine and the game.
-template <class T, class... Args> Ref<T> makeRef(Args&&... args)
-{
-    return Ref<T>(new T(std::forward<Args>(args)...));
-}
 
 template <class T, class U> Ref<T> refCast(const Ref<U>& r)
 {

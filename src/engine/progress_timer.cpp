@@ -6,7 +6,7 @@
 
 namespace pilo {
 
-Ref<ProgressTimer> ProgressTimer::create(Sprite* sprite)
+Ref<ProgressTimer> ProgressTimer::create(const Ref<Sprite>& sprite)
 {
     if (!sprite || !sprite->texture()) {
         return nullptr;

@@ -10,7 +10,7 @@ namespace pilo {
 class ProgressTimer : public Sprite {
 public:
     enum class Type { Bar };
-    static Ref<ProgressTimer> create(Sprite* sprite);
+    static Ref<ProgressTimer> create(const Ref<Sprite>& sprite);
 
     void setType(Type t)
     {

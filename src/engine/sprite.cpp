@@ -23,7 +23,7 @@ Ref<Sprite> Sprite::create(const std::string& imageFile)
     return createWithTexture(t);
 }
 
-Ref<Sprite> Sprite::createWithTexture(Texture* texture)
+Ref<Sprite> Sprite::createWithTexture(const Ref<Texture>& texture)
 {
     if (!texture) {
         return nullptr;
@@ -32,7 +32,7 @@ Ref<Sprite> Sprite::createWithTexture(Texture* texture)
                              {0, 0, float(texture->pixelsWide()), float(texture->pixelsHigh())});
 }
 
-Ref<Sprite> Sprite::createWithTexture(Texture* texture, Rect rectInPixels)
+Ref<Sprite> Sprite::createWithTexture(const Ref<Texture>& texture, Rect rectInPixels)
 {
     if (!texture) {
         return nullptr;

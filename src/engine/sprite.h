@@ -14,8 +14,8 @@ class Sprite : public Node {
 public:
     static Ref<Sprite> create();
     static Ref<Sprite> create(const std::string& imageFile); // null when it does not load
-    static Ref<Sprite> createWithTexture(Texture* texture);
-    static Ref<Sprite> createWithTexture(Texture* texture, Rect rectInPixels);
+    static Ref<Sprite> createWithTexture(const Ref<Texture>& texture);
+    static Ref<Sprite> createWithTexture(const Ref<Texture>& texture, Rect rectInPixels);
     static Ref<Sprite> createWithSpriteFrame(SpriteFrame* frame);
     static Ref<Sprite> createWithSpriteFrameName(const std::string& frameName);
 

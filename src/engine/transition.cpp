@@ -7,7 +7,7 @@
 
 namespace pilo {
 
-Ref<TransitionFade> TransitionFade::create(float duration, Scene* incoming, Color3 color)
+Ref<TransitionFade> TransitionFade::create(float duration, const Ref<Scene>& incoming, Color3 color)
 {
     if (!incoming) {
         return nullptr;

@@ -10,7 +10,8 @@ namespace pilo {
 // it ends; both stay live (actions, timers) while it runs.
 class TransitionFade : public Scene {
 public:
-    static Ref<TransitionFade> create(float duration, Scene* incoming, Color3 color = {0, 0, 0});
+    static Ref<TransitionFade> create(float duration, const Ref<Scene>& incoming,
+                                      Color3 color = {0, 0, 0});
 
     Scene* incoming() const { return in_; }
     Scene* outgoing() const { return out_; }

@@ -89,6 +89,8 @@ void init(int widthPixels, int heightPixels, const std::function<void()>& before
 {
     State& s = state();
     const auto outcome = s.gate.takeOver([&] {
+        // The engine's own checks follow the thread the gate now names.
+        Director::instance().setEngineThread(std::this_thread::get_id());
         if (beforeStart) {
             beforeStart();
         }
@@ -187,6 +189,7 @@ void resetForTests()
 {
     State& s = state();
     s.gate.reset();
+    Director::instance().setEngineThread(std::thread::id());
     s.touches.clear();
     s.status = 2;
     s.wantsFrames = true;

@@ -55,9 +55,7 @@ void Help::moveToMenuScene()
 void Help::onExit()
 {
     SpriteFrameCache::instance().removeUnusedSpriteFrames();
-    designNode->removeAllChildren(true);
-    visibleNode = nullptr; // it was a child of designNode
-    bgSprite = nullptr;
+    dropDesignTree();
     Common::onExit();
 }
 

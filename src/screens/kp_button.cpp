@@ -20,44 +20,28 @@ constexpr Color3 kNormalTint{255, 255, 255};
 
 } // namespace
 
-Ref<KpButton> KpButton::make(Object* target, NodeCallback nodeCallback, PlainCallback plainCallback,
-                             int buttonType, bool isScrollItem, ScrollViewport* scrollView)
+Ref<KpButton> KpButton::make(Object* target, Callback callback, const Options& options)
 {
     Ref<KpButton> b(new KpButton);
     b->setAnchorPoint({0.5f, 0.5f});
     b->target_ = target;
-    b->nodeCallback_ = std::move(nodeCallback);
-    b->plainCallback_ = std::move(plainCallback);
-    b->buttonType_ = buttonType;
-    b->swallowsTouches_ = !isScrollItem;
-    b->scrollView_ = scrollView;
+    b->nodeCallback_ = std::move(callback.withNode);
+    b->plainCallback_ = std::move(callback.plain);
+    b->pressedLook_ = options.pressedLook;
+    b->swallowsTouches_ = !options.isScrollItem;
+    b->scrollView_ = options.scrollView;
     return b;
 }
 
 Ref<KpButton> KpButton::create(Object* target, const std::string& normal,
-                               const std::string& selected, NodeCallback callback, int buttonType,
-                               bool isScrollItem, ScrollViewport* scrollView)
+                               const std::string& selected, Callback callback,
+                               const Options& options)
 {
     Texture* texture = TextureCache::instance().addImage(normal);
     if (!texture) {
         return nullptr;
     }
-    auto b = make(target, std::move(callback), {}, buttonType, isScrollItem, scrollView);
-    b->setTexture(texture);
-    b->normalName_ = normal;
-    b->selectedName_ = selected;
-    return b;
-}
-
-Ref<KpButton> KpButton::create(Object* target, const std::string& normal,
-                               const std::string& selected, PlainCallback callback, int buttonType,
-                               bool isScrollItem, ScrollViewport* scrollView)
-{
-    Texture* texture = TextureCache::instance().addImage(normal);
-    if (!texture) {
-        return nullptr;
-    }
-    auto b = make(target, {}, std::move(callback), buttonType, isScrollItem, scrollView);
+    auto b = make(target, std::move(callback), options);
     b->setTexture(texture);
     b->normalName_ = normal;
     b->selectedName_ = selected;
@@ -65,31 +49,14 @@ Ref<KpButton> KpButton::create(Object* target, const std::string& normal,
 }
 
 Ref<KpButton> KpButton::createWithSpriteFrameName(Object* target, const std::string& normal,
-                                                  const std::string& selected,
-                                                  NodeCallback callback, int buttonType,
-                                                  bool isScrollItem, ScrollViewport* scrollView)
+                                                  const std::string& selected, Callback callback,
+                                                  const Options& options)
 {
     SpriteFrame* frame = SpriteFrameCache::instance().spriteFrameByName(normal);
     if (!frame) {
         return nullptr;
     }
-    auto b = make(target, std::move(callback), {}, buttonType, isScrollItem, scrollView);
-    b->setDisplayFrame(frame);
-    b->normalName_ = normal;
-    b->selectedName_ = selected;
-    return b;
-}
-
-Ref<KpButton> KpButton::createWithSpriteFrameName(Object* target, const std::string& normal,
-                                                  const std::string& selected,
-                                                  PlainCallback callback, int buttonType,
-                                                  bool isScrollItem, ScrollViewport* scrollView)
-{
-    SpriteFrame* frame = SpriteFrameCache::instance().spriteFrameByName(normal);
-    if (!frame) {
-        return nullptr;
-    }
-    auto b = make(target, {}, std::move(callback), buttonType, isScrollItem, scrollView);
+    auto b = make(target, std::move(callback), options);
     b->setDisplayFrame(frame);
     b->normalName_ = normal;
     b->selectedName_ = selected;
@@ -97,13 +64,12 @@ Ref<KpButton> KpButton::createWithSpriteFrameName(Object* target, const std::str
 }
 
 Ref<KpButton> KpButton::createWithSpriteFrame(Object* target, SpriteFrame* normal, SpriteFrame*,
-                                              PlainCallback callback, int buttonType,
-                                              bool isScrollItem, ScrollViewport* scrollView)
+                                              Callback callback, const Options& options)
 {
     if (!normal) {
         return nullptr;
     }
-    auto b = make(target, {}, std::move(callback), buttonType, isScrollItem, scrollView);
+    auto b = make(target, std::move(callback), options);
     b->setDisplayFrame(normal);
     return b;
 }
@@ -151,46 +117,46 @@ void KpButton::tintWithChildren(Color3 color)
 
 void KpButton::setSelected()
 {
-    switch (buttonType_) {
-    case kFileSwap:
+    switch (pressedLook_) {
+    case PressedLook::FileSwap:
         if (!selectedName_.empty()) {
             if (Texture* t = TextureCache::instance().addImage(selectedName_)) {
                 setTexture(t);
             }
         }
         break;
-    case kFrameSwap:
+    case PressedLook::FrameSwap:
         if (!selectedName_.empty()) {
             setDisplayFrame(SpriteFrameCache::instance().spriteFrameByName(selectedName_));
         }
         break;
-    case kTint:
+    case PressedLook::Tint:
         tintWithChildren(kPressedTint);
         break;
-    default:
+    case PressedLook::None:
         break;
     }
 }
 
 void KpButton::setUnSelected()
 {
-    switch (buttonType_) {
-    case kFileSwap:
+    switch (pressedLook_) {
+    case PressedLook::FileSwap:
         if (!normalName_.empty()) {
             if (Texture* t = TextureCache::instance().addImage(normalName_)) {
                 setTexture(t);
             }
         }
         break;
-    case kFrameSwap:
+    case PressedLook::FrameSwap:
         if (!normalName_.empty()) {
             setDisplayFrame(SpriteFrameCache::instance().spriteFrameByName(normalName_));
         }
         break;
-    case kTint:
+    case PressedLook::Tint:
         tintWithChildren(kNormalTint);
         break;
-    default:
+    case PressedLook::None:
         break;
     }
     KpUtil::getInstance()->touchPriority = kNoClaim;

@@ -21,91 +21,77 @@ public:
 // while it is in the running scene, shows a pressed look while held and calls its
 // target back when a press is released on it. Buttons that do not swallow (scroll
 // items) arbitrate through the shared claim priority of KpUtil.
+// How a button looks while held.
+enum class PressedLook {
+    None,
+    FileSwap,  // the image file named as the pressed picture
+    FrameSwap, // the sprite frame named as the pressed picture
+    Tint,      // grey over the button and its sprite children
+};
+
+struct KpButtonOptions {
+    PressedLook pressedLook = PressedLook::None;
+    // A scroll item does not swallow its touches, and a drag cancels its press.
+    bool isScrollItem = false;
+    // When set, a release counts only inside this view.
+    ScrollViewport* scrollView = nullptr;
+};
+
 class KpButton : public Sprite, public TargetedTouchDelegate {
 public:
-    // Pressed looks; any other type has none.
-    static constexpr int kFileSwap = 10;
-    static constexpr int kFrameSwap = 11;
-    static constexpr int kTint = 12;
+    using Options = KpButtonOptions;
     // Drags past this (parent units) cancel the press of a scroll item.
     static constexpr float kMoveSlop = 5;
 
     using NodeCallback = std::function<void(Node*)>;
     using PlainCallback = std::function<void()>;
+    // What a release calls: with the button, or without it (a plain call-back also
+    // answers while the director is paused, for popups).
+    struct Callback {
+        Callback() = default;
+        Callback(NodeCallback f) : withNode(std::move(f)) {}
+        Callback(PlainCallback f) : plain(std::move(f)) {}
+        NodeCallback withNode;
+        PlainCallback plain;
+    };
 
-    // From the image file `normal`; `selected` names the pressed picture of type 10.
-    template <class T, class U>
-    requires std::is_base_of_v<U, T>
-    static Ref<KpButton> create(T* target, const std::string& normal, const std::string& selected,
-                                void (U::*callback)(Node*), int buttonType, bool isScrollItem,
-                                ScrollViewport* scrollView = nullptr)
-    {
-        return create(target, normal, selected, bind(target, callback), buttonType, isScrollItem,
-                      scrollView);
-    }
-    template <class T, class U>
-    requires std::is_base_of_v<U, T>
-    static Ref<KpButton> create(T* target, const std::string& normal, const std::string& selected,
-                                void (U::*callback)(), int buttonType, bool isScrollItem,
-                                ScrollViewport* scrollView = nullptr)
-    {
-        return create(target, normal, selected, bind(target, callback), buttonType, isScrollItem,
-                      scrollView);
-    }
-    // From the sprite frame named `normal`; `selected` names the pressed frame of type 11.
-    template <class T, class U>
-    requires std::is_base_of_v<U, T>
-    static Ref<KpButton> createWithSpriteFrameName(T* target, const std::string& normal,
-                                                   const std::string& selected,
-                                                   void (U::*callback)(Node*), int buttonType,
-                                                   bool isScrollItem,
-                                                   ScrollViewport* scrollView = nullptr)
-    {
-        return createWithSpriteFrameName(target, normal, selected, bind(target, callback),
-                                         buttonType, isScrollItem, scrollView);
-    }
-    template <class T, class U>
-    requires std::is_base_of_v<U, T>
-    static Ref<KpButton> createWithSpriteFrameName(T* target, const std::string& normal,
-                                                   const std::string& selected,
-                                                   void (U::*callback)(), int buttonType,
-                                                   bool isScrollItem,
-                                                   ScrollViewport* scrollView = nullptr)
-    {
-        return createWithSpriteFrameName(target, normal, selected, bind(target, callback),
-                                         buttonType, isScrollItem, scrollView);
-    }
-    // From a frame; keeps no names, so only type 12 gives it a pressed look.
-    template <class T, class U>
-    requires std::is_base_of_v<U, T>
-    static Ref<KpButton> createWithSpriteFrame(T* target, SpriteFrame* normal,
-                                               SpriteFrame* selected, void (U::*callback)(),
-                                               int buttonType, bool isScrollItem,
-                                               ScrollViewport* scrollView = nullptr)
-    {
-        return createWithSpriteFrame(target, normal, selected, bind(target, callback), buttonType,
-                                     isScrollItem, scrollView);
-    }
-
-    // The same with the call-back already bound to its target.
+    // From the image file `normal`; `selected` names the pressed picture of FileSwap.
     static Ref<KpButton> create(Object* target, const std::string& normal,
-                                const std::string& selected, NodeCallback callback, int buttonType,
-                                bool isScrollItem, ScrollViewport* scrollView);
-    static Ref<KpButton> create(Object* target, const std::string& normal,
-                                const std::string& selected, PlainCallback callback, int buttonType,
-                                bool isScrollItem, ScrollViewport* scrollView);
+                                const std::string& selected, Callback callback,
+                                const Options& options = {});
+    // From the sprite frame named `normal`; `selected` names the pressed frame of FrameSwap.
     static Ref<KpButton> createWithSpriteFrameName(Object* target, const std::string& normal,
-                                                   const std::string& selected,
-                                                   NodeCallback callback, int buttonType,
-                                                   bool isScrollItem, ScrollViewport* scrollView);
-    static Ref<KpButton> createWithSpriteFrameName(Object* target, const std::string& normal,
-                                                   const std::string& selected,
-                                                   PlainCallback callback, int buttonType,
-                                                   bool isScrollItem, ScrollViewport* scrollView);
+                                                   const std::string& selected, Callback callback,
+                                                   const Options& options = {});
+    // From a frame; keeps no names, so only Tint gives it a pressed look.
     static Ref<KpButton> createWithSpriteFrame(Object* target, SpriteFrame* normal,
-                                               SpriteFrame* selected, PlainCallback callback,
-                                               int buttonType, bool isScrollItem,
-                                               ScrollViewport* scrollView);
+                                               SpriteFrame* selected, Callback callback,
+                                               const Options& options = {});
+
+    // The same with a member function of the target as the call-back.
+    template <class T, class M>
+    requires std::is_member_function_pointer_v<M>
+    static Ref<KpButton> create(T* target, const std::string& normal, const std::string& selected,
+                                M callback, const Options& options = {})
+    {
+        return create(target, normal, selected, bind(target, callback), options);
+    }
+    template <class T, class M>
+    requires std::is_member_function_pointer_v<M>
+    static Ref<KpButton> createWithSpriteFrameName(T* target, const std::string& normal,
+                                                   const std::string& selected, M callback,
+                                                   const Options& options = {})
+    {
+        return createWithSpriteFrameName(target, normal, selected, bind(target, callback), options);
+    }
+    template <class T, class M>
+    requires std::is_member_function_pointer_v<M>
+    static Ref<KpButton> createWithSpriteFrame(T* target, SpriteFrame* normal,
+                                               SpriteFrame* selected, M callback,
+                                               const Options& options = {})
+    {
+        return createWithSpriteFrame(target, normal, selected, bind(target, callback), options);
+    }
 
     ~KpButton() override;
     void onEnter() override;
@@ -134,14 +120,16 @@ public:
     bool isPixelTransparent(Vec2 worldPoint) const;
 
     Object* target() const { return target_; }
-    int buttonType() const { return buttonType_; }
+    PressedLook pressedLook() const { return pressedLook_; }
     bool swallowsTouches() const { return swallowsTouches_; }
     const std::string& normalName() const { return normalName_; }
     const std::string& selectedName() const { return selectedName_; }
 
 private:
     KpButton() = default;
-    template <class T, class U> static NodeCallback bind(T* target, void (U::*fn)(Node*))
+    template <class T, class U>
+    requires std::is_base_of_v<U, T>
+    static NodeCallback bind(T* target, void (U::*fn)(Node*))
     {
         U* self = target;
         if (!self || !fn) {
@@ -149,7 +137,9 @@ private:
         }
         return [self, fn](Node* node) { (self->*fn)(node); };
     }
-    template <class T, class U> static PlainCallback bind(T* target, void (U::*fn)())
+    template <class T, class U>
+    requires std::is_base_of_v<U, T>
+    static PlainCallback bind(T* target, void (U::*fn)())
     {
         U* self = target;
         if (!self || !fn) {
@@ -157,9 +147,7 @@ private:
         }
         return [self, fn] { (self->*fn)(); };
     }
-    static Ref<KpButton> make(Object* target, NodeCallback nodeCallback,
-                              PlainCallback plainCallback, int buttonType, bool isScrollItem,
-                              ScrollViewport* scrollView);
+    static Ref<KpButton> make(Object* target, Callback callback, const Options& options);
     Vec2 inParent(Vec2 world) const;
     void tintWithChildren(Color3 color);
     // The pressed look of touchBegan, one action step later, unless a move or release
@@ -173,7 +161,7 @@ private:
     bool isEnable_ = true;
     bool swallowsTouches_ = true;
     bool ignoreTransparent_ = false;
-    int buttonType_ = 0;
+    PressedLook pressedLook_ = PressedLook::None;
     std::string selectedName_;
     std::string normalName_;
     Vec2 touchBeganPoint_;

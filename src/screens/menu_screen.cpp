@@ -256,9 +256,7 @@ void MainMenu::onEnter()
 void MainMenu::onExit()
 {
     stopAllActions();
-    designNode->removeAllChildren(true);
-    visibleNode = nullptr; // it was a child of designNode
-    bgSprite = nullptr;
+    dropDesignTree();
     Common::onExit();
 }
 

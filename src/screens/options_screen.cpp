@@ -147,9 +147,7 @@ void Option::moveToMenuScene()
 void Option::onExit()
 {
     SpriteFrameCache::instance().removeUnusedSpriteFrames();
-    designNode->removeAllChildren(true);
-    visibleNode = nullptr; // it was a child of designNode
-    bgSprite = nullptr;
+    dropDesignTree();
     Common::onExit();
 }
 

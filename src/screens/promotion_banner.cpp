@@ -12,15 +12,15 @@ KpButton* addPromotionBanner(Common& screen, const std::string& imagePath, Objec
         return nullptr;
     }
     auto picture =
-        KpButton::create(target, imagePath, "", onPress, KpButton::kTint, false, nullptr);
+        KpButton::create(target, imagePath, "", onPress, {.pressedLook = PressedLook::Tint});
     if (!picture) {
         return nullptr;
     }
     picture->setPosition(screen.base(160, 240));
     screen.designNode->addChild(picture, kBannerZ, kBannerTag);
 
-    if (auto close =
-            KpButton::create(target, kClosePicture, "", onPress, KpButton::kTint, false, nullptr)) {
+    if (auto close = KpButton::create(target, kClosePicture, "", onPress,
+                                      {.pressedLook = PressedLook::Tint})) {
         const Size size = picture->contentSize();
         close->setPosition(size.width, size.height);
         picture->addChild(close, kBannerZ, kCloseTag);

@@ -320,9 +320,7 @@ void GameAction::moveToMenuScene()
 
 void GameAction::onExit()
 {
-    designNode->removeAllChildren(true);
-    visibleNode = nullptr; // it was a child of designNode
-    bgSprite = nullptr;
+    dropDesignTree();
     selectedMark_.reset();
     Common::onExit();
 }

@@ -1,7 +1,7 @@
 #include "harness/engine_harness.h"
 
-#include "engine/audio_engine.h"
 #include "engine/clock.h"
+#include "engine/engine_context.h"
 #include "engine/log.h"
 #include "engine/notification_center.h"
 #include "engine/random.h"
@@ -10,8 +10,8 @@ namespace pilo::testing {
 
 EngineHarness::EngineHarness(Size window)
 {
+    EngineContext::instance().reset();
     auto& d = Director::instance();
-    d.reset();
     auto r = std::make_unique<NullRenderer>();
     renderer_ = r.get();
     d.setRenderer(std::move(r));
@@ -19,17 +19,11 @@ EngineHarness::EngineHarness(Size window)
     setWallClock([this] { return clockMs_; });
     seedRandom32(12345);
     resetLrand48();
-    AudioEngine::instance().setBackend(nullptr);
-    AudioEngine::instance().clearHistory();
 }
 
 EngineHarness::~EngineHarness()
 {
-    auto& d = Director::instance();
-    d.reset();
-    // Drain what the last scene left behind (deferred removals, dead timers).
-    d.mainLoop(0);
-    d.reset();
+    EngineContext::instance().reset();
     setWallClock(nullptr);
 }
 

@@ -7,10 +7,9 @@
 #include "common/running_screen.h"
 #include "engine/device.h"
 #include "engine/director.h"
+#include "engine/engine_context.h"
 #include "engine/resources/file_utils.h"
 #include "engine/resources/settings_store.h"
-#include "engine/resources/sprite_frame_cache.h"
-#include "engine/resources/texture_cache.h"
 
 #include <cstdlib>
 #include <random>
@@ -43,13 +42,9 @@ GameHarness::GameHarness(Size window) : EngineHarness(window)
 
 GameHarness::~GameHarness()
 {
-    Director::instance().reset();
-    Director::instance().mainLoop(0);
+    EngineContext::instance().reset();
     clearPendingCallbacks();
     setHostServices(nullptr);
-    SettingsStore::instance().close();
-    SpriteFrameCache::instance().removeAll();
-    TextureCache::instance().removeAll();
     std::error_code ec;
     std::filesystem::remove_all(dataDir_, ec);
 }

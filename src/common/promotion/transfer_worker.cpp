@@ -130,12 +130,12 @@ void noteFailure(TransferJob& job, CURLcode code, const char* detail)
     }
 }
 
-// The request worker: the reply body and headers, redirects followed.
-void sendRequest(TransferJob& job)
+// One transfer: a handle with the common options and the worker's own on top, then the
+// status on success or the failure noted. The sinks outlive the handle, which points at
+// them until it is cleaned up.
+template <class WorkerOptions>
+void perform(TransferJob& job, Sink& body, const WorkerOptions& setWorkerOptions)
 {
-    // Declared before the handle, which points at them until it is cleaned up.
-    Sink body{&job.body, job.maxBodyBytes, &job.tooLarge};
-    Sink headers{&job.headers, kMaxHeaderBytes, &job.tooLarge};
     char errorBuffer[CURL_ERROR_SIZE] = {};
     EasyHandle handle;
     if (!handle.get()) {
@@ -144,10 +144,7 @@ void sendRequest(TransferJob& job)
     }
     Options o(handle.get());
     setCommonOptions(o, job, body, errorBuffer);
-    o.set(CURLOPT_HEADERFUNCTION, &WriteMemoryCallback)
-        .set(CURLOPT_HEADERDATA, static_cast<void*>(&headers))
-        .set(CURLOPT_FOLLOWLOCATION, 1L)
-        .set(CURLOPT_MAXREDIRS, kMaxRedirects);
+    setWorkerOptions(o);
     CURLcode code = o.result();
     if (code == CURLE_OK) {
         code = curl_easy_perform(handle.get());
@@ -161,6 +158,19 @@ void sendRequest(TransferJob& job)
     } else {
         noteFailure(job, code, errorBuffer);
     }
+}
+
+// The request worker: the reply body and headers, redirects followed.
+void sendRequest(TransferJob& job)
+{
+    Sink body{&job.body, job.maxBodyBytes, &job.tooLarge};
+    Sink headers{&job.headers, kMaxHeaderBytes, &job.tooLarge};
+    perform(job, body, [&](Options& o) {
+        o.set(CURLOPT_HEADERFUNCTION, &WriteMemoryCallback)
+            .set(CURLOPT_HEADERDATA, static_cast<void*>(&headers))
+            .set(CURLOPT_FOLLOWLOCATION, 1L)
+            .set(CURLOPT_MAXREDIRS, kMaxRedirects);
+    });
     // An oversized reply is not a record, not even its first part.
     if (job.tooLarge) {
         job.body.clear();
@@ -220,27 +230,9 @@ void downloadData(TransferJob& job)
 {
     {
         Sink body{&job.body, job.maxBodyBytes, &job.tooLarge};
-        char errorBuffer[CURL_ERROR_SIZE] = {};
-        EasyHandle handle;
-        if (!handle.get()) {
-            job.error = "no transfer handle";
-            return;
-        }
-        Options o(handle.get());
-        setCommonOptions(o, job, body, errorBuffer);
-        o.set(CURLOPT_USERAGENT, "libcurl-agent/1.0").set(CURLOPT_FOLLOWLOCATION, 0L);
-        CURLcode code = o.result();
-        if (code == CURLE_OK) {
-            code = curl_easy_perform(handle.get());
-        }
-        if (code == CURLE_OK) {
-            long status = -1;
-            curl_easy_getinfo(handle.get(), CURLINFO_RESPONSE_CODE, &status);
-            job.statusCode = status;
-            job.transferred = true;
-        } else {
-            noteFailure(job, code, errorBuffer);
-        }
+        perform(job, body, [](Options& o) {
+            o.set(CURLOPT_USERAGENT, "libcurl-agent/1.0").set(CURLOPT_FOLLOWLOCATION, 0L);
+        });
     }
     if (job.transferred && job.statusCode == 200 && !job.cancelled.load()) {
         job.pictureWritten = writePicture(job);

@@ -48,7 +48,7 @@ void ActionEase::update(float t)
     inner_->update(ease(t));
 }
 
-Ref<EaseBounceOut> EaseBounceOut::create(ActionInterval* action)
+Ref<EaseBounceOut> EaseBounceOut::create(const Ref<ActionInterval>& action)
 {
     if (!action) {
         PILO_LOGE("actions", "EaseBounceOut of a null action");

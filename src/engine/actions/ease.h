@@ -26,7 +26,7 @@ private:
 class EaseBounceOut : public ActionEase {
 public:
     // Null when the action is null.
-    static Ref<EaseBounceOut> create(ActionInterval* action);
+    static Ref<EaseBounceOut> create(const Ref<ActionInterval>& action);
 
 protected:
     float ease(float t) const override { return bounceOut(t); }

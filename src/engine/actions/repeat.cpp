@@ -9,7 +9,7 @@ namespace pilo {
 
 using action_util::kTimeTolerance;
 
-Ref<Repeat> Repeat::create(FiniteTimeAction* action, int times)
+Ref<Repeat> Repeat::create(const Ref<FiniteTimeAction>& action, int times)
 {
     if (!action) {
         PILO_LOGE("actions", "Repeat of a null action");
@@ -24,7 +24,7 @@ Ref<Repeat> Repeat::create(FiniteTimeAction* action, int times)
     return Ref<Repeat>(new Repeat(action, n, duration));
 }
 
-Ref<RepeatForever> RepeatForever::create(ActionInterval* action)
+Ref<RepeatForever> RepeatForever::create(const Ref<ActionInterval>& action)
 {
     if (!action) {
         PILO_LOGE("actions", "RepeatForever of a null action");

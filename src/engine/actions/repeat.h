@@ -9,7 +9,7 @@ namespace pilo {
 // counts toward the next.
 class Repeat : public SerialAction {
 public:
-    static Ref<Repeat> create(FiniteTimeAction* action, int times);
+    static Ref<Repeat> create(const Ref<FiniteTimeAction>& action, int times);
 
 protected:
     size_t partCount() const override { return times_; }
@@ -36,7 +36,7 @@ private:
 // counts toward the next, and a zero-length action runs once per step.
 class RepeatForever : public Action {
 public:
-    static Ref<RepeatForever> create(ActionInterval* action);
+    static Ref<RepeatForever> create(const Ref<ActionInterval>& action);
     void startWithTarget(Node* target) override;
     void stop() override;
     bool isDone() const override { return false; }

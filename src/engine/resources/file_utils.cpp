@@ -1,5 +1,6 @@
 #include "engine/resources/file_utils.h"
 
+#include "engine/engine_context.h"
 #include "engine/log.h"
 #include "engine/resources/resource_error.h"
 
@@ -66,8 +67,7 @@ struct FileCloser {
 
 FileUtils& FileUtils::instance()
 {
-    static FileUtils utils;
-    return utils;
+    return EngineContext::instance().files;
 }
 
 void FileUtils::setAssetRoot(const std::string& dir)

@@ -45,6 +45,7 @@ public:
     static constexpr size_t kMaxFileSize = size_t(64) << 20;
 
 private:
+    friend class EngineContext;
     FileUtils() = default;
 
     mutable std::mutex lock_;

@@ -1,5 +1,6 @@
 #include "engine/resources/settings_store.h"
 
+#include "engine/engine_context.h"
 #include "engine/log.h"
 #include "engine/resources/file_utils.h"
 
@@ -108,8 +109,7 @@ int exec(sqlite3* db, const char* sql)
 
 SettingsStore& SettingsStore::instance()
 {
-    static SettingsStore store;
-    return store;
+    return EngineContext::instance().settings;
 }
 
 SettingsStore::~SettingsStore()

@@ -1,5 +1,6 @@
 #include "engine/resources/sprite_frame_cache.h"
 
+#include "engine/engine_context.h"
 #include "engine/log.h"
 #include "engine/resources/file_utils.h"
 #include "engine/resources/texture_cache.h"
@@ -82,10 +83,7 @@ std::string checkFrame(const PlistValue& entry, const Texture& texture, Rect& re
 
 SpriteFrameCache& SpriteFrameCache::instance()
 {
-    // Frames hold textures; built after the texture cache, this one is gone before it.
-    TextureCache::instance();
-    static SpriteFrameCache cache;
-    return cache;
+    return EngineContext::instance().frames;
 }
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName)

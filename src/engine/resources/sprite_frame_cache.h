@@ -48,6 +48,7 @@ public:
     size_t count() const { return frames_.size(); }
 
 private:
+    friend class EngineContext;
     SpriteFrameCache() = default;
     bool load(const std::string& plistPath, const std::string* texturePath);
     bool addFrames(const PlistValue& sheet, Texture* texture, const std::string& sourceName,

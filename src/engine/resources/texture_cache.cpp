@@ -1,6 +1,7 @@
 #include "engine/resources/texture_cache.h"
 
 #include "engine/director.h"
+#include "engine/engine_context.h"
 #include "engine/log.h"
 #include "engine/resources/file_utils.h"
 #include "engine/resources/image.h"
@@ -60,11 +61,7 @@ std::optional<Decoded> decodeFile(const std::string& path, bool pvrPremultiplied
 
 TextureCache& TextureCache::instance()
 {
-    // Textures tell the director's renderer when they go, so the director must be built
-    // first and so outlive the cache at exit.
-    Director::instance();
-    static TextureCache cache;
-    return cache;
+    return EngineContext::instance().textures;
 }
 
 Texture* TextureCache::addImage(const std::string& name, std::string* error)

@@ -34,6 +34,7 @@ public:
     bool pvrImagesHavePremultipliedAlpha() const { return pvrPremultiplied_; }
 
 private:
+    friend class EngineContext;
     TextureCache() = default;
 
     std::map<std::string, Ref<Texture>> textures_;

@@ -102,7 +102,7 @@ Ref<Scene> sceneOfLayers(int n)
     auto s = Scene::create();
     // Translucent, so that none covers another and every layer is drawn.
     for (int i = 0; i < n; ++i) {
-        s->addChild(LayerColor::create({uint8_t(40 * i), 80, 120, 200}).get());
+        s->addChild(LayerColor::create({uint8_t(40 * i), 80, 120, 200}));
     }
     return s;
 }
@@ -112,7 +112,7 @@ TEST(DebugOverlay, OffDrawsOnlyTheSceneOnDrawsOnTopAndCountsTheSceneAlone)
     testing::EngineHarness h;
     h.renderer().setRecording(true);
     auto& d = Director::instance();
-    d.runWithScene(sceneOfLayers(3).get());
+    d.runWithScene(sceneOfLayers(3));
     const int nodes = Node::liveCount(), textures = Texture::liveCount();
     h.step(3);
     const size_t sceneQuads = h.renderer().quadsLastFrame();
@@ -166,7 +166,7 @@ TEST(DebugOverlay, StaysInsideSmallAndLargeTargets)
     for (auto [w, h] : {std::pair{320, 480}, {480, 800}, {1080, 1920}, {1920, 1080}}) {
         testing::EngineHarness harness({float(w), float(h)});
         harness.renderer().setRecording(true);
-        Director::instance().runWithScene(Scene::create().get());
+        Director::instance().runWithScene(Scene::create());
         Director::instance().setOverlayShown(true);
         harness.step(2);
         float right = 0, bottom = 0;

@@ -77,14 +77,14 @@ protected:
         return path;
     }
 
-    KpButton* button(bool isScrollItem = false, int type = KpButton::kTint,
+    KpButton* button(bool isScrollItem = false, PressedLook look = PressedLook::Tint,
                      bool nodeCallback = true, Vec2 at = {100, 100})
     {
         const std::string file = picture("button.png", 40, 20);
-        Ref<KpButton> b =
-            nodeCallback
-                ? KpButton::create(receiver.get(), file, "", &Receiver::pressed, type, isScrollItem)
-                : KpButton::create(receiver.get(), file, "", &Receiver::plain, type, isScrollItem);
+        Ref<KpButton> b = nodeCallback ? KpButton::create(receiver.get(), file, "",
+                                                          &Receiver::pressed, {look, isScrollItem})
+                                       : KpButton::create(receiver.get(), file, "",
+                                                          &Receiver::plain, {look, isScrollItem});
         EXPECT_NE(b, nullptr);
         b->setPosition(at);
         layer->addChild(b);
@@ -180,7 +180,7 @@ TEST_F(KpButtonTest, ReleaseOutsideTheButtonOrItsScrollViewDoesNotFire)
     FixedViewport view({0, 0, 110, 480}); // ends left of the button's right half
     const std::string file = picture("scroll.png", 40, 20);
     Ref<KpButton> item = KpButton::create(receiver.get(), file, "", &Receiver::pressed,
-                                          KpButton::kTint, true, &view);
+                                          {PressedLook::Tint, true, &view});
     item->setPosition(100, 100);
     layer->addChild(item);
     h.tap(world(item, {35, 10})); // on the button, outside the view
@@ -211,7 +211,7 @@ TEST_F(KpButtonTest, PressedLooks)
     const std::string normal = picture("normal.png", 40, 20);
     const std::string pressed = picture("pressed.png", 30, 10);
     Ref<KpButton> swapped = KpButton::create(receiver.get(), normal, pressed, &Receiver::plain,
-                                             KpButton::kFileSwap, false);
+                                             {.pressedLook = PressedLook::FileSwap});
     swapped->setPosition(100, 100);
     layer->addChild(swapped);
     Texture* normalTexture = TextureCache::instance().textureForKey(normal);
@@ -228,7 +228,8 @@ TEST_F(KpButtonTest, PressedLooks)
     frames.addSpriteFrame("kp_off.png", SpriteFrame::create(sheet, {0, 0, 32, 32}));
     frames.addSpriteFrame("kp_on.png", SpriteFrame::create(sheet, {32, 0, 32, 32}));
     Ref<KpButton> framed = KpButton::createWithSpriteFrameName(
-        receiver.get(), "kp_off.png", "kp_on.png", &Receiver::pressed, KpButton::kFrameSwap, false);
+        receiver.get(), "kp_off.png", "kp_on.png", &Receiver::pressed,
+        {.pressedLook = PressedLook::FrameSwap});
     ASSERT_NE(framed, nullptr);
     framed->setPosition(100, 100);
     layer->addChild(framed);
@@ -249,9 +250,10 @@ TEST_F(KpButtonTest, PressAndReleaseInOneFrameLeaveTheNormalLook)
 {
     const std::string normal = picture("normal.png", 40, 20);
     const std::string pressed = picture("pressed.png", 30, 10);
-    for (const int type : {KpButton::kTint, KpButton::kFileSwap}) {
+    for (const PressedLook look : {PressedLook::Tint, PressedLook::FileSwap}) {
+        const int type = int(look);
         Ref<KpButton> b = KpButton::create(receiver.get(), normal, pressed, &Receiver::pressed,
-                                           type, false, nullptr);
+                                           {.pressedLook = look});
         ASSERT_NE(b, nullptr);
         b->setPosition(100, 100);
         auto child = Sprite::create(picture("child.png", 4, 4));
@@ -271,8 +273,8 @@ TEST_F(KpButtonTest, PressAndReleaseInOneFrameLeaveTheNormalLook)
         // The next press that is held shows its look as before.
         h.touchDown(centre(b));
         h.step();
-        EXPECT_TRUE(type == KpButton::kTint ? b->color() == kPressed
-                                            : b->texture() != normalTexture)
+        EXPECT_TRUE(look == PressedLook::Tint ? b->color() == kPressed
+                                              : b->texture() != normalTexture)
             << type;
         h.touchUp(centre(b));
         h.step();
@@ -287,8 +289,8 @@ TEST_F(KpButtonTest, TransparentPixelsAreRefusedWhenAsked)
     // Top half alpha 0, bottom half alpha 1: the faintest pixel still counts.
     const std::string file =
         picture("half.png", 10, 10, [](int, int row) { return row < 5 ? 0 : 1; });
-    Ref<KpButton> b =
-        KpButton::create(receiver.get(), file, "", &Receiver::pressed, KpButton::kTint, false);
+    Ref<KpButton> b = KpButton::create(receiver.get(), file, "", &Receiver::pressed,
+                                       {.pressedLook = PressedLook::Tint});
     b->setPosition(100, 100);
     b->setScale(2);
     b->setTouchPriority(7);
@@ -353,8 +355,8 @@ TEST_F(KpButtonTest, ClaimPriorityDependsOnWhoIsAskedFirst)
     // Two overlapping scroll items; the one added last (drawn on top) is asked first.
     auto make = [&](int priority) {
         const std::string file = picture("claim.png", 40, 20);
-        Ref<KpButton> b =
-            KpButton::create(receiver.get(), file, "", &Receiver::pressed, KpButton::kTint, true);
+        Ref<KpButton> b = KpButton::create(receiver.get(), file, "", &Receiver::pressed,
+                                           {PressedLook::Tint, true});
         b->setTouchPriority(priority);
         b->setPosition(100, 100);
         return b;
@@ -399,8 +401,8 @@ TEST_F(KpButtonTest, ClaimPriorityDependsOnWhoIsAskedFirst)
 
 TEST_F(KpButtonTest, PausedDirectorRunsPlainCallBacksAtOnceAndHoldsNodeCallBacks)
 {
-    KpButton* plain = button(false, KpButton::kTint, false, {100, 100});
-    KpButton* node = button(false, KpButton::kTint, true, {200, 200});
+    KpButton* plain = button(false, PressedLook::Tint, false, {100, 100});
+    KpButton* node = button(false, PressedLook::Tint, true, {200, 200});
     Director::instance().pause();
     h.touchDown(centre(plain));
     h.touchUp(centre(plain));
@@ -429,13 +431,14 @@ TEST_F(KpButtonTest, TakesTouchesOnlyWhileInTheRunningScene)
 TEST_F(KpButtonTest, FactoriesGiveNullForMissingPictures)
 {
     EXPECT_EQ(KpButton::create(receiver.get(), (h.dataDir() / "none.png").string(), "",
-                               &Receiver::pressed, KpButton::kTint, false),
+                               &Receiver::pressed, {.pressedLook = PressedLook::Tint}),
               nullptr);
     EXPECT_EQ(KpButton::createWithSpriteFrameName(receiver.get(), "no_frame.png", "",
-                                                  &Receiver::plain, KpButton::kTint, false),
+                                                  &Receiver::plain,
+                                                  {.pressedLook = PressedLook::Tint}),
               nullptr);
     EXPECT_EQ(KpButton::createWithSpriteFrame(receiver.get(), nullptr, nullptr, &Receiver::plain,
-                                              KpButton::kTint, false),
+                                              {.pressedLook = PressedLook::Tint}),
               nullptr);
 }
 

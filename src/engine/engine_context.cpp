@@ -1,0 +1,31 @@
+#include "engine/engine_context.h"
+
+namespace pilo {
+
+EngineContext& EngineContext::instance()
+{
+    static EngineContext context;
+    return context;
+}
+
+EngineContext::~EngineContext()
+{
+    // Scenes go while every cache their nodes may talk to is still here.
+    director.dropScenes();
+}
+
+void EngineContext::reset()
+{
+    director.reset();
+    // What the last scene left behind: deferred removals, dead timers.
+    director.mainLoop(0);
+    director.reset();
+    settings.close();
+    frames.removeAll();
+    textures.removeAll();
+    notifications.removeAll();
+    audio.setBackend(nullptr);
+    audio.clearHistory();
+}
+
+} // namespace pilo
