@@ -110,7 +110,8 @@ const SceneCase kScenes[] = {
          auto tex = painted(4, 8, [](int x, int) {
              return x == 3 ? Rgba{255, 0, 0, 255} : Rgba{0, 255, 0, 255};
          });
-         auto sp = Sprite::createWithSpriteFrame(SpriteFrame::create(tex, {0, 0, 8, 4}, true));
+         auto frame = SpriteFrame::create(tex, {0, 0, 8, 4}, true);
+         auto sp = Sprite::createWithSpriteFrame(frame);
          sp->setScale(4);
          sp->setPosition(32, 32);
          s.addChild(sp);
@@ -124,8 +125,8 @@ const SceneCase kScenes[] = {
              // Sheets keep frames apart by clear pixels.
              return in ? Rgba{x * 20, 255 - y * 20, 60, 255} : Rgba{0, 0, 0, 0};
          });
-         auto sp = Sprite::createWithSpriteFrame(
-             SpriteFrame::create(tex, {5, 5, 6, 6}, false, {1, 1}, {10, 10}));
+         auto frame = SpriteFrame::create(tex, {5, 5, 6, 6}, false, {1, 1}, {10, 10});
+         auto sp = Sprite::createWithSpriteFrame(frame);
          sp->setScale(3);
          sp->setPosition(32, 32);
          s.addChild(sp);
