@@ -10,18 +10,6 @@
 namespace pilo::test {
 namespace {
 
-Ref<Texture> solid(int w, int h, Rgba c)
-{
-    std::vector<uint8_t> px(size_t(w) * size_t(h) * 4);
-    for (size_t i = 0; i < px.size(); i += 4) {
-        px[i] = uint8_t(c.r);
-        px[i + 1] = uint8_t(c.g);
-        px[i + 2] = uint8_t(c.b);
-        px[i + 3] = uint8_t(c.a);
-    }
-    return Texture::create(w, h, std::move(px), true);
-}
-
 class GlesRendererTest : public GlesFixture {
 protected:
     void SetUp() override
@@ -57,7 +45,7 @@ protected:
 
 TEST_F(GlesRendererTest, OffscreenReadsBackTopRowFirstAndTheFrameGoesOn)
 {
-    auto red = solid(4, 4, {255, 0, 0, 255});
+    auto red = solidTexture(4, 4, {255, 0, 0, 255}, true);
     std::vector<uint8_t> inner, outer;
     const auto px = frame(*renderer, [&] {
         drawRect(*renderer, nullptr, 0, 0, 8, 8); // white, top left of the frame
@@ -84,7 +72,7 @@ TEST_F(GlesRendererTest, OffscreenReadsBackTopRowFirstAndTheFrameGoesOn)
 
 TEST_F(GlesRendererTest, SteadyFramesUploadNothingAndChangedPixelsAreUploadedAgain)
 {
-    auto tex = solid(8, 8, {0, 0, 255, 255});
+    auto tex = solidTexture(8, 8, {0, 0, 255, 255}, true);
     for (int i = 0; i < 3; ++i) {
         frame(*renderer, [&] { drawRect(*renderer, tex.get(), 0, 0, 8, 8); });
     }
@@ -97,7 +85,7 @@ TEST_F(GlesRendererTest, SteadyFramesUploadNothingAndChangedPixelsAreUploadedAga
 
 TEST_F(GlesRendererTest, ForgottenTextureIsDroppedAndRemadeOnUse)
 {
-    auto tex = solid(8, 8, {0, 255, 0, 255});
+    auto tex = solidTexture(8, 8, {0, 255, 0, 255}, true);
     frame(*renderer, [&] { drawRect(*renderer, tex.get(), 0, 0, 8, 8); });
     EXPECT_EQ(renderer->cachedTextureCount(), 1u);
     renderer->forgetTexture(tex->id());
@@ -111,8 +99,8 @@ TEST_F(GlesRendererTest, TextureOverTheSizeLimitDrawsAsNothing)
 {
     GLint max = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max);
-    auto huge = solid(int(max) + 1, 1, {255, 0, 0, 255});
-    auto fine = solid(4, 4, {0, 255, 0, 255});
+    auto huge = solidTexture(int(max) + 1, 1, {255, 0, 0, 255}, true);
+    auto fine = solidTexture(4, 4, {0, 255, 0, 255}, true);
     const auto px = frame(*renderer, [&] {
         drawRect(*renderer, huge.get(), 0, 0, 32, 32);
         drawRect(*renderer, fine.get(), 40, 40, 48, 48);
@@ -175,7 +163,7 @@ TEST_F(GlesRendererTest, GlErrorsAreLoggedAtTheEndOfTheFrame)
 
 TEST_F(GlesRendererTest, NewContextNeverTouchesTheOldContextsNames)
 {
-    auto tex = solid(8, 8, {255, 128, 0, 255});
+    auto tex = solidTexture(8, 8, {255, 128, 0, 255}, true);
     frame(*renderer, [&] { drawRect(*renderer, tex.get(), 0, 0, 8, 8); });
 
     // The host's context is gone and a new one is current: its names start over, so
@@ -201,7 +189,7 @@ TEST_F(GlesRendererTest, NewContextNeverTouchesTheOldContextsNames)
 // translucent run blends again.
 TEST_F(GlesRendererTest, OpaqueRunsDrawAsBlendedOnesAndLeaveBlendingOn)
 {
-    auto tex = solid(2, 2, {200, 100, 50, 255});
+    auto tex = solidTexture(2, 2, {200, 100, 50, 255}, true);
     ASSERT_TRUE(tex->isOpaque());
     const Quad opaque = rectQuad(0, 0, 16, 16);
     Quad faded = rectQuad(16, 0, 32, 16);
@@ -223,7 +211,7 @@ TEST_F(GlesRendererTest, OpaqueRunsDrawAsBlendedOnesAndLeaveBlendingOn)
 TEST_F(GlesRendererTest, DroppedCopyIsReadFromItsSourceForANewContext)
 {
     EXPECT_TRUE(renderer->keepsTextureCopies());
-    auto tex = solid(8, 8, {0, 128, 255, 255});
+    auto tex = solidTexture(8, 8, {0, 128, 255, 255}, true);
     const std::vector<uint8_t> original = tex->pixels();
     int reads = 0;
     tex->setPixelSource([&] {

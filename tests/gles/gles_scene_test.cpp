@@ -14,18 +14,6 @@
 namespace pilo::test {
 namespace {
 
-Ref<Texture> solid(int w, int h, Rgba c, bool premultiplied = false)
-{
-    std::vector<uint8_t> px(size_t(w) * size_t(h) * 4);
-    for (size_t i = 0; i < px.size(); i += 4) {
-        px[i] = uint8_t(c.r);
-        px[i + 1] = uint8_t(c.g);
-        px[i + 2] = uint8_t(c.b);
-        px[i + 3] = uint8_t(c.a);
-    }
-    return Texture::create(w, h, std::move(px), premultiplied);
-}
-
 // w x h with the colour picked per pixel.
 Ref<Texture> painted(int w, int h, const std::function<Rgba(int x, int y)>& colourAt,
                      bool premultiplied = false)
@@ -46,7 +34,7 @@ Ref<Texture> painted(int w, int h, const std::function<Rgba(int x, int y)>& colo
 
 void addBackground(Scene& scene, Rgba c)
 {
-    auto back = Sprite::createWithTexture(solid(8, 8, c));
+    auto back = Sprite::createWithTexture(solidTexture(8, 8, c));
     back->setAnchorPoint({0, 0});
     back->setScale(8);
     scene.addChild(back, -1);
@@ -60,7 +48,7 @@ struct SceneCase {
 const SceneCase kScenes[] = {
     {"AnchoredSprite",
      [](Scene& s) {
-         auto sp = Sprite::createWithTexture(solid(8, 8, {255, 0, 0, 255}));
+         auto sp = Sprite::createWithTexture(solidTexture(8, 8, {255, 0, 0, 255}));
          sp->setAnchorPoint({0, 0});
          sp->setPosition(10, 20);
          s.addChild(sp);
@@ -68,7 +56,7 @@ const SceneCase kScenes[] = {
     {"Opacity",
      [](Scene& s) {
          addBackground(s, {0, 0, 255, 255});
-         auto front = Sprite::createWithTexture(solid(20, 20, {255, 255, 255, 255}));
+         auto front = Sprite::createWithTexture(solidTexture(20, 20, {255, 255, 255, 255}));
          front->setPosition(32, 32);
          front->setOpacity(128);
          s.addChild(front, 1);
@@ -76,7 +64,7 @@ const SceneCase kScenes[] = {
     {"Tint",
      [](Scene& s) {
          addBackground(s, {90, 90, 90, 255});
-         auto sp = Sprite::createWithTexture(solid(24, 16, {255, 255, 255, 255}));
+         auto sp = Sprite::createWithTexture(solidTexture(24, 16, {255, 255, 255, 255}));
          sp->setPosition(32, 32);
          sp->setColor({255, 128, 0});
          sp->setOpacity(200);

@@ -13,18 +13,6 @@ namespace {
 
 constexpr int kSize = 64;
 
-Ref<Texture> solid(int w, int h, Rgba c, bool premultiplied = false)
-{
-    std::vector<uint8_t> px(size_t(w) * size_t(h) * 4);
-    for (size_t i = 0; i < px.size(); i += 4) {
-        px[i] = uint8_t(c.r);
-        px[i + 1] = uint8_t(c.g);
-        px[i + 2] = uint8_t(c.b);
-        px[i + 3] = uint8_t(c.a);
-    }
-    return Texture::create(w, h, std::move(px), premultiplied);
-}
-
 struct EngineScene : ::testing::Test {
     Ref<Scene> scene;
     void SetUp() override
@@ -53,7 +41,7 @@ struct EngineScene : ::testing::Test {
 
 TEST_F(EngineScene, AnchorPlacesTheSpriteCornerOnItsPosition)
 {
-    auto s = Sprite::createWithTexture(solid(8, 8, {255, 0, 0, 255}));
+    auto s = Sprite::createWithTexture(solidTexture(8, 8, {255, 0, 0, 255}));
     s->setAnchorPoint({0, 0});
     s->setPosition(10, 20);
     scene->addChild(s);
@@ -65,10 +53,10 @@ TEST_F(EngineScene, AnchorPlacesTheSpriteCornerOnItsPosition)
 
 TEST_F(EngineScene, OpacityBlendsOverWhatIsBehind)
 {
-    auto back = Sprite::createWithTexture(solid(kSize, kSize, {0, 0, 255, 255}));
+    auto back = Sprite::createWithTexture(solidTexture(kSize, kSize, {0, 0, 255, 255}));
     back->setAnchorPoint({0, 0});
     scene->addChild(back, 0);
-    auto front = Sprite::createWithTexture(solid(20, 20, {255, 255, 255, 255}));
+    auto front = Sprite::createWithTexture(solidTexture(20, 20, {255, 255, 255, 255}));
     front->setPosition(32, 32);
     front->setOpacity(128);
     scene->addChild(front, 1);
@@ -131,11 +119,11 @@ TEST_F(EngineScene, RotatedSheetFrameDrawsUpright)
 
 TEST_F(EngineScene, PremultipliedEdgesShowNoDarkHalo)
 {
-    auto back = Sprite::createWithTexture(solid(kSize, kSize, {255, 255, 255, 255}));
+    auto back = Sprite::createWithTexture(solidTexture(kSize, kSize, {255, 255, 255, 255}));
     back->setAnchorPoint({0, 0});
     scene->addChild(back, 0);
     // A white pixel at a quarter alpha, premultiplied: (64, 64, 64, 64).
-    auto edge = Sprite::createWithTexture(solid(16, 16, {64, 64, 64, 64}, true));
+    auto edge = Sprite::createWithTexture(solidTexture(16, 16, {64, 64, 64, 64}, true));
     edge->setPosition(32, 32);
     scene->addChild(edge, 1);
     // White over white stays white; a straight-alpha reading would darken it to ~207.

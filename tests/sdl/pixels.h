@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/backend/renderer.h"
+#include "engine/texture.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -40,6 +41,19 @@ inline Quad rectQuad(float x0, float y0, float x1, float y1, Color4 color = {})
     q.v[2] = {x1, y0, 1, 0, color}; // top-right
     q.v[3] = {x0, y0, 0, 0, color}; // top-left
     return q;
+}
+
+// A w x h texture of one colour.
+inline Ref<Texture> solidTexture(int w, int h, Rgba c, bool premultiplied = false)
+{
+    std::vector<uint8_t> px(size_t(w) * size_t(h) * 4);
+    for (size_t i = 0; i < px.size(); i += 4) {
+        px[i] = uint8_t(c.r);
+        px[i + 1] = uint8_t(c.g);
+        px[i + 2] = uint8_t(c.b);
+        px[i + 3] = uint8_t(c.a);
+    }
+    return Texture::create(w, h, std::move(px), premultiplied);
 }
 
 } // namespace pilo::test

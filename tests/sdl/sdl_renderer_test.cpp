@@ -12,6 +12,7 @@ using test::near;
 using test::pixelAt;
 using test::rectQuad;
 using test::Rgba;
+using test::solidTexture;
 
 constexpr Color4 kBlack{0, 0, 0, 255};
 constexpr Color4 kWhite{255, 255, 255, 255};
@@ -20,15 +21,6 @@ using SdlRendererTest = test::RenderFixture;
 INSTANTIATE_TEST_SUITE_P(Surfaces, SdlRendererTest,
                          ::testing::Values(test::DrawSurface::Offscreen, test::DrawSurface::Window),
                          test::surfaceName);
-
-Ref<Texture> solidTexture(int w, int h, Rgba c, bool premultiplied)
-{
-    std::vector<uint8_t> rgba;
-    for (int i = 0; i < w * h; ++i) {
-        rgba.insert(rgba.end(), {uint8_t(c.r), uint8_t(c.g), uint8_t(c.b), uint8_t(c.a)});
-    }
-    return Texture::create(w, h, std::move(rgba), premultiplied);
-}
 
 TEST_P(SdlRendererTest, SolidQuadCoversExactlyItsPixels)
 {
