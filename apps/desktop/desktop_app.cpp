@@ -217,8 +217,10 @@ void DesktopApp::loop()
 {
     using Clock = std::chrono::steady_clock;
     const double interval = Director::instance().animationInterval();
-    auto last = Clock::now();
-    auto nextFrame = last;
+    // The first frame counts one interval, so it runs a tick and shows something.
+    auto last = Clock::now() - std::chrono::duration_cast<Clock::duration>(
+                                   std::chrono::duration<double>(interval));
+    auto nextFrame = Clock::now();
     while (!quit_) {
         if (!pumpEvents()) {
             break;
