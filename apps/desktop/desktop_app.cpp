@@ -245,6 +245,9 @@ void DesktopApp::loop()
 void DesktopApp::frame(float dt)
 {
     fakeClockMs_ += double(dt) * 1000.0;
+    if (focusShown_) {
+        showFocus();
+    }
     if (autoplay_) {
         autoplay_->tick();
     }
@@ -276,12 +279,14 @@ bool DesktopApp::pumpEvents()
             }
             break;
         case SDL_MOUSEBUTTONDOWN:
+            pointerUsed();
             if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
                 mouseDown_ = true;
                 d.handleTouch(Phase::Began, 0, float(e.button.x), float(e.button.y));
             }
             break;
         case SDL_MOUSEMOTION:
+            pointerUsed();
             if (e.motion.which != SDL_TOUCH_MOUSEID && mouseDown_) {
                 d.handleTouch(Phase::Moved, 0, float(e.motion.x), float(e.motion.y));
             }
@@ -296,6 +301,7 @@ bool DesktopApp::pumpEvents()
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
+            pointerUsed();
             const Phase p = e.type == SDL_FINGERDOWN ? Phase::Began
                             : e.type == SDL_FINGERUP ? Phase::Ended
                                                      : Phase::Moved;
@@ -367,8 +373,19 @@ void DesktopApp::keyEvent(const std::string& name, bool down, bool repeat)
         }
         return;
     }
+    if (down && isFocusKey(name)) {
+        focusShown_ = true;
+    }
     if (!repeat) {
         handleGameKey(name, down);
+    }
+}
+
+void DesktopApp::pointerUsed()
+{
+    if (focusShown_) {
+        focusShown_ = false;
+        hideFocus();
     }
 }
 
@@ -399,13 +416,16 @@ void DesktopApp::runScript()
             scriptWait_ = c.frames;
             break;
         case K::Tap:
+            pointerUsed();
             d.handleTouchInPoints(Phase::Began, 0, runningScreenPoint(c.x, c.y));
             d.handleTouchInPoints(Phase::Ended, 0, runningScreenPoint(c.x, c.y));
             break;
         case K::Down:
+            pointerUsed();
             d.handleTouchInPoints(Phase::Began, 0, runningScreenPoint(c.x, c.y));
             break;
         case K::Move:
+            pointerUsed();
             d.handleTouchInPoints(Phase::Moved, 0, runningScreenPoint(c.x, c.y));
             break;
         case K::Up:

@@ -38,6 +38,8 @@ private:
     bool writeScreenshot(const std::string& path);
     void keyEvent(const std::string& name, bool down, bool repeat);
     void resize(int w, int h);
+    // The mouse or a finger hides the keyboard focus until the next focus key.
+    void pointerUsed();
     void openController(int deviceIndex);
     void closeController(int instanceId);
 
@@ -51,6 +53,7 @@ private:
     long frameCount_ = 0;
     double fakeClockMs_ = 0;
     bool mouseDown_ = false;
+    bool focusShown_ = true;
     bool backgrounded_ = false;
     bool quit_ = false;
     int exitStatus_ = 0;

@@ -1,6 +1,7 @@
 #include "key_input.h"
 
 #include "common/common.h"
+#include "common/focus_ring.h"
 #include "common/running_screen.h"
 #include "engine/director.h"
 #include "play/play_layer.h"
@@ -9,34 +10,85 @@
 #include "screens/stage_select.h"
 
 #include <SDL.h>
+#include <optional>
 
 namespace pilo::desktop {
 namespace {
 
+bool isBack(const std::string& name)
+{
+    return name == "escape" || name == "backspace" || name == "pad_b";
+}
+
+bool isPress(const std::string& name)
+{
+    return name == "return" || name == "space" || name == "pad_a";
+}
+
+std::optional<focus::Direction> directionOf(const std::string& name)
+{
+    using D = focus::Direction;
+    if (name == "up") {
+        return D::Up;
+    }
+    if (name == "down") {
+        return D::Down;
+    }
+    if (name == "left") {
+        return D::Left;
+    }
+    if (name == "right") {
+        return D::Right;
+    }
+    return std::nullopt;
+}
+
+// Arrows move the focus and the press keys press it; true when the key was one of them.
+bool menuKey(Common& screen, const std::string& name)
+{
+    if (auto direction = directionOf(name)) {
+        focus::move(screen, *direction);
+        return true;
+    }
+    if (isPress(name)) {
+        focus::ensure(screen);
+        focus::press(screen);
+        return true;
+    }
+    return false;
+}
+
+bool panelUp()
+{
+    const GameStatus* st = GameStatus::sharedInstance();
+    return st->paused || st->playEnded;
+}
+
 void playKey(PlayLayer& p, const std::string& name, bool down)
 {
     GameStatus* st = GameStatus::sharedInstance();
-    const bool panelUp = st->paused || st->playEnded;
-    if (name == "escape" || name == "backspace") {
+    // B turns the block in play and is a back key only on the panels.
+    const bool back = isBack(name) && (name != "pad_b" || panelUp());
+    if (back || name == "p") {
         if (!down) {
             return;
         }
         if (st->paused) {
             p.selDoResume();
         } else if (st->playEnded) {
-            p.selQuitGame();
+            // P leaves the result panel up: only a back key quits from it.
+            if (name != "p") {
+                p.selQuitGame();
+            }
         } else {
             p.selPauseMenu();
         }
         return;
     }
-    if (name == "p") {
-        if (down && !panelUp) {
-            p.selPauseMenu();
+    if (panelUp()) {
+        if (down) {
+            menuKey(p, name);
         }
-        return;
-    }
-    if (panelUp) {
         return;
     }
     if (name == "left" || name == "right") {
@@ -52,11 +104,11 @@ void playKey(PlayLayer& p, const std::string& name, bool down)
         down ? p.onTouchingDropBt() : p.offTouchingDropBt();
     } else if (!down) {
         return;
-    } else if (name == "space" || name == "return") {
+    } else if (name == "space" || name == "return" || name == "pad_a") {
         p.blockFall();
-    } else if (name == "up" || name == "x" || name == "z") {
+    } else if (name == "up" || name == "x" || name == "z" || name == "pad_b") {
         p.blockRotate();
-    } else if (name == "c" || name == "shift") {
+    } else if (name == "c" || name == "shift" || name == "pad_x" || name == "pad_y") {
         if (st->playing) {
             p.currentBlockHold();
         }
@@ -114,13 +166,15 @@ std::string keyNameForButton(int button)
     case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
         return "down";
     case SDL_CONTROLLER_BUTTON_DPAD_UP:
-    case SDL_CONTROLLER_BUTTON_B:
         return "up";
     case SDL_CONTROLLER_BUTTON_A:
-        return "space";
+        return "pad_a";
+    case SDL_CONTROLLER_BUTTON_B:
+        return "pad_b";
     case SDL_CONTROLLER_BUTTON_X:
+        return "pad_x";
     case SDL_CONTROLLER_BUTTON_Y:
-        return "c";
+        return "pad_y";
     case SDL_CONTROLLER_BUTTON_START:
         return "p";
     case SDL_CONTROLLER_BUTTON_BACK:
@@ -140,7 +194,10 @@ void handleGameKey(const std::string& name, bool down)
         playKey(*play, name, down);
         return;
     }
-    if (!down || (name != "escape" && name != "backspace")) {
+    if (!down) {
+        return;
+    }
+    if (menuKey(*screen, name) || !isBack(name)) {
         return;
     }
     if (auto* stages = dynamic_cast<GameAction*>(screen)) {
@@ -149,6 +206,31 @@ void handleGameKey(const std::string& name, bool down)
         options->moveToMenuScene();
     } else if (auto* help = dynamic_cast<Help*>(screen)) {
         help->moveToMenuScene();
+    }
+}
+
+bool isFocusKey(const std::string& name)
+{
+    return directionOf(name) || isPress(name) || isBack(name);
+}
+
+void showFocus()
+{
+    Common* screen = runningScreen();
+    if (!screen) {
+        return;
+    }
+    // In play the arrows steer the block; only the panels take the focus there.
+    if (dynamic_cast<PlayLayer*>(screen) && !panelUp()) {
+        return;
+    }
+    focus::ensure(*screen);
+}
+
+void hideFocus()
+{
+    if (Common* screen = runningScreen()) {
+        focus::hide(screen);
     }
 }
 

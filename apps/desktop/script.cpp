@@ -9,9 +9,9 @@
 namespace pilo::desktop {
 namespace {
 
-constexpr std::array kKeyNames = {"left",   "right",  "up", "down", "space",
-                                  "escape", "return", "x",  "c",    "p",
-                                  "z",      "shift",  "f3", "f11",  "backspace"};
+constexpr std::array kKeyNames = {
+    "left", "right", "up", "down", "space",     "escape", "return", "x",     "c",    "p",
+    "z",    "shift", "f3", "f11",  "backspace", "pad_a",  "pad_b",  "pad_x", "pad_y"};
 
 std::string lower(std::string s)
 {
@@ -82,8 +82,10 @@ std::optional<std::vector<ScriptCommand>> parseScript(const std::string& source,
                      : verb == "keydown" ? ScriptCommand::Kind::KeyDown
                                          : ScriptCommand::Kind::KeyUp;
             if (w.size() != 2 || !isKnownKeyName(lower(w[1]))) {
-                return fail(verb + " takes one key name (left, right, up, down, space, escape, "
-                                   "return, x, c, p, z, shift, f11, backspace)");
+                return fail(
+                    verb +
+                    " takes one key name (left, right, up, down, space, escape, "
+                    "return, x, c, p, z, shift, f11, backspace, pad_a, pad_b, pad_x, pad_y)");
             }
             c.text = lower(w[1]);
         } else if (verb == "screenshot") {
