@@ -1,0 +1,111 @@
+// Runs the desktop program headless on scripts of keys alone, as a player without a
+// mouse would play it: from the menu into classic, paused and resumed with P, on to
+// the game's end.
+#include "engine/resources/image.h"
+#include "engine/resources/settings_store.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+namespace pilo::desktop {
+namespace {
+namespace fs = std::filesystem;
+
+class KeyboardPlay : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir_ = fs::temp_directory_path() / ("pilo-keys-" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override
+    {
+        SettingsStore::instance().close();
+        fs::remove_all(dir_);
+    }
+
+    // Runs the script to its end and returns the exit status.
+    int run(const std::string& name, const std::string& script, long frames)
+    {
+        std::ofstream(dir_ / (name + ".txt")) << script;
+        const std::string command =
+            std::string(PILO_PROGRAM) + " --headless --frames " + std::to_string(frames) +
+            " --data-dir " + (dir_ / name).string() + " --script " +
+            (dir_ / (name + ".txt")).string() + " 2>" + (dir_ / (name + ".log")).string();
+        return std::system(command.c_str());
+    }
+
+    int stored(const std::string& name, const std::string& key)
+    {
+        auto& store = SettingsStore::instance();
+        store.close();
+        store.setPath((dir_ / name / "settings.sqlite").string());
+        return store.getIntegerForKey(key, -1);
+    }
+
+    // From the menu: return presses CLASSIC, where the focus starts.
+    static std::string startClassic() { return "wait 260\nkey return\nwait 200\n"; }
+    static std::string hardDrops(const std::string& key, int count)
+    {
+        std::ostringstream s;
+        for (int i = 0; i < count; ++i) {
+            s << "key " << key << "\nwait 20\n";
+        }
+        return s.str();
+    }
+
+    static double meanBrightness(const fs::path& png)
+    {
+        std::ifstream in(png, std::ios::binary);
+        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+        const auto image = decodeImage(bytes, png.string());
+        EXPECT_TRUE(image) << png;
+        if (!image || image->rgba.empty()) {
+            return 0;
+        }
+        double sum = 0;
+        for (size_t i = 0; i + 3 < image->rgba.size(); i += 4) {
+            sum += (image->rgba[i] + image->rgba[i + 1] + image->rgba[i + 2]) / 3.0;
+        }
+        return sum / double(image->rgba.size() / 4);
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(KeyboardPlay, ClassicFromTheMenuPausedAndResumedWithPEndsWithAStoredScore)
+{
+    const std::string script =
+        startClassic() + "key p\nwait 30\nkey p\nwait 60\n" + hardDrops("space", 40) + "wait 120\n";
+    ASSERT_EQ(run("classic", script, 2000), 0);
+    // Left paused, the game would never have ended and no best score would be kept.
+    EXPECT_GT(stored("classic", "BestScore"), 0);
+}
+
+TEST_F(KeyboardPlay, PShowsThePausePanelAndASecondPTakesItAway)
+{
+    const fs::path paused = dir_ / "paused.png", resumed = dir_ / "resumed.png";
+    const std::string script = startClassic() + "key p\nwait 30\nscreenshot " + paused.string() +
+                               "\nkey p\nwait 30\nscreenshot " + resumed.string() + "\n";
+    ASSERT_EQ(run("toggle", script, 600), 0);
+    // The panel dims the whole screen behind it.
+    EXPECT_LT(meanBrightness(paused) + 20, meanBrightness(resumed));
+}
+
+TEST_F(KeyboardPlay, TheGamePadAloneStartsAndPlaysClassic)
+{
+    const std::string script = "wait 260\nkey pad_a\nwait 200\nkey p\nwait 30\nkey p\nwait 60\n" +
+                               hardDrops("pad_a", 40) + "wait 120\n";
+    ASSERT_EQ(run("pad", script, 2000), 0);
+    EXPECT_GT(stored("pad", "BestScore"), 0);
+}
+
+} // namespace
+} // namespace pilo::desktop
