@@ -21,6 +21,7 @@ public:
     void showRanking(int board) override;
     void setRanking(int board, int score) override;
     std::string className() const override { return {}; }
+    bool isDesktop() const override { return true; }
 
     // Whether an address may be given to the opener: http or https only.
     static bool isOpenableUrl(const std::string& url);
