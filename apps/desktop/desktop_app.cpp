@@ -245,8 +245,9 @@ void DesktopApp::loop()
 void DesktopApp::frame(float dt)
 {
     fakeClockMs_ += double(dt) * 1000.0;
+    keys_.tick(dt);
     if (focusShown_) {
-        showFocus();
+        KeyInput::showFocus();
     }
     if (autoplay_) {
         autoplay_->tick();
@@ -349,9 +350,7 @@ void DesktopApp::openController(int deviceIndex)
 void DesktopApp::closeController(int instanceId)
 {
     // An unplugged pad releases whatever it held down, so no button stays pressed.
-    for (const char* key : {"left", "right", "down"}) {
-        handleGameKey(key, false);
-    }
+    keys_.releaseAll();
     if (SDL_GameController* c = SDL_GameControllerFromInstanceID(instanceId)) {
         SDL_GameControllerClose(c);
     }
@@ -377,7 +376,7 @@ void DesktopApp::keyEvent(const std::string& name, bool down, bool repeat)
         focusShown_ = true;
     }
     if (!repeat) {
-        handleGameKey(name, down);
+        keys_.key(name, down);
     }
 }
 
@@ -385,7 +384,7 @@ void DesktopApp::pointerUsed()
 {
     if (focusShown_) {
         focusShown_ = false;
-        hideFocus();
+        KeyInput::hideFocus();
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "key_input.h"
 #include "options.h"
 #include "script.h"
 
@@ -54,6 +55,7 @@ private:
     double fakeClockMs_ = 0;
     bool mouseDown_ = false;
     bool focusShown_ = true;
+    KeyInput keys_;
     bool backgrounded_ = false;
     bool quit_ = false;
     int exitStatus_ = 0;

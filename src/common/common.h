@@ -46,6 +46,8 @@ public:
     void spriteFadeIn(Node* node);
     void playEffect(const std::string& name);
     void playBackground(const std::string& name, bool loop);
+    // The effect and music levels: the desktop player's, full elsewhere.
+    static void applyVolumes();
 
     // --- routes and debounce
     bool isAvailable = true;

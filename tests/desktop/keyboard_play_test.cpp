@@ -1,6 +1,7 @@
 // Runs the desktop program headless on scripts of keys alone, as a player without a
 // mouse would play it: from the menu into classic, paused and resumed with P, on to
 // the game's end.
+#include "common/desktop_settings.h"
 #include "engine/resources/image.h"
 #include "engine/resources/settings_store.h"
 
@@ -105,6 +106,29 @@ TEST_F(KeyboardPlay, TheGamePadAloneStartsAndPlaysClassic)
                                hardDrops("pad_a", 40) + "wait 120\n";
     ASSERT_EQ(run("pad", script, 2000), 0);
     EXPECT_GT(stored("pad", "BestScore"), 0);
+}
+
+TEST_F(KeyboardPlay, HardDropRebound)
+{
+    // Bound to K, hard drop ends the game; space, now unbound, drops nothing.
+    for (const char* name : {"k", "space"}) {
+        SCOPED_TRACE(name);
+        DesktopSettings settings;
+        settings.bind(KeyAction::HardDrop, "k");
+        auto& store = SettingsStore::instance();
+        store.close();
+        fs::create_directories(dir_ / name);
+        store.setPath((dir_ / name / "settings.sqlite").string());
+        settings.save(store);
+        store.close();
+        const std::string script = startClassic() + hardDrops(name, 40) + "wait 120\n";
+        ASSERT_EQ(run(name, script, 1400), 0);
+        if (std::string(name) == "k") {
+            EXPECT_GT(stored(name, "BestScore"), 0);
+        } else {
+            EXPECT_EQ(stored(name, "BestScore"), -1);
+        }
+    }
 }
 
 } // namespace
