@@ -56,6 +56,8 @@ public:
     void goAction();
     void goHelp();
     void goOption();
+    void goKeySettings();
+    void goBestScores();
     void replaceFadeScene(Node* sender, void* data);
     // Once the fade into `incoming` has ended and the screen it left is gone, drops the
     // cached pictures and frames nothing shows any more. For the menu only: other

@@ -176,6 +176,17 @@ void hide(Node* root)
     }
 }
 
+bool focusOn(Common& screen, Node* node)
+{
+    const auto entries = entriesOf(screen);
+    if (std::none_of(entries.begin(), entries.end(),
+                     [&](const Entry& e) { return e.node == node; })) {
+        return false;
+    }
+    putFrameOn(screen, node);
+    return true;
+}
+
 bool move(Common& screen, Direction direction)
 {
     const auto entries = entriesOf(screen);

@@ -42,6 +42,8 @@ Node* focusedNode(Node* root);
 // Puts the frame on the first entry when no shown entry has it.
 void ensure(Common& screen);
 void hide(Node* root);
+// Puts the frame on `node` when it is one of the screen's entries.
+bool focusOn(Common& screen, Node* node);
 // Moves to the nearest entry that way; false when there is none.
 bool move(Common& screen, Direction direction);
 // Presses the focused entry; false when nothing is focused.

@@ -10,7 +10,7 @@ Ref<Node> keyCap(const Common& screen, const std::string& keyName)
     return Sprite::create(screen.addImageSuffix("key_" + keyName + ".png"));
 }
 
-Ref<Node> pictureRow(std::initializer_list<Ref<Node>> pictures, float gap)
+Ref<Node> pictureRow(const std::vector<Ref<Node>>& pictures, float gap)
 {
     auto row = Node::create();
     float x = 0, height = 0;

@@ -3,6 +3,7 @@
 #include "engine/node.h"
 
 #include <string>
+#include <vector>
 
 namespace pilo {
 
@@ -13,6 +14,6 @@ class Common;
 Ref<Node> keyCap(const Common& screen, const std::string& keyName);
 
 // A row of pictures side by side with a gap, centred on its position.
-Ref<Node> pictureRow(std::initializer_list<Ref<Node>> pictures, float gap);
+Ref<Node> pictureRow(const std::vector<Ref<Node>>& pictures, float gap);
 
 } // namespace pilo

@@ -3,6 +3,7 @@
 #include "common/screen_registry.h"
 #include "play/play_layer.h"
 #include "screens/help_screen.h"
+#include "screens/key_settings_screen.h"
 #include "screens/menu_screen.h"
 #include "screens/options_screen.h"
 #include "screens/splash.h"
@@ -18,6 +19,7 @@ void registerAllScreens()
     registerScreen(ScreenId::StageSelect, &GameAction::scene);
     registerScreen(ScreenId::Help, &Help::scene);
     registerScreen(ScreenId::Option, &Option::scene);
+    registerScreen(ScreenId::KeySettings, &KeySettings::scene);
 }
 
 } // namespace pilo

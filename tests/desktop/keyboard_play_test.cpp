@@ -5,6 +5,7 @@
 #include "engine/resources/image.h"
 #include "engine/resources/settings_store.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -129,6 +130,24 @@ TEST_F(KeyboardPlay, HardDropRebound)
             EXPECT_EQ(stored(name, "BestScore"), -1);
         }
     }
+}
+
+TEST_F(KeyboardPlay, HardDropReboundOnTheKeysPageByKeysAlone)
+{
+    const std::string toKeysPage = "wait 260\n"
+                                   "key down\nkey down\nkey down\nkey down\nkey down\n"
+                                   "key return\nwait 100\n"          // options
+                                   "key down\nkey down\nkey right\n" // its keys button
+                                   "key return\nwait 100\n";
+    const std::string rebind = "key down\nkey down\nkey down\nkey return\nkey k\n";
+    const std::string backToMenu = "key escape\nwait 100\nkey escape\nwait 100\n";
+    const std::string script = toKeysPage + rebind + backToMenu + "key return\nwait 200\n" +
+                               hardDrops("k", 40) + "wait 120\n";
+    ASSERT_EQ(run("page", script, 2200), 0);
+    const auto& names = bindableKeyNames();
+    const auto k = std::find(names.begin(), names.end(), "k") - names.begin();
+    EXPECT_EQ(stored("page", storedKeyName(KeyAction::HardDrop)), int(k));
+    EXPECT_GT(stored("page", "BestScore"), 0);
 }
 
 } // namespace

@@ -97,3 +97,67 @@ def build(out):
                 ui.round_button(40, st.hexc('3d8bff'), 'gamepad', pressed=pressed, icon_scale=0.6))
     for lang, resume in (('en', 'RESUME'), ('kr', '계속하기')):
         out.pic('hint_resume_%s.png' % lang, even(ui.label(resume, 9, st.WHITE, 1.6, st.INK, shadow=False)))
+    build_settings(out)
+
+
+# ---------------------------------------------------------------- the desktop settings page
+
+VALUES = [
+    ('REPEAT DELAY', '반복 시작'),
+    ('REPEAT EVERY', '반복 간격'),
+    ('SOFT DROP STEP', '천천히 내리기 간격'),
+    ('MUSIC VOLUME', '배경음악 크기'),
+    ('EFFECT VOLUME', '효과음 크기'),
+]
+SET_TOP, SET_STEP = 404, 26   # base units; the game lays its rows on the same lines
+
+
+def settings_page(w, h, kr):
+    scr = st.Screen(w, h)
+    ui.sky(scr, [(0, st.hexc('5a8cff')), (0.6, st.hexc('9fd0ff')), (1, st.hexc('e8f4ff'))], 51, clouds=8)
+    ui.draw_hills(scr, [(110, st.hexc('b8e8ff'), 10, 2.2)], 52)
+    rows = ACTIONS + VALUES
+    bottom = SET_TOP - SET_STEP * (len(rows) - 1)
+    ui.card(w, h, scr.box(14, bottom - 16, 306, SET_TOP + 16), r=14 * S, ow=2 * S, shadow_size=2.5, out=scr.img)
+    font = st.font('round', 9.5 * S)
+    for i, (en, ko) in enumerate(rows):
+        y = SET_TOP - i * SET_STEP
+        t = st.simple_text(ko if kr else en, font, st.hexc('3b3566'))
+        scr.put(st.fit(t, 140 * S, 14 * S), 26, y, 0.0, 0.5)
+        if i:
+            line = st.rrect_mask(w, h, scr.box(22, y + SET_STEP / 2.0, 298, y + SET_STEP / 2.0 - 1), 0)
+            st.paint(scr.img, line, st.hexc('c9d3f2') if i != len(ACTIONS) else st.hexc('8e9ad8'))
+    rib = ui.ribbon(210, 42, st.hexc('9b5cff'), ui.label('키와 소리' if kr else 'KEYS & SOUND', 17,
+                                                          spacing=0 if kr else 1))
+    scr.put(rib, 160, 452)
+    return scr.img
+
+
+def digit(ch):
+    return even(ui.label(ch, 11, st.INK, 0.01, st.WHITE, shadow=False))
+
+
+def step_button(direction, pressed):
+    return ui.round_button(18, st.hexc('ff9a1f'), direction, pressed=pressed, icon_scale=0.55, pad_u=2)
+
+
+def build_settings(out):
+    out.pic('desktop_settings_en.jpg', settings_page(640, 1200, False))
+    out.pic('desktop_settings_kr.jpg', settings_page(640, 1200, True))
+    out.single('desktop_settings_en-ipad.jpg', settings_page(800, 960, False))
+    out.single('desktop_settings_kr-ipad.jpg', settings_page(800, 960, True))
+    for ch in string.digits:
+        out.pic('num_%s.png' % ch, digit(ch))
+    out.pic('unit_ms.png', digit('ms'))
+    out.pic('unit_pct.png', digit('%'))
+    for name, direction in (('minus', 'left'), ('plus', 'right')):
+        out.pic('value_%s.png' % name, step_button(direction, False))
+        out.pic('value_%s_on.png' % name, step_button(direction, True))
+    for lang, text in (('en', 'PRESS A KEY'), ('kr', '키를 누르세요')):
+        lab = ui.label(text, 9, st.WHITE, 1.6, st.INK, shadow=False)
+        W, H = int(lab.width + 16 * S) // 2 * 2, (CAP_H + 4) * S
+        img = st.canvas(W, H)
+        m = st.rrect_mask(W, H, (1 * S, 1 * S, W - 1 * S, H - 3 * S), 5 * S)
+        st.paint(img, m, st.hexc('ff5f8f'))
+        st.place(img, lab, W / 2.0, H / 2.0 - 1 * S)
+        out.pic('key_wait_%s.png' % lang, img)
