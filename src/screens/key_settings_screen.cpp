@@ -55,10 +55,11 @@ bool KeySettings::init()
     }
     settings_ = DesktopSettings::load(SettingsStore::instance());
     const bool korean = getLocale() == 1;
-    const std::string page = korean ? "desktop_settings_kr" : "desktop_settings_en";
-    bgSprite = screens::addSprite(
-        designNode, Sprite::create(addImageSuffix(page + (isIpad ? "-ipad.jpg" : ".jpg"))),
-        base(160, 240), 0);
+    const char* page = korean
+                           ? (isIpad ? "desktop_settings_kr-ipad.jpg" : "desktop_settings_kr.jpg")
+                           : (isIpad ? "desktop_settings_en-ipad.jpg" : "desktop_settings_en.jpg");
+    bgSprite =
+        screens::addSprite(designNode, Sprite::create(addImageSuffix(page)), base(160, 240), 0);
     if (auto bottom = getBottomSprite()) {
         visibleNode->addChild(bottom, 0);
     }

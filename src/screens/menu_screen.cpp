@@ -135,6 +135,14 @@ void MainMenu::createMenuItem()
             addImageSuffix(korean ? b.pressedKr : b.pressed),
             [this, handler](Object*) { (this->*handler)(); },
             base(160, isTallScreen ? b.tallY : b.y));
+        if (item && handler == &MainMenu::moveToMoreGames && isDesktopHost()) {
+            // Nothing to open on the desktop: shown, but plainly out of use.
+            item->setEnabled(false);
+            if (Sprite* picture = item->normalImage()) {
+                picture->setColor({140, 140, 150});
+                picture->setOpacity(150);
+            }
+        }
         if (item) {
             main->addItem(item);
         }
@@ -287,6 +295,11 @@ void MainMenu::moveToHighScore()
         return;
     }
     playEffect(kClick);
+    // The desktop has no leaderboard host: it shows its own best scores.
+    if (isDesktopHost()) {
+        goBestScores();
+        return;
+    }
     java_showRanking(0);
 }
 

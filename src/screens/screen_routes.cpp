@@ -2,6 +2,7 @@
 
 #include "common/screen_registry.h"
 #include "play/play_layer.h"
+#include "screens/best_scores_screen.h"
 #include "screens/help_screen.h"
 #include "screens/key_settings_screen.h"
 #include "screens/menu_screen.h"
@@ -20,6 +21,7 @@ void registerAllScreens()
     registerScreen(ScreenId::Help, &Help::scene);
     registerScreen(ScreenId::Option, &Option::scene);
     registerScreen(ScreenId::KeySettings, &KeySettings::scene);
+    registerScreen(ScreenId::BestScores, &BestScores::scene);
 }
 
 } // namespace pilo

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <unistd.h>
 
 namespace pilo::desktop {
@@ -77,6 +78,25 @@ protected:
             sum += (image->rgba[i] + image->rgba[i + 1] + image->rgba[i + 2]) / 3.0;
         }
         return sum / double(image->rgba.size() / 4);
+    }
+
+    static std::tuple<double, double, double> meanColourOfTopRows(const fs::path& png)
+    {
+        std::ifstream in(png, std::ios::binary);
+        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+        const auto image = decodeImage(bytes, png.string());
+        EXPECT_TRUE(image) << png;
+        if (!image || image->width <= 0) {
+            return {0, 0, 0};
+        }
+        double sum[3] = {0, 0, 0};
+        const size_t count = size_t(image->width) * 20;
+        for (size_t i = 0; i < count; ++i) {
+            for (int c = 0; c < 3; ++c) {
+                sum[c] += image->rgba[i * 4 + size_t(c)];
+            }
+        }
+        return {sum[0] / double(count), sum[1] / double(count), sum[2] / double(count)};
     }
 
     fs::path dir_;
@@ -148,6 +168,33 @@ TEST_F(KeyboardPlay, HardDropReboundOnTheKeysPageByKeysAlone)
     const auto k = std::find(names.begin(), names.end(), "k") - names.begin();
     EXPECT_EQ(stored("page", storedKeyName(KeyAction::HardDrop)), int(k));
     EXPECT_GT(stored("page", "BestScore"), 0);
+}
+
+TEST_F(KeyboardPlay, AFinishedGameIsOnTheBestScoresScreen)
+{
+    // Hard drop on K, which does nothing on the result panel, so the game ends once.
+    DesktopSettings settings;
+    settings.bind(KeyAction::HardDrop, "k");
+    auto& store = SettingsStore::instance();
+    store.close();
+    fs::create_directories(dir_ / "scores");
+    store.setPath((dir_ / "scores" / "settings.sqlite").string());
+    settings.save(store);
+    store.close();
+    const fs::path shot = dir_ / "scores.png";
+    const std::string script = startClassic() + hardDrops("k", 40) +
+                               "wait 120\nkey escape\nwait 100\n" // the result panel's home
+                               "key down\nkey down\nkey return\n" // HIGH SCORE
+                               "wait 100\nscreenshot " +
+                               shot.string() + "\n";
+    ASSERT_EQ(run("scores", script, 2200), 0);
+    const int best = stored("scores", "BestScore");
+    EXPECT_GT(best, 0);
+    EXPECT_EQ(stored("scores", "DESKTOP_TOP_SCORE_1"), best);
+    EXPECT_GT(stored("scores", "DESKTOP_TOP_DATE_1"), 20000000);
+    // The best-scores page has a warm sky; the menu's is blue.
+    const auto [r, g, b] = meanColourOfTopRows(shot);
+    EXPECT_GT(r, b + 40) << "not the best-scores screen";
 }
 
 } // namespace
