@@ -14,6 +14,7 @@
 #include "engine/log.h"
 #include "engine/resources/file_utils.h"
 #include "engine/resources/settings_store.h"
+#include "full_screen.h"
 #include "host/desktop_host_services.h"
 #include "host/host_lifecycle.h"
 #include "key_input.h"
@@ -129,15 +130,17 @@ bool DesktopApp::setUpVideo()
         return false;
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE;
-    if (options_.fullscreen) {
-        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    }
     window_ = SDL_CreateWindow("Pilo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                options_.width, options_.height, flags);
     if (!window_) {
         std::fprintf(stderr, "pilo: no display to open a window on (%s); try --headless\n",
                      SDL_GetError());
         return false;
+    }
+    fullScreen_ = std::make_unique<FullScreen>(window_);
+    if (options_.fullscreen) {
+        fullScreen_->set(true);
+        SDL_PumpEvents();
     }
     SDL_GetWindowSize(window_, &options_.width, &options_.height);
     return true;
@@ -287,7 +290,10 @@ bool DesktopApp::pumpEvents()
             }
             break;
         case SDL_MOUSEMOTION:
-            pointerUsed();
+            // The pointer found inside a new window is no move of the player's.
+            if (e.motion.xrel != 0 || e.motion.yrel != 0) {
+                pointerUsed();
+            }
             if (e.motion.which != SDL_TOUCH_MOUSEID && mouseDown_) {
                 d.handleTouch(Phase::Moved, 0, float(e.motion.x), float(e.motion.y));
             }
@@ -366,9 +372,8 @@ void DesktopApp::keyEvent(const std::string& name, bool down, bool repeat)
         return;
     }
     if (name == "f11") {
-        if (down && !repeat && window_) {
-            const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-            SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        if (down && !repeat && fullScreen_) {
+            fullScreen_->toggle();
         }
         return;
     }

@@ -17,6 +17,7 @@ class SdlRenderer;
 namespace pilo::desktop {
 
 class AutoplayDriver;
+class FullScreen;
 
 // The desktop program: a window (or an off-screen surface), the frame loop, input and
 // the scripted run. run() returns the process exit status.
@@ -46,6 +47,7 @@ private:
 
     Options options_;
     std::unique_ptr<AutoplayDriver> autoplay_;
+    std::unique_ptr<FullScreen> fullScreen_;
     std::vector<ScriptCommand> script_;
     size_t scriptPos_ = 0;
     long scriptWait_ = 0;
