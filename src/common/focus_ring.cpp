@@ -29,7 +29,7 @@ bool shownUpTo(const Node* node, const Node* root)
     return true;
 }
 
-void collectMenus(Node* node, Node* root, std::vector<Entry>& out)
+void collectMenus(Node* node, std::vector<Entry>& out)
 {
     if (!node->isVisible()) {
         return;
@@ -45,7 +45,7 @@ void collectMenus(Node* node, Node* root, std::vector<Entry>& out)
         return;
     }
     for (const auto& child : node->children()) {
-        collectMenus(child.get(), root, out);
+        collectMenus(child.get(), out);
     }
 }
 
@@ -122,7 +122,7 @@ std::vector<Entry> menuEntries(Node* root)
     if (!root) {
         return out;
     }
-    collectMenus(root, root, out);
+    collectMenus(root, out);
     // Rows by their centre; a few units of slack keep a row together.
     constexpr float kRowSlack = 4;
     std::stable_sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) {
