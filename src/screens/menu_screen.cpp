@@ -243,6 +243,21 @@ void MainMenu::callbackBanner(Node* node)
     }
 }
 
+std::vector<focus::Entry> MainMenu::focusEntries()
+{
+    std::vector<focus::Entry> entries;
+    if (Node* picture = designNode ? designNode->getChildByTag(banner::kBannerTag) : nullptr) {
+        if (Node* close = picture->getChildByTag(banner::kCloseTag)) {
+            entries.push_back({close, [this, close] { callbackBanner(close); }});
+        }
+        entries.push_back({picture, [this, picture] { callbackBanner(picture); }});
+    }
+    for (auto& e : focus::menuEntries(this)) {
+        entries.push_back(std::move(e));
+    }
+    return entries;
+}
+
 void MainMenu::callbackNetwork(Node*, HttpResponse* response)
 {
     // The new record waits for the next banner; none is shown now.

@@ -2,10 +2,12 @@
 // what a press does, and that it never rests on a button that cannot be pressed.
 #include "common/focus_ring.h"
 #include "engine/menu.h"
+#include "engine/resources/file_utils.h"
 #include "screen_fixture.h"
 #include "screens/help_screen.h"
 #include "screens/menu_screen.h"
 #include "screens/options_screen.h"
+#include "screens/promotion_banner.h"
 #include "screens/stage_select.h"
 
 namespace pilo::testing::screens {
@@ -71,6 +73,23 @@ TEST_F(FocusRingTest, MainMenuRunsDownTheLargeButtonsThenTheCornerPair)
     EXPECT_EQ(focus::focusedNode(m), expected[4]);
     EXPECT_FALSE(focus::move(*m, Direction::Left));
     EXPECT_FALSE(focus::move(*m, Direction::Down));
+}
+
+TEST_F(FocusRingTest, APromotionBannerTakesTheFocusFirstAndItsCloseButtonClosesIt)
+{
+    boot();
+    GameStatus::sharedInstance()->promotion->imagePath =
+        FileUtils::instance().fullPathForFilename("bt_close.png");
+    auto* m = open<MainMenu>(ScreenId::Menu);
+    ASSERT_NE(m, nullptr);
+    auto entries = focus::entriesOf(*m);
+    ASSERT_EQ(entries.size(), 8u) << "close, the banner, then the six menu buttons";
+    EXPECT_EQ(entries[0].node->tag(), banner::kCloseTag);
+    EXPECT_EQ(entries[1].node->tag(), banner::kBannerTag);
+    focus::ensure(*m);
+    EXPECT_TRUE(focus::press(*m));
+    harness->step();
+    EXPECT_EQ(focus::entriesOf(*m).size(), 6u);
 }
 
 TEST_F(FocusRingTest, OnlyOneFrameExistsAndHideRemovesIt)
