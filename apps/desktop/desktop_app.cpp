@@ -15,6 +15,7 @@
 #include "engine/log.h"
 #include "engine/resources/file_utils.h"
 #include "engine/resources/settings_store.h"
+#include "full_screen.h"
 #include "host/desktop_host_services.h"
 #include "host/host_lifecycle.h"
 #include "key_input.h"
@@ -146,6 +147,11 @@ bool DesktopApp::setUpVideo()
         return false;
     }
     window_ = graphics_->window();
+    fullScreen_ = std::make_unique<FullScreen>(window_);
+    if (options_.fullscreen) {
+        fullScreen_->set(true);
+        SDL_PumpEvents();
+    }
     SDL_GetWindowSize(window_, &options_.width, &options_.height);
     return true;
 }
@@ -291,6 +297,9 @@ void DesktopApp::waitWhileIdle()
 
 void DesktopApp::frame(float dt)
 {
+    if (focusShown_) {
+        KeyInput::showFocus();
+    }
     const int ticks = replayTicks(pacer_.advance(double(dt)));
     for (int i = 0; i < ticks && !quit_; ++i) {
         gameTick(i + 1 == ticks);
@@ -334,12 +343,17 @@ bool DesktopApp::pumpEvents()
             }
             break;
         case SDL_MOUSEBUTTONDOWN:
+            pointerUsed();
             if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
                 mouseDown_ = true;
                 touchPixels(int(Phase::Began), 0, float(e.button.x), float(e.button.y));
             }
             break;
         case SDL_MOUSEMOTION:
+            // The pointer found inside a new window is no move of the player's.
+            if (e.motion.xrel != 0 || e.motion.yrel != 0) {
+                pointerUsed();
+            }
             if (e.motion.which != SDL_TOUCH_MOUSEID && mouseDown_) {
                 touchPixels(int(Phase::Moved), 0, float(e.motion.x), float(e.motion.y));
             }
@@ -354,6 +368,7 @@ bool DesktopApp::pumpEvents()
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
+            pointerUsed();
             const Phase p = e.type == SDL_FINGERDOWN ? Phase::Began
                             : e.type == SDL_FINGERUP ? Phase::Ended
                                                      : Phase::Moved;
@@ -401,9 +416,7 @@ void DesktopApp::openController(int deviceIndex)
 void DesktopApp::closeController(int instanceId)
 {
     // An unplugged pad releases whatever it held down, so no button stays pressed.
-    for (const char* key : {"left", "right", "down"}) {
-        gameKey(key, false);
-    }
+    keys_.releaseAll();
     if (SDL_GameController* c = SDL_GameControllerFromInstanceID(instanceId)) {
         SDL_GameControllerClose(c);
     }
@@ -419,17 +432,27 @@ void DesktopApp::keyEvent(const std::string& name, bool down, bool repeat)
         return;
     }
     if (name == "f11") {
-        if (down && !repeat && window_) {
-            const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-            SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        if (down && !repeat && fullScreen_) {
+            fullScreen_->toggle();
         }
         return;
     }
     if (replayKey(name, down)) {
         return;
     }
+    if (down && isFocusKey(name)) {
+        focusShown_ = true;
+    }
     if (!repeat) {
         gameKey(name, down);
+    }
+}
+
+void DesktopApp::pointerUsed()
+{
+    if (focusShown_) {
+        focusShown_ = false;
+        KeyInput::hideFocus();
     }
 }
 
@@ -459,13 +482,16 @@ void DesktopApp::runScript()
             scriptWait_ = c.frames;
             break;
         case K::Tap:
+            pointerUsed();
             touchPoints(int(Phase::Began), 0, runningScreenPoint(c.x, c.y));
             touchPoints(int(Phase::Ended), 0, runningScreenPoint(c.x, c.y));
             break;
         case K::Down:
+            pointerUsed();
             touchPoints(int(Phase::Began), 0, runningScreenPoint(c.x, c.y));
             break;
         case K::Move:
+            pointerUsed();
             touchPoints(int(Phase::Moved), 0, runningScreenPoint(c.x, c.y));
             break;
         case K::Up:

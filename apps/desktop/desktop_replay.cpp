@@ -86,6 +86,8 @@ void DesktopApp::gameTick(bool draw)
     if (autoplay_) {
         autoplay_->tick();
     }
+    // The player's own key repeat steps with the game, so a replay repeats alike.
+    keys_.tick(float(FixedStep::kTick));
     Director::instance().setDrawsEveryFrame(drawFrames_ && draw);
     session_->setInsideTick(true);
     HostLifecycle::instance().renderFrame(float(FixedStep::kTick));
@@ -203,7 +205,7 @@ void DesktopApp::gameKey(const std::string& name, bool down)
         return;
     }
     session_->noteKey(name, down);
-    handleGameKey(name, down);
+    keys_.key(name, down);
 }
 
 void DesktopApp::touchPixels(int phase, int id, float x, float y)
@@ -236,7 +238,7 @@ void DesktopApp::focusChanged(bool background)
 
 void DesktopApp::key(const std::string& name, bool down)
 {
-    handleGameKey(name, down);
+    keys_.key(name, down);
 }
 
 void DesktopApp::touch(int phase, int id, Vec2 point)
