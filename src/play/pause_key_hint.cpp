@@ -16,8 +16,8 @@ void addPauseKeyHint(Common& screen, Node* popup)
     const bool korean = Common::getLocale() == 1;
     auto words =
         Sprite::create(screen.addImageSuffix(korean ? "hint_resume_kr.png" : "hint_resume_en.png"));
-    auto row =
-        pictureRow({keyCap(screen, settings.keyFor(KeyAction::Pause)), words}, 6 * screen.factorX);
+    // The pictures' clear margins part them.
+    auto row = pictureRow({keyCap(screen, settings.keyFor(KeyAction::Pause)), words}, 0);
     row->setPosition(screen.base(160, 128));
     popup->addChild(row, 20);
 }

@@ -35,5 +35,5 @@ def build(out):
     out.pic('num_dash.png', digit('-'))
     out.pic('num_dot.png', digit('.'))
     out.pic('num_s.png', digit('s'))
-    out.pic('best_star_on.png', even(panels.star(20, True)))
-    out.pic('best_star_off.png', even(panels.star(20, False)))
+    out.pic('best_star_on.png', even(st.pad(panels.star(20, True))))
+    out.pic('best_star_off.png', even(st.pad(panels.star(20, False))))

@@ -33,7 +33,8 @@ def focus_ring():
     # end in a visible step on wide buttons.
     alpha = st.mask_sub(img.getchannel('A'), inner)
     img.putalpha(alpha)
-    return img
+    # The outer slices are drawn as they are, so the glow must end inside the picture.
+    return st.fade_edges(img, 4 * S)
 
 
 def build(out):

@@ -50,7 +50,7 @@ def key_cap(name):
         img.alpha_composite(ui.icon_layer(W, H, name, cx, cy, 11 * S, st.INK, None, shadow=False))
     else:
         st.place(img, st.fit(lab, top[2] - top[0] - 4 * S, top[3] - top[1]), cx, cy)
-    return img
+    return st.pad(img)
 
 
 def keys_page(w, h, kr):
@@ -96,7 +96,8 @@ def build(out):
         out.pic('help_keys_bt%s.png' % ('_on' if pressed else ''),
                 ui.round_button(40, st.hexc('3d8bff'), 'gamepad', pressed=pressed, icon_scale=0.6))
     for lang, resume in (('en', 'RESUME'), ('kr', '계속하기')):
-        out.pic('hint_resume_%s.png' % lang, even(ui.label(resume, 9, st.WHITE, 1.6, st.INK, shadow=False)))
+        out.pic('hint_resume_%s.png' % lang,
+                even(st.pad(ui.label(resume, 9, st.WHITE, 1.6, st.INK, shadow=False))))
     build_settings(out)
 
 
@@ -160,4 +161,4 @@ def build_settings(out):
         m = st.rrect_mask(W, H, (1 * S, 1 * S, W - 1 * S, H - 3 * S), 5 * S)
         st.paint(img, m, st.hexc('ff5f8f'))
         st.place(img, lab, W / 2.0, H / 2.0 - 1 * S)
-        out.pic('key_wait_%s.png' % lang, img)
+        out.pic('key_wait_%s.png' % lang, st.pad(img))
