@@ -139,8 +139,8 @@ bool DesktopApp::setUpVideo()
         return false;
     }
     std::string error;
-    graphics_ = DesktopGraphics::createWindow(options_.renderer, options_.width, options_.height,
-                                              options_.fullscreen, error);
+    graphics_ =
+        DesktopGraphics::createWindow(options_.renderer, options_.width, options_.height, error);
     if (!graphics_) {
         std::fprintf(stderr, "pilo: no display to open a window on (%s); try --headless\n",
                      error.c_str());
