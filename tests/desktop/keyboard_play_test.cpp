@@ -64,7 +64,8 @@ protected:
         return s.str();
     }
 
-    static double meanBrightness(const fs::path& png)
+    // Of the lowest fifth of the picture: the on-screen controls, which no panel covers.
+    static double meanBrightnessBelowPanels(const fs::path& png)
     {
         std::ifstream in(png, std::ios::binary);
         const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
@@ -74,10 +75,11 @@ protected:
             return 0;
         }
         double sum = 0;
-        for (size_t i = 0; i + 3 < image->rgba.size(); i += 4) {
+        const size_t first = size_t(image->width) * size_t(image->height - image->height / 5) * 4;
+        for (size_t i = first; i + 3 < image->rgba.size(); i += 4) {
             sum += (image->rgba[i] + image->rgba[i + 1] + image->rgba[i + 2]) / 3.0;
         }
-        return sum / double(image->rgba.size() / 4);
+        return sum / double((image->rgba.size() - first) / 4);
     }
 
     static std::tuple<double, double, double> meanColourOfTopRows(const fs::path& png)
@@ -117,8 +119,9 @@ TEST_F(KeyboardPlay, PShowsThePausePanelAndASecondPTakesItAway)
     const std::string script = startClassic() + "key p\nwait 30\nscreenshot " + paused.string() +
                                "\nkey p\nwait 30\nscreenshot " + resumed.string() + "\n";
     ASSERT_EQ(run("toggle", script, 600), 0);
-    // The panel dims the whole screen behind it.
-    EXPECT_LT(meanBrightness(paused) + 20, meanBrightness(resumed));
+    // The panel dims the whole screen behind it. Read away from the bright panel itself,
+    // whose share of the picture moves with the art.
+    EXPECT_LT(meanBrightnessBelowPanels(paused) + 30, meanBrightnessBelowPanels(resumed));
 }
 
 TEST_F(KeyboardPlay, TheGamePadAloneStartsAndPlaysClassic)
