@@ -87,6 +87,9 @@ bool DesktopApp::setUpPaths()
         files.setWritablePath(options_.dataDir);
     }
     SettingsStore::instance().setPath(files.writablePath() + "settings.sqlite");
+    if (replay_) {
+        useRecordedHandling();
+    }
     if (!options_.language.empty()) {
         setCurrentLanguage(options_.language);
     }

@@ -58,6 +58,7 @@ private:
     // --- replays (desktop_replay.cpp)
     bool loadReplay(); // false (one line said) when the file is refused
     void startReplays();
+    void useRecordedHandling();
     void gameTick(bool draw);
     int replayTicks(int ticks);
     bool replayKey(const std::string& name, bool down);

@@ -1,5 +1,6 @@
 // The desktop program's part in replays: every game is recorded, one is played back.
 #include "autoplay_driver.h"
+#include "common/desktop_settings.h"
 #include "common/promotion/promotion_settings.h"
 #include "common/screen_registry.h"
 #include "desktop_app.h"
@@ -56,6 +57,15 @@ bool DesktopApp::loadReplay()
         options_.height = std::clamp(int(replay_->header.windowHeight), 64, 8192);
     }
     return true;
+}
+
+void DesktopApp::useRecordedHandling()
+{
+    // Into the throwaway store, before any key is read: the recorded keys do what they did.
+    auto& store = SettingsStore::instance();
+    auto settings = DesktopSettings::load(store);
+    replay::applyHandling(replay_->header, settings);
+    settings.save(store);
 }
 
 void DesktopApp::startReplays()
