@@ -15,6 +15,7 @@
 #include "engine/log.h"
 #include "engine/resources/file_utils.h"
 #include "engine/resources/settings_store.h"
+#include "full_screen.h"
 #include "host/desktop_host_services.h"
 #include "host/host_lifecycle.h"
 #include "key_input.h"
@@ -86,6 +87,9 @@ bool DesktopApp::setUpPaths()
         files.setWritablePath(options_.dataDir);
     }
     SettingsStore::instance().setPath(files.writablePath() + "settings.sqlite");
+    if (replay_) {
+        useRecordedHandling();
+    }
     if (!options_.language.empty()) {
         setCurrentLanguage(options_.language);
     }
@@ -138,14 +142,19 @@ bool DesktopApp::setUpVideo()
         return false;
     }
     std::string error;
-    graphics_ = DesktopGraphics::createWindow(options_.renderer, options_.width, options_.height,
-                                              options_.fullscreen, error);
+    graphics_ =
+        DesktopGraphics::createWindow(options_.renderer, options_.width, options_.height, error);
     if (!graphics_) {
         std::fprintf(stderr, "pilo: no display to open a window on (%s); try --headless\n",
                      error.c_str());
         return false;
     }
     window_ = graphics_->window();
+    fullScreen_ = std::make_unique<FullScreen>(window_);
+    if (options_.fullscreen) {
+        fullScreen_->set(true);
+        SDL_PumpEvents();
+    }
     SDL_GetWindowSize(window_, &options_.width, &options_.height);
     return true;
 }
@@ -293,6 +302,9 @@ void DesktopApp::waitWhileIdle()
 
 void DesktopApp::frame(float dt)
 {
+    if (focusShown_) {
+        KeyInput::showFocus();
+    }
     const int ticks = replayTicks(pacer_.advance(double(dt)));
     for (int i = 0; i < ticks && !quit_; ++i) {
         gameTick(i + 1 == ticks);
@@ -336,12 +348,17 @@ bool DesktopApp::pumpEvents()
             }
             break;
         case SDL_MOUSEBUTTONDOWN:
+            pointerUsed();
             if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
                 mouseDown_ = true;
                 touchPixels(int(Phase::Began), 0, float(e.button.x), float(e.button.y));
             }
             break;
         case SDL_MOUSEMOTION:
+            // The pointer found inside a new window is no move of the player's.
+            if (e.motion.xrel != 0 || e.motion.yrel != 0) {
+                pointerUsed();
+            }
             if (e.motion.which != SDL_TOUCH_MOUSEID && mouseDown_) {
                 touchPixels(int(Phase::Moved), 0, float(e.motion.x), float(e.motion.y));
             }
@@ -356,6 +373,7 @@ bool DesktopApp::pumpEvents()
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
+            pointerUsed();
             const Phase p = e.type == SDL_FINGERDOWN ? Phase::Began
                             : e.type == SDL_FINGERUP ? Phase::Ended
                                                      : Phase::Moved;
@@ -403,9 +421,7 @@ void DesktopApp::openController(int deviceIndex)
 void DesktopApp::closeController(int instanceId)
 {
     // An unplugged pad releases whatever it held down, so no button stays pressed.
-    for (const char* key : {"left", "right", "down"}) {
-        gameKey(key, false);
-    }
+    keys_.releaseAll();
     if (SDL_GameController* c = SDL_GameControllerFromInstanceID(instanceId)) {
         SDL_GameControllerClose(c);
     }
@@ -421,17 +437,27 @@ void DesktopApp::keyEvent(const std::string& name, bool down, bool repeat)
         return;
     }
     if (name == "f11") {
-        if (down && !repeat && window_) {
-            const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-            SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        if (down && !repeat && fullScreen_) {
+            fullScreen_->toggle();
         }
         return;
     }
     if (replayKey(name, down)) {
         return;
     }
+    if (down && isFocusKey(name)) {
+        focusShown_ = true;
+    }
     if (!repeat) {
         gameKey(name, down);
+    }
+}
+
+void DesktopApp::pointerUsed()
+{
+    if (focusShown_) {
+        focusShown_ = false;
+        KeyInput::hideFocus();
     }
 }
 
@@ -461,13 +487,16 @@ void DesktopApp::runScript()
             scriptWait_ = c.frames;
             break;
         case K::Tap:
+            pointerUsed();
             touchPoints(int(Phase::Began), 0, runningScreenPoint(c.x, c.y));
             touchPoints(int(Phase::Ended), 0, runningScreenPoint(c.x, c.y));
             break;
         case K::Down:
+            pointerUsed();
             touchPoints(int(Phase::Began), 0, runningScreenPoint(c.x, c.y));
             break;
         case K::Move:
+            pointerUsed();
             touchPoints(int(Phase::Moved), 0, runningScreenPoint(c.x, c.y));
             break;
         case K::Up:

@@ -2,6 +2,7 @@
 
 #include "engine/clock.h"
 #include "engine/geometry.h"
+#include "key_input.h"
 #include "options.h"
 #include "replay/replay_session.h"
 #include "script.h"
@@ -23,6 +24,7 @@ class AutoplayDriver;
 class LateAudio;
 class DesktopGraphics;
 class PlaybackDriver;
+class FullScreen;
 
 // The desktop program: a window (or an off-screen surface), the frame loop, input and
 // the scripted run. run() returns the process exit status.
@@ -48,12 +50,15 @@ private:
     bool writeScreenshot(const std::string& path);
     void keyEvent(const std::string& name, bool down, bool repeat);
     void resize(int w, int h);
+    // The mouse or a finger hides the keyboard focus until the next focus key.
+    void pointerUsed();
     void openController(int deviceIndex);
     void closeController(int instanceId);
 
     // --- replays (desktop_replay.cpp)
     bool loadReplay(); // false (one line said) when the file is refused
     void startReplays();
+    void useRecordedHandling();
     void gameTick(bool draw);
     int replayTicks(int ticks);
     bool replayKey(const std::string& name, bool down);
@@ -72,6 +77,7 @@ private:
 
     Options options_;
     std::unique_ptr<AutoplayDriver> autoplay_;
+    std::unique_ptr<FullScreen> fullScreen_;
     std::vector<ScriptCommand> script_;
     size_t scriptPos_ = 0;
     long scriptWait_ = 0;
@@ -92,6 +98,8 @@ private:
     bool fastForward_ = false;
     bool recordWritten_ = false;
     bool mouseDown_ = false;
+    bool focusShown_ = true;
+    KeyInput keys_;
     bool backgrounded_ = false;
     bool hidden_ = false; // minimised or unmapped: nothing to draw on
     bool quit_ = false;

@@ -35,8 +35,7 @@ std::unique_ptr<DesktopGraphics> DesktopGraphics::createHeadless(RendererKind ki
 }
 
 std::unique_ptr<DesktopGraphics> DesktopGraphics::createWindow(RendererKind kind, int width,
-                                                               int height, bool fullscreen,
-                                                               std::string& error)
+                                                               int height, std::string& error)
 {
     std::unique_ptr<DesktopGraphics> g(new DesktopGraphics());
     // Both SDL's GL renderer and ours need a GL window; asking for one at once spares
@@ -49,10 +48,7 @@ std::unique_ptr<DesktopGraphics> DesktopGraphics::createWindow(RendererKind kind
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_OPENGL;
-    if (fullscreen) {
-        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    }
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_OPENGL;
     g->window_ = SDL_CreateWindow("Pilo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                   height, flags);
     if (!g->window_) {

@@ -24,9 +24,11 @@ public:
     static std::unique_ptr<DesktopGraphics> createHeadless(RendererKind kind, int width,
                                                            int height);
     // One window, made ready for GL from the start so no renderer has to remake it.
-    // Null (with the reason in `error`) when no window can be opened.
+    // Null (with the reason in `error`) when no window can be opened. Full screen is
+    // FullScreen's: a window made full screen here could not be sized by hand where no
+    // window manager does it.
     static std::unique_ptr<DesktopGraphics> createWindow(RendererKind kind, int width, int height,
-                                                         bool fullscreen, std::string& error);
+                                                         std::string& error);
     ~DesktopGraphics();
     DesktopGraphics(const DesktopGraphics&) = delete;
     DesktopGraphics& operator=(const DesktopGraphics&) = delete;

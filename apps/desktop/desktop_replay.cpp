@@ -1,5 +1,6 @@
 // The desktop program's part in replays: every game is recorded, one is played back.
 #include "autoplay_driver.h"
+#include "common/desktop_settings.h"
 #include "common/promotion/promotion_settings.h"
 #include "common/screen_registry.h"
 #include "desktop_app.h"
@@ -58,6 +59,15 @@ bool DesktopApp::loadReplay()
     return true;
 }
 
+void DesktopApp::useRecordedHandling()
+{
+    // Into the throwaway store, before any key is read: the recorded keys do what they did.
+    auto& store = SettingsStore::instance();
+    auto settings = DesktopSettings::load(store);
+    replay::applyHandling(replay_->header, settings);
+    settings.save(store);
+}
+
 void DesktopApp::startReplays()
 {
     session_ = std::make_unique<replay::Session>(PILO_VERSION);
@@ -86,6 +96,8 @@ void DesktopApp::gameTick(bool draw)
     if (autoplay_) {
         autoplay_->tick();
     }
+    // The player's own key repeat steps with the game, so a replay repeats alike.
+    keys_.tick(float(FixedStep::kTick));
     Director::instance().setDrawsEveryFrame(drawFrames_ && draw);
     session_->setInsideTick(true);
     HostLifecycle::instance().renderFrame(float(FixedStep::kTick));
@@ -203,7 +215,7 @@ void DesktopApp::gameKey(const std::string& name, bool down)
         return;
     }
     session_->noteKey(name, down);
-    handleGameKey(name, down);
+    keys_.key(name, down);
 }
 
 void DesktopApp::touchPixels(int phase, int id, float x, float y)
@@ -236,7 +248,7 @@ void DesktopApp::focusChanged(bool background)
 
 void DesktopApp::key(const std::string& name, bool down)
 {
-    handleGameKey(name, down);
+    keys_.key(name, down);
 }
 
 void DesktopApp::touch(int phase, int id, Vec2 point)

@@ -166,13 +166,15 @@ constexpr std::array kFlags = {
 };
 
 constexpr std::array kKeys = {
-    TopicLine{"Left, Right", "move the block (held, they repeat)"},
+    TopicLine{"Left, Right", "move the block (held, they repeat); the play keys can be "
+                             "rebound in options"},
     TopicLine{"Down", "soft drop"},
     TopicLine{"Space, Return", "hard drop"},
     TopicLine{"Up, X, Z", "turn"},
     TopicLine{"C, Shift", "hold"},
-    TopicLine{"P", "pause"},
+    TopicLine{"P", "pause, resume"},
     TopicLine{"Escape, Backspace", "pause, resume; back on panels and menus"},
+    TopicLine{"Arrows, Return", "move the focus on menus and panels, press it"},
     TopicLine{"F3", "frame statistics overlay on or off"},
     TopicLine{"F11", "full screen on or off"},
     TopicLine{"P, Space, F", "while a replay plays: pause, pause, fast-forward"},
@@ -183,8 +185,9 @@ constexpr std::array kScript = {
     TopicLine{"tap X Y", "touch and release at a point"},
     TopicLine{"down X Y, move X Y, up X Y", "one phase of a touch"},
     TopicLine{"key NAME, keydown NAME, keyup NAME",
-              "a key: left, right, up, down, space, return, escape, backspace, x, z, c, p, "
-              "shift, f, f3, f11"},
+              "a key: left, right, up, down, space, return, escape, backspace, tab, shift, "
+              "f3, f11, a letter or digit, pad_a, pad_b, pad_x, pad_y, pad_start, pad_left, "
+              "pad_right, pad_up, pad_down"},
     TopicLine{"screenshot PATH", "write the current frame as PNG"},
     TopicLine{"X Y", "a point in the 320x480 base units the screens are laid out in"},
 };

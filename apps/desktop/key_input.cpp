@@ -1,72 +1,115 @@
 #include "key_input.h"
 
+#include "common/back_target.h"
 #include "common/common.h"
+#include "common/focus_ring.h"
+#include "common/key_capture.h"
 #include "common/running_screen.h"
 #include "engine/director.h"
+#include "engine/resources/settings_store.h"
 #include "play/play_layer.h"
 #include "screens/help_screen.h"
 #include "screens/options_screen.h"
 #include "screens/stage_select.h"
 
 #include <SDL.h>
+#include <optional>
+#include <string_view>
 
 namespace pilo::desktop {
 namespace {
 
-void playKey(PlayLayer& p, const std::string& name, bool down)
+bool isBack(const std::string& name)
 {
-    GameStatus* st = GameStatus::sharedInstance();
-    const bool panelUp = st->paused || st->playEnded;
-    if (name == "escape" || name == "backspace") {
-        if (!down) {
-            return;
-        }
-        if (st->paused) {
-            p.selDoResume();
-        } else if (st->playEnded) {
-            p.selQuitGame();
-        } else {
-            p.selPauseMenu();
-        }
-        return;
+    return name == "escape" || name == "backspace" || name == "pad_b";
+}
+
+bool isPress(const std::string& name)
+{
+    return name == "return" || name == "space" || name == "pad_a";
+}
+
+std::optional<focus::Direction> directionOf(const std::string& name)
+{
+    using D = focus::Direction;
+    const std::string_view arrow =
+        std::string_view(name).starts_with("pad_") ? std::string_view(name).substr(4) : name;
+    if (arrow == "up") {
+        return D::Up;
     }
-    if (name == "p") {
-        if (down && !panelUp) {
-            p.selPauseMenu();
-        }
-        return;
+    if (arrow == "down") {
+        return D::Down;
     }
-    if (panelUp) {
-        return;
+    if (arrow == "left") {
+        return D::Left;
     }
-    if (name == "left" || name == "right") {
-        const bool left = name == "left";
-        if (down) {
-            (left ? p.leftRepeatTime : p.rightRepeatTime) = 2.0f;
-            left ? p.onTouchingLeftBt() : p.onTouchingRightBt();
-        } else {
-            (left ? p.leftRepeatTime : p.rightRepeatTime) = 0;
-            left ? p.offTouchingLeftBt() : p.offTouchingRightBt();
-        }
-    } else if (name == "down") {
-        down ? p.onTouchingDropBt() : p.offTouchingDropBt();
-    } else if (!down) {
-        return;
-    } else if (name == "space" || name == "return") {
-        p.blockFall();
-    } else if (name == "up" || name == "x" || name == "z") {
-        p.blockRotate();
-    } else if (name == "c" || name == "shift") {
-        if (st->playing) {
-            p.currentBlockHold();
-        }
+    if (arrow == "right") {
+        return D::Right;
     }
+    return std::nullopt;
+}
+
+// Arrows move the focus and the press keys press it; true when the key was one of them.
+bool menuKey(Common& screen, const std::string& name)
+{
+    if (auto direction = directionOf(name)) {
+        focus::move(screen, *direction);
+        return true;
+    }
+    if (isPress(name)) {
+        focus::ensure(screen);
+        focus::press(screen);
+        return true;
+    }
+    return false;
+}
+
+bool panelUp()
+{
+    const GameStatus* st = GameStatus::sharedInstance();
+    return st->paused || st->playEnded;
+}
+
+// The game pad's buttons do fixed things in play.
+std::optional<KeyAction> padAction(const std::string& name)
+{
+    if (name == "pad_left") {
+        return KeyAction::MoveLeft;
+    }
+    if (name == "pad_right") {
+        return KeyAction::MoveRight;
+    }
+    if (name == "pad_down") {
+        return KeyAction::SoftDrop;
+    }
+    if (name == "pad_up") {
+        return KeyAction::Turn;
+    }
+    if (name == "pad_a") {
+        return KeyAction::HardDrop;
+    }
+    if (name == "pad_b") {
+        return KeyAction::Turn;
+    }
+    if (name == "pad_x" || name == "pad_y") {
+        return KeyAction::Hold;
+    }
+    if (name == "pad_start") {
+        return KeyAction::Pause;
+    }
+    return std::nullopt;
 }
 
 } // namespace
 
 std::string keyNameFor(int key)
 {
+    if (key >= SDLK_a && key <= SDLK_z) {
+        return std::string(1, char('a' + (key - SDLK_a)));
+    }
+    if (key >= SDLK_0 && key <= SDLK_9) {
+        return std::string(1, char('0' + (key - SDLK_0)));
+    }
     switch (key) {
     case SDLK_LEFT:
         return "left";
@@ -81,19 +124,12 @@ std::string keyNameFor(int key)
     case SDLK_ESCAPE:
         return "escape";
     case SDLK_RETURN:
+    case SDLK_KP_ENTER:
         return "return";
     case SDLK_BACKSPACE:
         return "backspace";
-    case SDLK_x:
-        return "x";
-    case SDLK_z:
-        return "z";
-    case SDLK_c:
-        return "c";
-    case SDLK_p:
-        return "p";
-    case SDLK_f:
-        return "f";
+    case SDLK_TAB:
+        return "tab";
     case SDLK_LSHIFT:
     case SDLK_RSHIFT:
         return "shift";
@@ -110,21 +146,23 @@ std::string keyNameForButton(int button)
 {
     switch (button) {
     case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-        return "left";
+        return "pad_left";
     case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-        return "right";
+        return "pad_right";
     case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-        return "down";
+        return "pad_down";
     case SDL_CONTROLLER_BUTTON_DPAD_UP:
-    case SDL_CONTROLLER_BUTTON_B:
-        return "up";
+        return "pad_up";
     case SDL_CONTROLLER_BUTTON_A:
-        return "space";
+        return "pad_a";
+    case SDL_CONTROLLER_BUTTON_B:
+        return "pad_b";
     case SDL_CONTROLLER_BUTTON_X:
+        return "pad_x";
     case SDL_CONTROLLER_BUTTON_Y:
-        return "c";
+        return "pad_y";
     case SDL_CONTROLLER_BUTTON_START:
-        return "p";
+        return "pad_start";
     case SDL_CONTROLLER_BUTTON_BACK:
         return "escape";
     default:
@@ -132,25 +170,179 @@ std::string keyNameForButton(int button)
     }
 }
 
-void handleGameKey(const std::string& name, bool down)
+bool isFocusKey(const std::string& name)
+{
+    return directionOf(name) || isPress(name) || isBack(name);
+}
+
+void KeyInput::key(const std::string& name, bool down)
 {
     Common* screen = runningScreen();
     if (!screen) {
         return;
     }
+    if (down) {
+        // Cheap: the store keeps its values in memory. A page that rebinds is seen at once.
+        settings_ = DesktopSettings::load(SettingsStore::instance());
+    }
     if (auto* play = dynamic_cast<PlayLayer*>(screen)) {
         playKey(*play, name, down);
         return;
     }
-    if (!down || (name != "escape" && name != "backspace")) {
+    repeat_.stop();
+    if (!down) {
         return;
     }
-    if (auto* stages = dynamic_cast<GameAction*>(screen)) {
+    if (auto* capture = dynamic_cast<KeyCapture*>(screen); capture && capture->captureKey(name)) {
+        return;
+    }
+    if (menuKey(*screen, name) || !isBack(name)) {
+        return;
+    }
+    if (auto* back = dynamic_cast<BackTarget*>(screen)) {
+        back->goBack();
+    } else if (auto* stages = dynamic_cast<GameAction*>(screen)) {
         stages->moveToMenuScene();
     } else if (auto* options = dynamic_cast<Option*>(screen)) {
         options->moveToMenuScene();
     } else if (auto* help = dynamic_cast<Help*>(screen)) {
         help->moveToMenuScene();
+    }
+}
+
+void KeyInput::playKey(PlayLayer& p, const std::string& name, bool down)
+{
+    GameStatus* st = GameStatus::sharedInstance();
+    if (panelUp()) {
+        repeat_.stop();
+        if (!down) {
+            return;
+        }
+        const bool pauseKey = settings_.actionFor(name) == KeyAction::Pause || name == "pad_start";
+        if (st->paused && (pauseKey || isBack(name))) {
+            p.selDoResume();
+        } else if (st->playEnded && isBack(name)) {
+            p.selQuitGame();
+        } else {
+            menuKey(p, name);
+        }
+        return;
+    }
+    const auto action = name.starts_with("pad_") ? padAction(name) : settings_.actionFor(name);
+    if (!action) {
+        return;
+    }
+    switch (*action) {
+    case KeyAction::MoveLeft:
+        move(p, -1, down);
+        return;
+    case KeyAction::MoveRight:
+        move(p, 1, down);
+        return;
+    case KeyAction::SoftDrop:
+        softDrop(p, down);
+        return;
+    default:
+        break;
+    }
+    if (!down) {
+        return;
+    }
+    switch (*action) {
+    case KeyAction::HardDrop:
+        p.blockFall();
+        break;
+    case KeyAction::Turn:
+        p.blockRotate();
+        break;
+    case KeyAction::Hold:
+        if (st->playing) {
+            p.currentBlockHold();
+        }
+        break;
+    case KeyAction::Pause:
+        repeat_.stop();
+        p.selPauseMenu();
+        break;
+    default:
+        break;
+    }
+}
+
+void KeyInput::move(PlayLayer& p, int direction, bool down)
+{
+    const bool left = direction < 0;
+    float& repeatTime = left ? p.leftRepeatTime : p.rightRepeatTime;
+    if (!down) {
+        repeat_.release(direction);
+        repeatTime = 0;
+        left ? p.offTouchingLeftBt() : p.offTouchingRightBt();
+        return;
+    }
+    // The first move is the on-screen button's, with its rules and its repeat.
+    repeatTime = 2.0f;
+    left ? p.onTouchingLeftBt() : p.onTouchingRightBt();
+    if (settings_.isDefaultRepeat()) {
+        return;
+    }
+    // The player's own timing: the button lets go and the keys repeat by themselves.
+    left ? p.offTouchingLeftBt() : p.offTouchingRightBt();
+    repeat_.press(direction, float(settings_.repeatDelayMs) / 1000.0f,
+                  float(settings_.repeatIntervalMs) / 1000.0f);
+}
+
+void KeyInput::softDrop(PlayLayer& p, bool down)
+{
+    if (!down) {
+        p.offTouchingDropBt();
+        return;
+    }
+    p.onTouchingDropBt();
+    if (settings_.softDropMs != DesktopSettings::kDefaultSoftDropMs &&
+        p.isScheduled(&Game::scheduleMoveDown)) {
+        p.schedule(&Game::scheduleMoveDown, float(settings_.softDropMs) / 1000.0f);
+    }
+}
+
+void KeyInput::tick(float dt)
+{
+    const int direction = repeat_.advance(dt);
+    if (direction == 0) {
+        return;
+    }
+    auto* p = dynamic_cast<PlayLayer*>(runningScreen());
+    const GameStatus* st = GameStatus::sharedInstance();
+    if (!p || panelUp() || !st->playing || !p->controlsLive()) {
+        repeat_.stop();
+        return;
+    }
+    direction < 0 ? p->blockMoveLeft() : p->blockMoveRight();
+}
+
+void KeyInput::releaseAll()
+{
+    for (const char* name : {"pad_left", "pad_right", "pad_down"}) {
+        key(name, false);
+    }
+}
+
+void KeyInput::showFocus()
+{
+    Common* screen = runningScreen();
+    if (!screen) {
+        return;
+    }
+    // In play the arrows steer the block; only the panels take the focus there.
+    if (dynamic_cast<PlayLayer*>(screen) && !panelUp()) {
+        return;
+    }
+    focus::ensure(*screen);
+}
+
+void KeyInput::hideFocus()
+{
+    if (Common* screen = runningScreen()) {
+        focus::hide(screen);
     }
 }
 

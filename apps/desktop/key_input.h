@@ -1,18 +1,48 @@
 #pragma once
 
+#include "common/desktop_settings.h"
+#include "key_repeat.h"
+
 #include <string>
+
+namespace pilo {
+class PlayLayer;
+}
 
 namespace pilo::desktop {
 
-// Names the script and the keyboard share ("left", "space", ...); empty when unused.
+// Names the script and the keyboard share ("left", "space", "a", ...); empty when unused.
 std::string keyNameFor(int sdlKeycode);
 std::string keyNameForButton(int sdlControllerButton);
 
+// Keys that work the menus' focus: arrows, the press keys and the back keys.
+bool isFocusKey(const std::string& name);
+
 // Keys act through the same operations as the on-screen controls, so the same rules
-// hold: in play the arrows are the joystick with its repeat, space the hard drop, up
-// or X the turn, C or shift the hold, P or escape the pause; on panels and menus
-// escape takes the back or home button.
-void handleGameKey(const std::string& name, bool down);
+// hold. In play the player's bound keys move, drop, turn, hold and pause (and the pause
+// key resumes); today's second keys (return, X, Z, shift, escape) work while unbound.
+// On menus and panels the arrows move the focus, return or space presses it and escape
+// takes the back or home button. A game pad's A and B are press and back on menus,
+// hard drop and turn in play; X and Y hold; start pauses.
+class KeyInput {
+public:
+    void key(const std::string& name, bool down);
+    // Runs the player's own key repeat, when it is not today's.
+    void tick(float dt);
+    // Keeps a focus on a button of the running screen (not in play); hides it.
+    static void showFocus();
+    static void hideFocus();
+    // Lets go of every held key, as an unplugged pad does.
+    void releaseAll();
+
+private:
+    void playKey(PlayLayer& p, const std::string& name, bool down);
+    void move(PlayLayer& p, int direction, bool down);
+    void softDrop(PlayLayer& p, bool down);
+
+    DesktopSettings settings_;
+    KeyRepeat repeat_;
+};
 
 // Keeps the running screen's design area fitted to a resized window.
 void refitRunningScreen();

@@ -9,9 +9,10 @@
 namespace pilo::desktop {
 namespace {
 
-constexpr std::array kKeyNames = {"left",   "right", "up",        "down", "space", "escape",
-                                  "return", "x",     "c",         "p",    "z",     "shift",
-                                  "f3",     "f11",   "backspace", "f"};
+constexpr std::array kKeyNames = {
+    "left",      "right", "up",        "down",     "space",     "escape", "return",
+    "backspace", "tab",   "shift",     "f3",       "f11",       "pad_a",  "pad_b",
+    "pad_x",     "pad_y", "pad_start", "pad_left", "pad_right", "pad_up", "pad_down"};
 
 std::string lower(std::string s)
 {
@@ -30,6 +31,10 @@ bool toFloat(const std::string& s, float& out)
 
 bool isKnownKeyName(const std::string& name)
 {
+    // Letters and digits by themselves.
+    if (name.size() == 1 && std::isalnum(static_cast<unsigned char>(name[0]))) {
+        return true;
+    }
     return std::find(kKeyNames.begin(), kKeyNames.end(), name) != kKeyNames.end();
 }
 
@@ -83,7 +88,9 @@ std::optional<std::vector<ScriptCommand>> parseScript(const std::string& source,
                                          : ScriptCommand::Kind::KeyUp;
             if (w.size() != 2 || !isKnownKeyName(lower(w[1]))) {
                 return fail(verb + " takes one key name (left, right, up, down, space, escape, "
-                                   "return, x, c, p, z, shift, f, f11, backspace)");
+                                   "return, backspace, tab, shift, f3, f11, a letter or digit, "
+                                   "pad_a, pad_b, pad_x, "
+                                   "pad_y, pad_start, pad_left, pad_right, pad_up, pad_down)");
             }
             c.text = lower(w[1]);
         } else if (verb == "screenshot") {

@@ -48,6 +48,8 @@ public:
     void spriteFadeIn(Node* node);
     void playEffect(const std::string& name);
     void playBackground(const std::string& name, bool loop);
+    // The effect and music levels: the desktop player's, full elsewhere.
+    static void applyVolumes();
 
     // --- routes and debounce
     bool isAvailable = true;
@@ -56,6 +58,8 @@ public:
     void goAction();
     void goHelp();
     void goOption();
+    void goKeySettings();
+    void goBestScores();
     void replaceFadeScene(Node* sender, void* data);
     // Once the fade into `incoming` has ended and the screen it left is gone, drops the
     // cached pictures and frames nothing shows any more. For the menu only: other

@@ -120,4 +120,10 @@ void clearPendingCallbacks()
     state().pending.clear();
 }
 
+bool isDesktopHost()
+{
+    const HostServices* host = hostServices();
+    return host && host->isDesktop();
+}
+
 } // namespace pilo

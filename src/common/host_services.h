@@ -26,7 +26,13 @@ public:
     virtual void showRanking(int board) = 0;
     virtual void setRanking(int board, int score) = 0;
     virtual std::string className() const = 0;
+    // The desktop program: its keys are shown and its own screens (key settings, local
+    // best scores) are offered. Every other host keeps the touch game as it is.
+    virtual bool isDesktop() const { return false; }
 };
+
+// Whether the installed host is the desktop program.
+bool isDesktopHost();
 
 void setHostServices(std::unique_ptr<HostServices> services);
 HostServices* hostServices();

@@ -85,6 +85,16 @@ void Common::goOption()
     takeRoute(buildScreen(ScreenId::Option));
 }
 
+void Common::goKeySettings()
+{
+    takeRoute(buildScreen(ScreenId::KeySettings));
+}
+
+void Common::goBestScores()
+{
+    takeRoute(buildScreen(ScreenId::BestScores));
+}
+
 void Common::replaceFadeScene(Node*, void* data)
 {
     auto* scene = static_cast<Scene*>(data);

@@ -1,13 +1,32 @@
 #include "common/common.h"
+#include "common/desktop_settings.h"
+#include "common/host_services.h"
 #include "engine/audio_engine.h"
 #include "engine/director.h"
+#include "engine/resources/settings_store.h"
 #include "engine/resources/texture_cache.h"
 
 namespace pilo {
 
+void Common::applyVolumes()
+{
+    // Other hosts play at full level, as they always have.
+    float effects = 1.0f, music = 1.0f;
+    if (isDesktopHost()) {
+        const auto settings = DesktopSettings::load(SettingsStore::instance());
+        effects = float(settings.effectVolume) / 100.0f;
+        music = float(settings.musicVolume) / 100.0f;
+    }
+    auto& audio = AudioEngine::instance();
+    audio.setEffectsVolume(effects);
+    if (isDesktopHost()) {
+        audio.setMusicVolume(music);
+    }
+}
+
 void Common::setScreenSize()
 {
-    AudioEngine::instance().setEffectsVolume(1.0f);
+    applyVolumes();
     auto& d = Director::instance();
     screenSize = d.winSize();
     pixelSize = d.winSizeInPixels();

@@ -6,9 +6,9 @@
 
 namespace pilo {
 namespace {
-std::array<SceneBuilder, 6>& builders()
+std::array<SceneBuilder, kScreenIdCount>& builders()
 {
-    static std::array<SceneBuilder, 6> b;
+    static std::array<SceneBuilder, kScreenIdCount> b;
     return b;
 }
 } // namespace

@@ -8,7 +8,9 @@ namespace pilo {
 
 // The screens the routes lead to. The layers above (play, screens) register how each
 // is built, so the routes in the base layer need not know them.
-enum class ScreenId { Splash, Menu, Play, StageSelect, Help, Option };
+// KeySettings and BestScores are the desktop program's own screens.
+enum class ScreenId { Splash, Menu, Play, StageSelect, Help, Option, KeySettings, BestScores };
+inline constexpr size_t kScreenIdCount = size_t(ScreenId::BestScores) + 1;
 
 using SceneBuilder = std::function<Ref<Scene>()>;
 void registerScreen(ScreenId id, SceneBuilder builder);

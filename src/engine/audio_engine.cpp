@@ -95,4 +95,10 @@ void AudioEngine::setEffectsVolume(float volume)
     backend_->setEffectsVolume(volume);
 }
 
+void AudioEngine::setMusicVolume(float volume)
+{
+    musicVolume_ = volume;
+    backend_->setMusicVolume(volume);
+}
+
 } // namespace pilo

@@ -27,6 +27,8 @@ public:
     void playEffect(const std::string& name);
     void setEffectsVolume(float volume);
     float effectsVolume() const { return volume_; }
+    void setMusicVolume(float volume);
+    float musicVolume() const { return musicVolume_; }
 
     // "effect sound/move.wav", "music sound/gamebgm.mp3 loop", "pause", ...
     const std::vector<std::string>& history() const { return history_; }
@@ -40,6 +42,7 @@ private:
     std::unique_ptr<AudioBackend> backend_;
     std::vector<std::string> history_;
     float volume_ = 1;
+    float musicVolume_ = 1;
 };
 
 } // namespace pilo

@@ -1,5 +1,6 @@
 #include "host/desktop_host_services.h"
 
+#include "common/local_scores.h"
 #include "common/settings_keys.h"
 #include "engine/log.h"
 #include "engine/resources/settings_store.h"
@@ -62,6 +63,9 @@ void DesktopHostServices::showRanking(int board)
 void DesktopHostServices::setRanking(int board, int score)
 {
     PILO_LOGI(kTag, "leaderboard %d: score %d reported", board, score);
+    if (board == 0) {
+        local_scores::record(SettingsStore::instance(), score, local_scores::today());
+    }
 }
 
 bool DesktopHostServices::isOpenableUrl(const std::string& url)

@@ -8,7 +8,8 @@ namespace pilo {
 
 // Host services of the desktop program, which has no Java host: the advertisement
 // is skipped (its call-back comes straight back, so play starts on the next frame),
-// the leaderboard is the stored best score on the log, news shows nothing, and
+// the leaderboard is the stored best score on the log (and each classic score goes on
+// the local top ten that the best-scores screen shows), news shows nothing, and
 // "openURL" hands http and https addresses to the desktop's opener.
 class DesktopHostServices : public HostServices {
 public:
@@ -21,6 +22,7 @@ public:
     void showRanking(int board) override;
     void setRanking(int board, int score) override;
     std::string className() const override { return {}; }
+    bool isDesktop() const override { return true; }
 
     // Whether an address may be given to the opener: http or https only.
     static bool isOpenableUrl(const std::string& url);

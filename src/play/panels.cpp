@@ -5,6 +5,7 @@
 #include "engine/director.h"
 #include "engine/resources/settings_store.h"
 #include "engine/resources/sprite_frame_cache.h"
+#include "play/pause_key_hint.h"
 #include "play/play_layer.h"
 
 #include <algorithm>
@@ -226,6 +227,9 @@ void PlayLayer::selPauseMenu()
     menu->setPosition(0, 0);
     popup->addChild(menu);
     pauseMenu = menu;
+    if (isDesktopHost()) {
+        addPauseKeyHint(*this, popup);
+    }
     designNode->addChild(popup, 12);
 }
 

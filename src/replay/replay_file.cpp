@@ -1,5 +1,6 @@
 #include "replay/replay_file.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -19,9 +20,15 @@ constexpr uint32_t kMaxEvents = 20'000'000;
 constexpr uint32_t kMaxRawBytes = 256u << 20;
 constexpr size_t kMaxFileBytes = 64u << 20;
 
-constexpr std::array<const char*, 13> kKeys{"left",   "right",  "up",        "down", "space",
-                                            "return", "escape", "backspace", "x",    "z",
-                                            "c",      "p",      "shift"};
+constexpr std::array<const char*, 55> kKeys{
+    // Version 1 knew these 13.
+    "left", "right", "up", "down", "space", "return", "escape", "backspace", "x", "z", "c", "p",
+    "shift",
+    // Every other key a player may bind, and the game pad.
+    "tab", "a", "b", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "q", "r", "s", "t",
+    "u", "v", "w", "y", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "pad_a", "pad_b", "pad_x",
+    "pad_y", "pad_start", "pad_left", "pad_right", "pad_up", "pad_down"};
+constexpr size_t kVersion1Keys = 13;
 
 class Writer {
 public:
@@ -170,8 +177,8 @@ std::vector<uint8_t> encodeEvents(const std::vector<Event>& events)
     return std::move(w.out);
 }
 
-bool decodeEvents(std::span<const uint8_t> raw, uint32_t count, std::vector<Event>& out,
-                  std::string& error)
+bool decodeEvents(std::span<const uint8_t> raw, uint32_t count, size_t keyCount,
+                  std::vector<Event>& out, std::string& error)
 {
     Reader r(raw);
     out.reserve(count);
@@ -194,7 +201,7 @@ bool decodeEvents(std::span<const uint8_t> raw, uint32_t count, std::vector<Even
         case Event::Kind::KeyDown:
         case Event::Kind::KeyUp:
             e.key = r.u8();
-            if (e.key >= kKeys.size()) {
+            if (e.key >= keyCount) {
                 error = "unknown key " + std::to_string(e.key);
                 return false;
             }
@@ -260,6 +267,12 @@ void writeHeader(Writer& w, const Header& h)
     w.u8(h.gestureOn ? 1 : 0);
     w.f32(h.windowWidth);
     w.f32(h.windowHeight);
+    for (const std::string& key : h.keys) {
+        w.u8(uint8_t(std::max(gameKeyIndex(key), 0)));
+    }
+    w.u16(uint16_t(std::clamp(h.repeatDelayMs, 0, 0xffff)));
+    w.u16(uint16_t(std::clamp(h.repeatIntervalMs, 0, 0xffff)));
+    w.u16(uint16_t(std::clamp(h.softDropMs, 0, 0xffff)));
     w.u32(h.endTick);
     w.u64(h.digest);
     w.i32(h.score);
@@ -267,9 +280,31 @@ void writeHeader(Writer& w, const Header& h)
     w.i32(h.level);
 }
 
+bool isBindable(const std::string& key)
+{
+    const auto& names = bindableKeyNames();
+    return std::find(names.begin(), names.end(), key) != names.end();
+}
+
+// Keys that are not bindable, two actions on one key or handling out of its range.
+bool handlingInRange(const Header& h)
+{
+    for (size_t a = 0; a < h.keys.size(); ++a) {
+        if (!isBindable(h.keys[a]) ||
+            std::find(h.keys.begin() + long(a) + 1, h.keys.end(), h.keys[a]) != h.keys.end()) {
+            return false;
+        }
+    }
+    using S = DesktopSettings;
+    auto within = [](int v, int lo, int hi) { return v >= lo && v <= hi; };
+    return within(h.repeatDelayMs, S::kMinRepeatMs, S::kMaxRepeatMs) &&
+           within(h.repeatIntervalMs, S::kMinRepeatMs, S::kMaxRepeatMs) &&
+           within(h.softDropMs, S::kMinSoftDropMs, S::kMaxSoftDropMs);
+}
+
 // Checks the frame (magic, version, checksum) and reads the header; `r` is left at
-// the event block.
-std::optional<Header> readHeader(Reader& r, std::string& error)
+// the event block and `version` holds the file's format version.
+std::optional<Header> readHeader(Reader& r, uint16_t& version, std::string& error)
 {
     const auto bytes = r.data;
     if (bytes.size() > kMaxFileBytes) {
@@ -282,10 +317,11 @@ std::optional<Header> readHeader(Reader& r, std::string& error)
         return std::nullopt;
     }
     r.pos = kMagic.size();
-    const uint16_t version = r.u16();
-    if (version != kFormatVersion) {
+    version = r.u16();
+    if (version < kOldestFormatVersion || version > kFormatVersion) {
         error = "replay format version " + std::to_string(version) + " is not known (this " +
-                "program reads version " + std::to_string(kFormatVersion) + ")";
+                "program reads versions " + std::to_string(kOldestFormatVersion) + " to " +
+                std::to_string(kFormatVersion) + ")";
         return std::nullopt;
     }
     if (bytes.size() < 4) {
@@ -323,6 +359,15 @@ std::optional<Header> readHeader(Reader& r, std::string& error)
     h.gestureOn = r.u8() != 0;
     h.windowWidth = r.f32();
     h.windowHeight = r.f32();
+    if (version >= 2) {
+        for (std::string& key : h.keys) {
+            const uint8_t index = r.u8();
+            key = index < kKeys.size() ? kKeys[index] : "";
+        }
+        h.repeatDelayMs = r.u16();
+        h.repeatIntervalMs = r.u16();
+        h.softDropMs = r.u16();
+    }
     h.endTick = r.u32();
     h.digest = r.u64();
     h.score = r.i32();
@@ -335,7 +380,7 @@ std::optional<Header> readHeader(Reader& r, std::string& error)
     if (mode > 1 || (h.actionMode && (h.stage < 1 || h.stage > 80)) || h.startLevel < 1 ||
         h.startLevel > 1000 || h.joystickType > 1 || h.entry > 3 || h.startBlockType > 8 ||
         h.startFlags > 7 || !(h.windowWidth >= 1 && h.windowWidth <= 8192) ||
-        !(h.windowHeight >= 1 && h.windowHeight <= 8192)) {
+        !(h.windowHeight >= 1 && h.windowHeight <= 8192) || !handlingInRange(h)) {
         error = "damaged replay (header values out of range)";
         return std::nullopt;
     }
@@ -343,6 +388,22 @@ std::optional<Header> readHeader(Reader& r, std::string& error)
 }
 
 } // namespace
+
+void applyHandling(const Header& header, DesktopSettings& settings)
+{
+    settings.keys = header.keys;
+    settings.repeatDelayMs = header.repeatDelayMs;
+    settings.repeatIntervalMs = header.repeatIntervalMs;
+    settings.softDropMs = header.softDropMs;
+}
+
+void recordHandling(const DesktopSettings& settings, Header& header)
+{
+    header.keys = settings.keys;
+    header.repeatDelayMs = settings.repeatDelayMs;
+    header.repeatIntervalMs = settings.repeatIntervalMs;
+    header.softDropMs = settings.softDropMs;
+}
 
 std::span<const char* const> gameKeyNames()
 {
@@ -379,13 +440,15 @@ std::vector<uint8_t> encode(const Replay& replay)
 std::optional<Header> decodeHeader(std::span<const uint8_t> bytes, std::string& error)
 {
     Reader r(bytes);
-    return readHeader(r, error);
+    uint16_t version = 0;
+    return readHeader(r, version, error);
 }
 
 std::optional<Replay> decode(std::span<const uint8_t> bytes, std::string& error)
 {
     Reader r(bytes);
-    auto header = readHeader(r, error);
+    uint16_t version = 0;
+    auto header = readHeader(r, version, error);
     if (!header) {
         return std::nullopt;
     }
@@ -407,7 +470,8 @@ std::optional<Replay> decode(std::span<const uint8_t> bytes, std::string& error)
     Replay replay;
     replay.header = std::move(*header);
     std::string why;
-    if (!decodeEvents(raw, count, replay.events, why)) {
+    const size_t keyCount = version == 1 ? kVersion1Keys : kKeys.size();
+    if (!decodeEvents(raw, count, keyCount, replay.events, why)) {
         error = "damaged replay (" + why + ")";
         return std::nullopt;
     }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "common/desktop_settings.h"
+
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -8,7 +11,9 @@
 
 namespace pilo::replay {
 
-inline constexpr uint16_t kFormatVersion = 1;
+inline constexpr uint16_t kFormatVersion = 2;
+// Version 1 knew neither the player's keys nor handling: it plays with the defaults.
+inline constexpr uint16_t kOldestFormatVersion = 1;
 
 // One input, stamped with the game tick (1/60 s, counted from the moment the game's
 // first screen was built) before which it is applied.
@@ -49,6 +54,11 @@ struct Header {
     bool forecastOn = true;
     bool gestureOn = true;
     float windowWidth = 480, windowHeight = 800; // points
+    // The player's keys and handling: the same key must do the same, and repeat alike.
+    std::array<std::string, kKeyActionCount> keys = DesktopSettings{}.keys;
+    int32_t repeatDelayMs = DesktopSettings::kDefaultRepeatDelayMs;
+    int32_t repeatIntervalMs = DesktopSettings::kDefaultRepeatIntervalMs;
+    int32_t softDropMs = DesktopSettings::kDefaultSoftDropMs;
     // The end: ticks played and the state then.
     uint32_t endTick = 0;
     uint64_t digest = 0;
@@ -63,7 +73,12 @@ struct Replay {
     bool operator==(const Replay&) const = default;
 };
 
-// The keys a replay can carry, in the order their index is stored.
+// The recorded keys and handling over `settings` (volumes are left as they are).
+void applyHandling(const Header& header, DesktopSettings& settings);
+void recordHandling(const DesktopSettings& settings, Header& header);
+
+// The keys a replay can carry, in the order their index is stored (append only, so an
+// older file's indices keep their meaning).
 std::span<const char* const> gameKeyNames();
 // The index of a game key, or -1 for a key no game screen answers.
 int gameKeyIndex(const std::string& name);

@@ -1,5 +1,6 @@
 #include "replay/replay_session.h"
 
+#include "common/desktop_settings.h"
 #include "common/settings_keys.h"
 #include "core/game.h"
 #include "engine/director.h"
@@ -111,6 +112,7 @@ Header Session::startHeader(uint64_t seed) const
         SettingsStore::instance().getIntegerForKey(keys::kJoystickType, 1) == 0 ? 0 : 1;
     h.forecastOn = st->forecastOn;
     h.gestureOn = st->gestureOn;
+    recordHandling(DesktopSettings::load(SettingsStore::instance()), h);
     const Size win = Director::instance().winSize();
     h.windowWidth = win.width;
     h.windowHeight = win.height;

@@ -1,7 +1,12 @@
 #include "screens/help_screen.h"
 
+#include "common/desktop_settings.h"
+#include "common/host_services.h"
+#include "common/key_caps.h"
 #include "engine/menu.h"
+#include "engine/resources/settings_store.h"
 #include "engine/resources/sprite_frame_cache.h"
+#include "engine/resources/texture_cache.h"
 #include "screens/screen_parts.h"
 
 namespace pilo {
@@ -24,6 +29,14 @@ std::string Help::pagePicture(bool korean, bool ipad)
     return ipad ? "help_en-ipad.jpg" : "help_en.jpg";
 }
 
+std::string Help::keysPagePicture(bool korean, bool ipad)
+{
+    if (korean) {
+        return ipad ? "help_keys_kr-ipad.jpg" : "help_keys_kr.jpg";
+    }
+    return ipad ? "help_keys_en-ipad.jpg" : "help_keys_en.jpg";
+}
+
 bool Help::init()
 {
     if (!Common::init()) {
@@ -42,8 +55,42 @@ bool Help::init()
             [this](Object*) { moveToMenuScene(); }, base(245, 65))) {
         menu->addItem(home);
     }
+    if (isDesktopHost()) {
+        if (auto keys = screens::makeButton(
+                addImageSuffix("help_keys_bt.png"), addImageSuffix("help_keys_bt_on.png"),
+                [this](Object*) { toggleKeysPage(); }, base(75, 65))) {
+            menu->addItem(keys);
+        }
+    }
     designNode->addChild(menu, 0);
     return true;
+}
+
+void Help::toggleKeysPage()
+{
+    playEffect("sound/button_click.mp3");
+    const bool korean = getLocale() == 1;
+    const bool toKeys = keysPage_ == nullptr;
+    const std::string picture =
+        addImageSuffix(toKeys ? keysPagePicture(korean, isIpad) : pagePicture(korean, isIpad));
+    if (Texture* page = TextureCache::instance().addImage(picture); page && bgSprite) {
+        bgSprite->setTexture(page);
+    }
+    if (!toKeys) {
+        keysPage_->removeFromParent(true);
+        keysPage_ = nullptr;
+        return;
+    }
+    auto layer = Node::create();
+    const auto settings = DesktopSettings::load(SettingsStore::instance());
+    for (int a = 0; a < kKeyActionCount; ++a) {
+        if (auto cap = keyCap(*this, settings.keyFor(KeyAction(a)))) {
+            cap->setPosition(base(kKeyCapX, kKeyRowTop - kKeyRowStep * float(a)));
+            layer->addChild(cap);
+        }
+    }
+    designNode->addChild(layer, 1);
+    keysPage_ = layer;
 }
 
 void Help::moveToMenuScene()
@@ -56,6 +103,7 @@ void Help::onExit()
 {
     SpriteFrameCache::instance().removeUnusedSpriteFrames();
     dropDesignTree();
+    keysPage_ = nullptr;
     Common::onExit();
 }
 

@@ -7,7 +7,8 @@
 
 namespace pilo {
 
-// One picture explaining the game, Korean or English by the device language.
+// One picture explaining the game, Korean or English by the device language. On the
+// desktop a second page lists the player's keys.
 class Help : public Common {
 public:
     static Ref<Scene> scene();
@@ -17,9 +18,18 @@ public:
     void onExit() override;
 
     void moveToMenuScene();
+    // The desktop's page of the player's keys, in place of the page of the game; and back.
+    void toggleKeysPage();
+    bool showsKeysPage() const { return keysPage_ != nullptr; }
+
+    static constexpr float kKeyRowTop = 372, kKeyRowStep = 38, kKeyCapX = 236;
 
     // The page picture before the resolution suffix.
     static std::string pagePicture(bool korean, bool ipad);
+    static std::string keysPagePicture(bool korean, bool ipad);
+
+private:
+    Node* keysPage_ = nullptr;
 };
 
 } // namespace pilo

@@ -135,6 +135,14 @@ void MainMenu::createMenuItem()
             addImageSuffix(korean ? b.pressedKr : b.pressed),
             [this, handler](Object*) { (this->*handler)(); },
             base(160, isTallScreen ? b.tallY : b.y));
+        if (item && handler == &MainMenu::moveToMoreGames && isDesktopHost()) {
+            // Nothing to open on the desktop: shown, but plainly out of use.
+            item->setEnabled(false);
+            if (Sprite* picture = item->normalImage()) {
+                picture->setColor({140, 140, 150});
+                picture->setOpacity(150);
+            }
+        }
         if (item) {
             main->addItem(item);
         }
@@ -235,6 +243,21 @@ void MainMenu::callbackBanner(Node* node)
     }
 }
 
+std::vector<focus::Entry> MainMenu::focusEntries()
+{
+    std::vector<focus::Entry> entries;
+    if (Node* picture = designNode ? designNode->getChildByTag(banner::kBannerTag) : nullptr) {
+        if (Node* close = picture->getChildByTag(banner::kCloseTag)) {
+            entries.push_back({close, [this, close] { callbackBanner(close); }});
+        }
+        entries.push_back({picture, [this, picture] { callbackBanner(picture); }});
+    }
+    for (auto& e : focus::menuEntries(this)) {
+        entries.push_back(std::move(e));
+    }
+    return entries;
+}
+
 void MainMenu::callbackNetwork(Node*, HttpResponse* response)
 {
     // The new record waits for the next banner; none is shown now.
@@ -285,6 +308,11 @@ void MainMenu::moveToHighScore()
         return;
     }
     playEffect(kClick);
+    // The desktop has no leaderboard host: it shows its own best scores.
+    if (isDesktopHost()) {
+        goBestScores();
+        return;
+    }
     java_showRanking(0);
 }
 

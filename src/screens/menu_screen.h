@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/common.h"
+#include "common/focus_ring.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
 
@@ -12,7 +13,7 @@ class HttpResponse;
 
 // The main menu, hub of the game. Named MainMenu because the engine's item group is
 // pilo::Menu. Building one counts as one more play in the stored counter.
-class MainMenu : public Common {
+class MainMenu : public Common, public focus::FocusOrder {
 public:
     static constexpr int kMainGroupTag = 500;
     static constexpr int kCornerGroupTag = 501;
@@ -41,6 +42,9 @@ public:
     void moveToHelp();
     void moveToOption();
     void moveToMoreGames();
+
+    // A promotion banner's close and picture come first while it is up, then the menus.
+    std::vector<focus::Entry> focusEntries() override;
 
     // lo..hi inclusive from the unseeded lrand48 sequence, so the decorations repeat.
     static int RRand(int lo, int hi);

@@ -1,5 +1,6 @@
 #include "screens/options_screen.h"
 
+#include "common/host_services.h"
 #include "common/settings_keys.h"
 #include "engine/audio_engine.h"
 #include "engine/resources/settings_store.h"
@@ -56,6 +57,13 @@ bool Option::init()
           static_cast<MenuItem*>(gestureToggle_.get()), static_cast<MenuItem*>(home.get())}) {
         if (item) {
             menu->addItem(item);
+        }
+    }
+    if (isDesktopHost()) {
+        if (auto keys = screens::makeButton(
+                addImageSuffix("help_keys_bt.png"), addImageSuffix("help_keys_bt_on.png"),
+                [this](Object*) { moveToKeySettings(); }, base(250, 60))) {
+            menu->addItem(keys);
         }
     }
     designNode->addChild(menu, 1);
@@ -142,6 +150,15 @@ void Option::moveToMenuScene()
 {
     playEffect(kClick);
     goMenu();
+}
+
+void Option::moveToKeySettings()
+{
+    if (!isAvailable) {
+        return;
+    }
+    playEffect(kClick);
+    goKeySettings();
 }
 
 void Option::onExit()

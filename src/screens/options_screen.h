@@ -26,6 +26,8 @@ public:
     void previewOnItem();
     void gestureOnItem();
     void moveToMenuScene();
+    // The desktop's keys and sound page.
+    void moveToKeySettings();
 
     MenuItemToggle* musicToggle() const { return musicToggle_; }
     MenuItemToggle* effectToggle() const { return effectToggle_; }

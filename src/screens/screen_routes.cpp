@@ -2,7 +2,9 @@
 
 #include "common/screen_registry.h"
 #include "play/play_layer.h"
+#include "screens/best_scores_screen.h"
 #include "screens/help_screen.h"
+#include "screens/key_settings_screen.h"
 #include "screens/menu_screen.h"
 #include "screens/options_screen.h"
 #include "screens/splash.h"
@@ -18,6 +20,8 @@ void registerAllScreens()
     registerScreen(ScreenId::StageSelect, &GameAction::scene);
     registerScreen(ScreenId::Help, &Help::scene);
     registerScreen(ScreenId::Option, &Option::scene);
+    registerScreen(ScreenId::KeySettings, &KeySettings::scene);
+    registerScreen(ScreenId::BestScores, &BestScores::scene);
 }
 
 } // namespace pilo

@@ -291,11 +291,33 @@ void GameAction::touchesEnded(const TouchSet& touches)
     if (!box || !isTouchSpriteTouchPoint(box, p)) {
         return;
     }
-    if (box->tag() <= openStage_) {
-        startStage(box->tag());
+    pressStage(box->tag());
+}
+
+void GameAction::pressStage(int stage)
+{
+    if (stage <= openStage_) {
+        startStage(stage);
     } else {
         playEffect(kRefuse);
     }
+}
+
+std::vector<focus::Entry> GameAction::focusEntries()
+{
+    std::vector<focus::Entry> entries;
+    if (Node* page = pageLayer(currentPage_)) {
+        const int first = kBoxesPerPage * currentPage_ + 1;
+        for (int stage = first; stage < first + kBoxesPerPage; ++stage) {
+            if (Node* box = page->getChildByTag(stage)) {
+                entries.push_back({box, [this, stage] { pressStage(stage); }});
+            }
+        }
+    }
+    for (auto& e : focus::menuEntries(this)) {
+        entries.push_back(std::move(e));
+    }
+    return entries;
 }
 
 void GameAction::startStage(int stage)

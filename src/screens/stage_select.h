@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/common.h"
+#include "common/focus_ring.h"
 #include "engine/menu.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
@@ -9,7 +10,7 @@ namespace pilo {
 
 // The stage select: five pages of sixteen stage boxes built from the stored grades.
 // Stages open one after another; a swipe or the arrows turn the pages.
-class GameAction : public Common {
+class GameAction : public Common, public focus::FocusOrder {
 public:
     static constexpr int kPageCount = 5;
     static constexpr int kBoxesPerPage = 16;
@@ -36,6 +37,10 @@ public:
     void moveToNextPage();
     void setVisiblePageButton();
     void cleanLayer();
+    // What a tap on a box of the current page does: opens an open stage, refuses the rest.
+    void pressStage(int stage);
+    // The boxes of the current page, then the page arrows and the home button.
+    std::vector<focus::Entry> focusEntries() override;
 
     int currentPage() const { return currentPage_; }
     int openStage() const { return openStage_; }

@@ -28,6 +28,10 @@ Replay sample()
     r.header.score = 1234;
     r.header.lines = 10;
     r.header.level = 1;
+    r.header.keys = {"a", "d", "s", "k", "w", "tab", "9"};
+    r.header.repeatDelayMs = 1000;
+    r.header.repeatIntervalMs = 10;
+    r.header.softDropMs = 500;
     Event key;
     key.tick = 3;
     key.kind = Event::Kind::KeyDown;
@@ -50,7 +54,9 @@ Replay sample()
     away.kind = Event::Kind::Background;
     Event back = away;
     back.kind = Event::Kind::Foreground;
-    r.events = {key, up, touch, op, away, back};
+    Event pad = key;
+    pad.key = uint8_t(gameKeyIndex("pad_down")); // the last of the keys
+    r.events = {key, up, pad, touch, op, away, back};
     return r;
 }
 
@@ -131,7 +137,7 @@ TEST(ReplayFile, RefusesDamagedAndUnknownFilesWithOneLine)
     auto flipped = good;
     flipped[flipped.size() / 2] ^= 0x10;
     auto version = good;
-    version[4] = 2;
+    version[4] = 3;
     auto truncated = good;
     truncated.resize(good.size() - 9);
     auto badStage = good; // stage byte of an action replay: 0 is no stage
@@ -158,12 +164,12 @@ TEST(ReplayFile, RefusesDamagedAndUnknownFilesWithOneLine)
     } cases[] = {
         {"empty", {}, "not a replay"},
         {"another file", {'P', 'K', 3, 4, 0, 0, 0, 0}, "not a replay"},
-        {"unknown version", version, "version 2 is not known"},
+        {"unknown version", version, "version 3 is not known"},
         {"one bit changed", flipped, "checksum"},
         {"cut short", truncated, "checksum"},
         {"header out of range", resealed(badStage), "out of range"},
         {"unknown event kind", withEvents({0, 9}, 1), "unknown event kind"},
-        {"unknown key", withEvents({0, 0, 40}, 1), "unknown key"},
+        {"unknown key", withEvents({0, 0, 55}, 1), "unknown key"},
         {"unknown move", withEvents({0, 3, 9}, 1), "unknown move"},
         {"unknown touch phase", withEvents({0, 2, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 1), "phase"},
         {"touch at no number", withEvents(nanTouch, 1), "not a number"},
@@ -178,6 +184,55 @@ TEST(ReplayFile, RefusesDamagedAndUnknownFilesWithOneLine)
         EXPECT_NE(error.find(c.says), std::string::npos) << c.name << ": " << error;
         EXPECT_EQ(error.find('\n'), std::string::npos) << c.name;
     }
+}
+
+TEST(ReplayFile, KeysAndHandlingThatNoPlayerCouldSetAreRefused)
+{
+    const struct {
+        const char* name;
+        void (*change)(Header&);
+    } cases[] = {
+        {"a key no action takes", [](Header& h) { h.keys[0] = "pad_a"; }},
+        {"two actions on one key", [](Header& h) { h.keys[1] = h.keys[0]; }},
+        {"repeat delay too short", [](Header& h) { h.repeatDelayMs = 9; }},
+        {"repeat interval too long", [](Header& h) { h.repeatIntervalMs = 1001; }},
+        {"soft-drop step too long", [](Header& h) { h.softDropMs = 501; }},
+    };
+    for (const auto& c : cases) {
+        Replay r = sample();
+        c.change(r.header);
+        std::string error;
+        EXPECT_FALSE(decode(encode(r), error)) << c.name;
+        EXPECT_NE(error.find("out of range"), std::string::npos) << c.name << ": " << error;
+    }
+}
+
+// A version 1 file, as the program wrote it before keys and handling were recorded:
+// the same bytes without those 13, with the version set to 1.
+std::vector<uint8_t> asVersion1(const Replay& r)
+{
+    std::vector<uint8_t> b = encode(r);
+    b[4] = 1;
+    const size_t handling = 4 + 2 + 1 + b[6] + 3 + 8 + 14 + 3 + 8;
+    b.erase(b.begin() + long(handling), b.begin() + long(handling + 13));
+    return resealed(b);
+}
+
+TEST(ReplayFile, AVersion1FileDecodesWithTheDefaultKeysAndHandling)
+{
+    Replay r = sample();
+    r.events.resize(2); // shift down and up: keys version 1 knew
+    std::string error;
+    const auto back = decode(asVersion1(r), error);
+    ASSERT_TRUE(back) << error;
+    Replay expected = r;
+    recordHandling(DesktopSettings{}, expected.header);
+    EXPECT_EQ(*back, expected);
+
+    // Version 1 had 13 keys: a later key's index means nothing there.
+    r.events[0].key = uint8_t(gameKeyIndex("k"));
+    EXPECT_FALSE(decode(asVersion1(r), error));
+    EXPECT_NE(error.find("unknown key"), std::string::npos) << error;
 }
 
 TEST(ReplayFile, AnHourOfAutoplayMovesStaysSmall)
@@ -208,6 +263,10 @@ TEST(ReplayFile, AProgramVersionCannotCarryControlCharacters)
 TEST(ReplayFile, KeyNamesAreTheGameKeys)
 {
     EXPECT_EQ(gameKeyIndex("left"), 0);
+    EXPECT_EQ(gameKeyIndex("shift"), 12); // version 1's indices keep their meaning
+    for (const std::string& key : bindableKeyNames()) {
+        EXPECT_GE(gameKeyIndex(key), 0) << key;
+    }
     EXPECT_EQ(std::string(gameKeyNames()[size_t(gameKeyIndex("backspace"))]), "backspace");
     EXPECT_EQ(gameKeyIndex("f3"), -1); // the overlay is the viewer's, not the game's
 }

@@ -1,4 +1,6 @@
 // The pilo program recording games and playing replays back, headless.
+#include "common/desktop_settings.h"
+#include "engine/resources/settings_store.h"
 #include "replay/replay_file.h"
 
 #include <algorithm>
@@ -217,6 +219,98 @@ TEST_F(ReplayProgram, AGamePausedResumedAndQuitIsKeptUpToWhereItWasLeft)
             "--replay " + kept[0].string() + " --display-rate " + std::to_string(hz), scratch);
         EXPECT_EQ(r.status, 0) << hz << " Hz: " << r.err;
     }
+}
+
+// Records the first game of `script` played with `settings` in a fresh folder.
+std::optional<Replay> recordWith(const DesktopSettings& settings, const std::string& script,
+                                 const fs::path& scratch, const fs::path& file)
+{
+    const fs::path data = scratch / "data";
+    fs::create_directories(data);
+    auto& store = SettingsStore::instance();
+    store.setPath((data / "settings.sqlite").string());
+    settings.save(store);
+    store.close();
+    std::ofstream(scratch / "script.txt") << script;
+    const ProgramRun rec =
+        runPilo("--frames 3000 --data-dir " + data.string() + " --script " +
+                    (scratch / "script.txt").string() + " --record " + file.string(),
+                scratch);
+    EXPECT_EQ(rec.status, 0) << rec.err;
+    std::string error;
+    auto replay = readFile(file.string(), error);
+    EXPECT_TRUE(replay) << error;
+    return replay;
+}
+
+bool pressed(const Replay& replay, const char* key)
+{
+    const int index = gameKeyIndex(key);
+    return index >= 0 &&
+           std::any_of(replay.events.begin(), replay.events.end(), [&](const Event& e) {
+               return e.kind == Event::Kind::KeyDown && e.key == index;
+           });
+}
+
+TEST_F(ReplayProgram, TheKeysAndHandlingOfTheRecordedGameAreTheOnesPlayedBack)
+{
+    DesktopSettings mine;
+    mine.bind(KeyAction::HardDrop, "k");
+    mine.repeatDelayMs = 400;
+    mine.repeatIntervalMs = 60;
+    mine.softDropMs = 40;
+    std::string script = "wait 300\ntap 160 280\nwait 400\n";
+    for (int i = 0; i < 12; ++i) {
+        script +=
+            i % 2 ? "keydown left\nwait 32\nkeyup left\n" : "keydown right\nwait 28\nkeyup right\n";
+        script += "keydown down\nwait 20\nkeyup down\nkey k\nwait 20\n";
+    }
+    const fs::path file = scratch / "mine.pilorep";
+    const auto replay = recordWith(mine, script, scratch, file);
+    ASSERT_TRUE(replay);
+    EXPECT_EQ(replay->header.keys, mine.keys);
+    EXPECT_EQ(replay->header.repeatDelayMs, 400);
+    EXPECT_EQ(replay->header.repeatIntervalMs, 60);
+    EXPECT_EQ(replay->header.softDropMs, 40);
+    EXPECT_TRUE(pressed(*replay, "k"));
+    EXPECT_GT(replay->header.lines + replay->header.score, 0);
+    const ProgramRun r = runPilo("--replay " + file.string(), scratch);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("frames " + std::to_string(replay->header.endTick)), std::string::npos)
+        << r.out;
+
+    // With the defaults instead, k drops nothing and the held keys repeat otherwise.
+    Replay defaults = *replay;
+    applyHandling(Header{}, mine);
+    recordHandling(mine, defaults.header);
+    std::string error;
+    ASSERT_TRUE(writeFile((scratch / "defaults.pilorep").string(), defaults, error)) << error;
+    const ProgramRun d = runPilo("--replay " + (scratch / "defaults.pilorep").string(), scratch);
+    EXPECT_EQ(d.status, 1) << d.err;
+}
+
+TEST_F(ReplayProgram, AGamePadGamePlaysBack)
+{
+    std::string script = "wait 260\nkey pad_a\nwait 200\n";
+    for (int i = 0; i < 12; ++i) {
+        script += i % 2 ? "keydown pad_left\nwait 30\nkeyup pad_left\n"
+                        : "keydown pad_right\nwait 24\nkeyup pad_right\n";
+        script += i % 3 ? "key pad_b\n" : "key pad_x\n";
+        script += "keydown pad_down\nwait 15\nkeyup pad_down\nkey pad_a\nwait 20\n";
+    }
+    script += "key pad_start\nwait 30\nkey pad_start\nwait 60\n";
+    const fs::path file = scratch / "pad.pilorep";
+    const auto replay = recordWith(DesktopSettings{}, script, scratch, file);
+    ASSERT_TRUE(replay);
+    for (const char* key :
+         {"pad_a", "pad_b", "pad_x", "pad_left", "pad_right", "pad_down", "pad_start"}) {
+        EXPECT_TRUE(pressed(*replay, key)) << key;
+    }
+    EXPECT_GT(replay->header.lines + replay->header.score, 0);
+    const ProgramRun r = runPilo("--replay " + file.string(), scratch);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("frames " + std::to_string(replay->header.endTick)), std::string::npos)
+        << r.out;
 }
 
 TEST_F(ReplayProgram, TheNextStageFromAResultPanelIsRecordedToo)

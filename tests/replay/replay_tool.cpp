@@ -26,6 +26,12 @@ int info(const char* path)
                 h.programVersion.c_str(), h.actionMode ? "action" : "classic", int(h.stage),
                 (unsigned long long)h.seed, int(h.entry), double(h.windowWidth),
                 double(h.windowHeight));
+    std::printf("  keys");
+    for (const std::string& key : h.keys) {
+        std::printf(" %s", key.c_str());
+    }
+    std::printf(", repeat %d ms then every %d ms, soft drop every %d ms\n", h.repeatDelayMs,
+                h.repeatIntervalMs, h.softDropMs);
     std::printf("  end at tick %u: score %d lines %d level %d digest %016llx\n", h.endTick, h.score,
                 h.lines, h.level, (unsigned long long)h.digest);
     static constexpr const char* kKinds[] = {"keydown", "keyup",      "touch",

@@ -246,6 +246,29 @@ def fit_shadow(size, m, dx, dy, blur):
     return dx * k, dy * k, blur * k
 
 
+def pad(img, px=SHADOW_CLEAR):
+    """A clear margin around a tightly drawn hd picture, so its SD half fades out inside
+    its canvas too. An even px keeps an even picture even."""
+    out = canvas(img.width + 2 * px, img.height + 2 * px)
+    out.paste(img, (px, px))
+    return out
+
+
+def fade_edges(img, px):
+    """Lets whatever reaches the outer px of a picture (the tail of a glow) fade to
+    nothing at its edge instead of being cut there."""
+    w, h = img.size
+    x = np.minimum(np.arange(w), np.arange(w)[::-1]).astype(np.float32)
+    y = np.minimum(np.arange(h), np.arange(h)[::-1]).astype(np.float32)
+    d = np.minimum(x[None, :], y[:, None])
+    t = np.clip(d / float(px), 0.0, 1.0)
+    ramp = t * t * (3 - 2 * t)
+    a = np.asarray(img.getchannel('A'), np.float32) * ramp
+    out = img.copy()
+    out.putalpha(Image.fromarray(np.clip(a + 0.5, 0, 255).astype(np.uint8), 'L'))
+    return out
+
+
 def border_alpha(img):
     """The most opaque pixel on the outermost rows and columns of an RGBA picture."""
     a = np.asarray(img.getchannel('A'))

@@ -17,6 +17,8 @@ public:
     virtual void preloadEffect(const std::string& path) = 0;
     virtual void playEffect(const std::string& path) = 0;
     virtual void setEffectsVolume(float volume) = 0;
+    // 0..1; backends without a music level ignore it.
+    virtual void setMusicVolume(float) {}
 };
 
 } // namespace pilo

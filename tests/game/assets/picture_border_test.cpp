@@ -41,6 +41,7 @@ const std::vector<EdgeToEdge>& edgeToEdge()
         {"hold_off", "a translucent plate the size of the hold box"},
         {"(game_score|game_score_s|high_score|best_score|result_score)_.",
          "read-out digits are set side by side, overlapping their cells"},
+        {"num_.+|unit_(ms|pct)", "the desktop pages' digits and units are set side by side"},
     };
     return list;
 }

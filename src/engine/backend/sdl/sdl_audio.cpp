@@ -152,4 +152,16 @@ void SdlAudio::setEffectsVolume(float volume)
     Mix_Volume(-1, int(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
 }
 
+void SdlAudio::setMusicVolume(float volume)
+{
+    if (!open_) {
+        return;
+    }
+    if (!std::isfinite(volume)) {
+        PILO_LOGE(kTag, "music volume %f ignored", double(volume));
+        return;
+    }
+    Mix_VolumeMusic(int(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+}
+
 } // namespace pilo

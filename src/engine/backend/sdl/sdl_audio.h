@@ -32,6 +32,7 @@ public:
     void preloadEffect(const std::string& path) override;
     void playEffect(const std::string& path) override;
     void setEffectsVolume(float volume) override;
+    void setMusicVolume(float volume) override;
 
 private:
     SdlAudio() = default;

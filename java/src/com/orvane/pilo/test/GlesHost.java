@@ -34,6 +34,7 @@ public final class GlesHost {
         final String assets = System.getProperty("pilo.assets", "");
         final File first = new File(System.getProperty("pilo.menuFirst", ""));
         final File later = new File(System.getProperty("pilo.menuLater", ""));
+        final int[] skip = rectangle(System.getProperty("pilo.skip", ""));
         final Path data = Files.createTempDirectory("pilo-gles-host");
         try {
             scenario("a GL ES context is current on the Java thread", () -> {
@@ -45,7 +46,7 @@ public final class GlesHost {
                 PiloRenderer.nativeSetResourcePaths(assets, data.toString());
                 PiloRenderer.nativeInit(width, height, TestHost.JNI_NAME);
                 frames(firstFrames);
-                return compare(EglTestContext.nativeReadPixels(), width, height, first);
+                return compare(EglTestContext.nativeReadPixels(), width, height, first, skip);
             });
             scenario("after the context is lost, a new one shows the same menu", () -> {
                 EglTestContext.nativeDestroy();
@@ -55,7 +56,7 @@ public final class GlesHost {
                 expectLog("posting event_come_to_foreground");
                 PiloRenderer.nativeInit(width, height, TestHost.JNI_NAME);
                 frames(laterFrames);
-                return compare(EglTestContext.nativeReadPixels(), width, height, later);
+                return compare(EglTestContext.nativeReadPixels(), width, height, later, skip);
             });
             EglTestContext.nativeDestroy();
         } finally {
@@ -67,11 +68,27 @@ public final class GlesHost {
         System.exit(failures() == 0 ? 0 : 1);
     }
 
+    // "x,y,w,h" (from the top left) to {x, y, w, h}; empty for none.
+    private static int[] rectangle(String text)
+    {
+        if (text.isEmpty()) {
+            return new int[] {0, 0, 0, 0};
+        }
+        final String[] parts = text.split(",");
+        final int[] r = new int[4];
+        for (int i = 0; i < 4; i++) {
+            r[i] = Integer.parseInt(parts[i].trim());
+        }
+        return r;
+    }
+
     // Same picture when nearly every pixel is within a few levels. The two runs share
     // the renderer and the frame count but not the self-seeded random source, so the
     // menu's drifting balloons (up to about 3 % of the frame) may sit elsewhere; a
     // lost texture, a flipped or black frame or a wrong blend is far more than 5 %.
-    private static String compare(byte[] got, int width, int height, File expectedPng)
+    // `skip` is a part the desktop program draws its own way on purpose (its MORE GAMES
+    // button is out of use there); everything around it must still match.
+    private static String compare(byte[] got, int width, int height, File expectedPng, int[] skip)
         throws IOException
     {
         if (got == null || got.length != width * height * 4) {
@@ -81,7 +98,7 @@ public final class GlesHost {
         if (want == null || want.getWidth() != width || want.getHeight() != height) {
             return "desktop frame " + expectedPng + " missing or of another size";
         }
-        int off = 0;
+        int off = 0, compared = 0;
         long lit = 0;
         for (int y = 0; y < height; y++) {
             for (int x = 0; x < width; x++) {
@@ -89,6 +106,11 @@ public final class GlesHost {
                 final int i = (y * width + x) * 4;
                 final int r = got[i] & 0xff, g = got[i + 1] & 0xff, b = got[i + 2] & 0xff;
                 lit += r + g + b;
+                if (x >= skip[0] && x < skip[0] + skip[2] && y >= skip[1] &&
+                    y < skip[1] + skip[3]) {
+                    continue;
+                }
+                compared++;
                 if (Math.abs(r - ((rgb >> 16) & 0xff)) > 8 ||
                     Math.abs(g - ((rgb >> 8) & 0xff)) > 8 || Math.abs(b - (rgb & 0xff)) > 8) {
                     off++;
@@ -98,7 +120,7 @@ public final class GlesHost {
         if (lit == 0) {
             return "the frame is black: nothing was drawn";
         }
-        final int allowed = width * height / 20;
+        final int allowed = compared / 20;
         if (off <= allowed) {
             return null;
         }
@@ -114,7 +136,7 @@ public final class GlesHost {
         }
         final File drawnPng = new File(expectedPng.getPath() + ".drawn.png");
         ImageIO.write(drawn, "png", drawnPng);
-        return off + " of " + (width * height) + " pixels differ from " + expectedPng +
+        return off + " of " + compared + " pixels differ from " + expectedPng +
             " (drawn: " + drawnPng + ")";
     }
 }

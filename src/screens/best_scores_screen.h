@@ -1,0 +1,46 @@
+#pragma once
+
+#include "common/back_target.h"
+#include "common/common.h"
+#include "engine/menu.h"
+#include "engine/scene.h"
+
+#include <string>
+
+namespace pilo {
+
+// The desktop's own best scores, opened by HIGH SCORE: the classic best and the local
+// top ten with their dates, and the action stages' grades and best times, a page of
+// sixteen at a time. Back (escape, home) returns to the menu.
+class BestScores : public Common, public BackTarget {
+public:
+    static constexpr int kStagesPerPage = 16;
+    static constexpr int kPageCount = 5;
+
+    static Ref<Scene> scene();
+    static Ref<BestScores> create();
+    ~BestScores() override = default;
+    bool init() override;
+    void onExit() override;
+    void goBack() override;
+
+    void showPage(int page);
+    int page() const { return page_; }
+    MenuItem* prevPageItem() const { return prev_; }
+    MenuItem* nextPageItem() const { return next_; }
+
+    // What the screen prints with its digit pictures: "2026-12-24", "45s".
+    static std::string dateText(int yyyymmdd);
+    static std::string timeText(int seconds);
+
+private:
+    Ref<Node> number(const std::string& text, float scale) const;
+    void showClassic();
+
+    int page_ = 0;
+    Node* stagesLayer_ = nullptr;
+    MenuItem* prev_ = nullptr;
+    MenuItem* next_ = nullptr;
+};
+
+} // namespace pilo

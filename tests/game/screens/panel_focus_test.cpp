@@ -1,0 +1,42 @@
+// The focus on the play screen's panels: only the panel's buttons, never the play
+// controls they cover.
+#include "../play/play_screen_fixture.h"
+#include "common/focus_ring.h"
+
+namespace pilo::testing {
+namespace {
+
+using PanelFocus = PlayScreen;
+
+std::vector<Vec2> basePlaces(Common& screen)
+{
+    std::vector<Vec2> places;
+    for (const auto& e : focus::entriesOf(screen)) {
+        const Vec2 p = e.node->position();
+        places.push_back({p.x / screen.factorX, p.y / screen.factorY});
+    }
+    return places;
+}
+
+TEST_F(PanelFocus, PausePanelRunsResumeRetryQuitAndAPressResumes)
+{
+    PlayLayer* p = startPlay();
+    p->selPauseMenu();
+    h.step();
+    // The pause and hold buttons under the panel are not among them.
+    EXPECT_EQ(basePlaces(*p), (std::vector<Vec2>{{160, 300}, {160, 240}, {160, 180}}));
+    focus::ensure(*p);
+    EXPECT_TRUE(focus::press(*p));
+    EXPECT_FALSE(status->paused);
+}
+
+TEST_F(PanelFocus, ClassicResultRunsLeftToRight)
+{
+    PlayLayer* p = startPlay();
+    p->gameOver();
+    ASSERT_TRUE(h.stepUntil([&] { return p->popupLayer != nullptr; }));
+    EXPECT_EQ(basePlaces(*p), (std::vector<Vec2>{{134, 85}, {186, 85}}));
+}
+
+} // namespace
+} // namespace pilo::testing
