@@ -3,6 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
-cmake --preset default >/dev/null
+cmake --preset default -DPILO_WERROR=${PILO_WERROR:-OFF} >/dev/null
 cmake --build --preset default -j "$jobs"
 ctest --preset default -j "$jobs"
