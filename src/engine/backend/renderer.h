@@ -23,6 +23,12 @@ struct Quad {
     Vertex v[4];
 };
 
+// Render-target pixels, origin top left; x1 and y1 are one past the last pixel.
+struct PixelRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    constexpr bool operator==(const PixelRect&) const = default;
+};
+
 // The drawing seam. The engine hands over whole runs of quads that share a texture;
 // a null texture means a solid colour.
 class Renderer {
@@ -41,6 +47,14 @@ public:
         drawQuads(texture, quads, count);
     }
     virtual void endFrame() = 0;
+
+    // Between beginFrame and endFrame: the target still holds the last finished frame, at
+    // this frame's size, so the frame may redraw only what changed. beginFrame then has
+    // cleared nothing, and every part to redraw comes through redrawRegion.
+    virtual bool keepsLastFrame() const { return false; }
+    // Only while keepsLastFrame: clears the rectangle to the frame's clear colour, and
+    // what is drawn from here to the next call (or the frame's end) lands only inside it.
+    virtual void redrawRegion(const PixelRect& /*rect*/) {}
 
     // Off-screen target of the given size; drawing goes there until endOffscreen, which
     // returns its RGBA pixels, top row first. Used for render-to-texture read-back.

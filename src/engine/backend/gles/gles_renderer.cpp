@@ -124,6 +124,7 @@ void GlesRenderer::releaseNames()
     }
     offscreen_.clear();
     frameTarget_ = {};
+    targetHoldsFrame_ = keepsLast_ = intoTarget_ = false;
     vertexBuffer_ = indexBuffer_ = 0;
     textured_ = {};
     colour_ = {};
@@ -203,23 +204,32 @@ void GlesRenderer::beginFrame(int targetWidth, int targetHeight, Color4 clear)
     }
     frameWidth_ = std::max(targetWidth, 1);
     frameHeight_ = std::max(targetHeight, 1);
-    if (options_.ownFrameTarget) {
-        if (frameTarget_.width != frameWidth_ || frameTarget_.height != frameHeight_) {
-            dropTarget(frameTarget_);
-            makeTarget(frameTarget_, frameWidth_, frameHeight_);
-        }
-        frameFramebuffer_ = GLint(frameTarget_.framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, frameTarget_.framebuffer);
-        drawableWidth_ = frameWidth_;
-        drawableHeight_ = frameHeight_;
-    } else {
-        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &frameFramebuffer_);
-        drawableWidth_ = frameWidth_;
-        drawableHeight_ = frameHeight_;
+    drawableWidth_ = frameWidth_;
+    drawableHeight_ = frameHeight_;
+    if (!options_.ownFrameTarget) {
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &windowFramebuffer_);
         if (options_.drawableSize) {
             options_.drawableSize(drawableWidth_, drawableHeight_);
         }
     }
+    frameFramebuffer_ = windowFramebuffer_;
+    intoTarget_ = false;
+    if (options_.ownFrameTarget || options_.keepsFrame) {
+        if (frameTarget_.width != frameWidth_ || frameTarget_.height != frameHeight_) {
+            dropTarget(frameTarget_);
+            targetHoldsFrame_ = false;
+            makeTarget(frameTarget_, frameWidth_, frameHeight_);
+        }
+        // Without a target of its own a window frame is drawn on the window, whole.
+        intoTarget_ = frameTarget_.framebuffer != 0 || options_.ownFrameTarget;
+        if (intoTarget_) {
+            frameFramebuffer_ = GLint(frameTarget_.framebuffer);
+            glBindFramebuffer(GL_FRAMEBUFFER, frameTarget_.framebuffer);
+            drawableWidth_ = frameWidth_;
+            drawableHeight_ = frameHeight_;
+        }
+    }
+    keepsLast_ = intoTarget_ && targetHoldsFrame_;
     pixelPerUnit_ = drawableWidth_ == frameWidth_ && drawableHeight_ == frameHeight_;
     // The host may have used the context since the last frame: set everything we rely on.
     glViewport(0, 0, drawableWidth_, drawableHeight_);
@@ -243,8 +253,24 @@ void GlesRenderer::beginFrame(int targetWidth, int targetHeight, Color4 clear)
     glVertexAttribPointer(gles::kColourSlot, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                           reinterpret_cast<const void*>(offsetof(GpuVertex, r)));
     useProjection(frameWidth_, frameHeight_);
+    clear_ = clear;
     glClearColor(float(clear.r) / 255.0f, float(clear.g) / 255.0f, float(clear.b) / 255.0f,
                  float(clear.a) / 255.0f);
+    if (!keepsLast_) {
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+}
+
+void GlesRenderer::redrawRegion(const PixelRect& rect)
+{
+    if (!live_ || !keepsLast_ || rect.x1 <= rect.x0 || rect.y1 <= rect.y0) {
+        return;
+    }
+    glEnable(GL_SCISSOR_TEST);
+    // GL counts rows from the bottom.
+    glScissor(rect.x0, frameHeight_ - rect.y1, rect.x1 - rect.x0, rect.y1 - rect.y0);
+    glClearColor(float(clear_.r) / 255.0f, float(clear_.g) / 255.0f, float(clear_.b) / 255.0f,
+                 float(clear_.a) / 255.0f);
     glClear(GL_COLOR_BUFFER_BIT);
 }
 
@@ -323,16 +349,56 @@ void GlesRenderer::endFrame()
 #ifndef NDEBUG
     checkErrors("frame");
 #endif
+    glDisable(GL_SCISSOR_TEST);
+    const int readWidth = intoTarget_ ? frameWidth_ : drawableWidth_;
+    const int readHeight = intoTarget_ ? frameHeight_ : drawableHeight_;
     if (options_.keepFramePixels) {
         glBindFramebuffer(GL_FRAMEBUFFER, GLuint(frameFramebuffer_));
-        if (readPixels(drawableWidth_, drawableHeight_, framePixels_)) {
-            pixelsWidth_ = drawableWidth_;
-            pixelsHeight_ = drawableHeight_;
+        if (readPixels(readWidth, readHeight, framePixels_)) {
+            pixelsWidth_ = readWidth;
+            pixelsHeight_ = readHeight;
         }
+    }
+    targetHoldsFrame_ = intoTarget_;
+    keepsLast_ = false;
+    if (intoTarget_ && !options_.ownFrameTarget) {
+        copyFrameToWindow();
     }
     if (options_.present) {
         options_.present();
     }
+}
+
+void GlesRenderer::copyFrameToWindow()
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(windowFramebuffer_));
+    drawableWidth_ = frameWidth_;
+    drawableHeight_ = frameHeight_;
+    if (options_.drawableSize) {
+        options_.drawableSize(drawableWidth_, drawableHeight_);
+    }
+    glViewport(0, 0, drawableWidth_, drawableHeight_);
+    // Every pixel is replaced, so nothing is blended; one texel per pixel when the sizes
+    // agree.
+    glDisable(GL_BLEND);
+    glUseProgram(textured_.id);
+    useProjection(frameWidth_, frameHeight_);
+    glBindTexture(GL_TEXTURE_2D, frameTarget_.texture);
+    const bool sameSize = drawableWidth_ == frameWidth_ && drawableHeight_ == frameHeight_;
+    const GLint filter = sameSize ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    const auto w = float(frameWidth_), h = float(frameHeight_);
+    // The target's first row is the frame's bottom one.
+    vertices_.resize(4);
+    vertices_[0] = {0, h, 0, 0, 255, 255, 255, 255};
+    vertices_[1] = {w, h, 1, 0, 255, 255, 255, 255};
+    vertices_[2] = {w, 0, 1, 1, 255, 255, 255, 255};
+    vertices_[3] = {0, 0, 0, 1, 255, 255, 255, 255};
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(GpuVertex)),
+                 vertices_.data(), GL_STREAM_DRAW);
+    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+    glEnable(GL_BLEND);
 }
 
 void GlesRenderer::checkErrors(const char* where)
@@ -374,6 +440,8 @@ void GlesRenderer::beginOffscreen(int width, int height)
         o.previousWidth = projectionWidth_;
         o.previousHeight = projectionHeight_;
         o.previousPixelPerUnit = pixelPerUnit_;
+        o.previousScissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+        glDisable(GL_SCISSOR_TEST);
     }
     if (!live_ || width <= 0 || height <= 0) {
         PILO_LOGE(kTag, "cannot draw off-screen at %dx%d", width, height);
@@ -409,6 +477,9 @@ std::vector<uint8_t> GlesRenderer::endOffscreen()
         useProjection(o.previousWidth, o.previousHeight);
         pixelPerUnit_ = o.previousPixelPerUnit;
         dropTarget(o.target);
+    }
+    if (o.previousScissor) {
+        glEnable(GL_SCISSOR_TEST);
     }
     return pixels;
 }

@@ -19,6 +19,11 @@ public:
         // Frames go into a framebuffer object of the frame's own size instead of the
         // framebuffer bound at beginFrame (headless runs on a surfaceless context).
         bool ownFrameTarget = false;
+        // Frames are drawn into a framebuffer object that lives from frame to frame and
+        // copied onto the bound framebuffer at the end of each, so that a frame redraws
+        // only what changed. For a window; a surface whose owner draws on it between
+        // frames or that swaps every frame needs no copy of its own.
+        bool keepsFrame = false;
         // Pixel size of the bound framebuffer; the frame is stretched over it. Without
         // it the framebuffer is taken to be the frame's size.
         std::function<void(int& width, int& height)> drawableSize;
@@ -47,6 +52,8 @@ public:
     void drawQuads(const Texture* texture, const Quad* quads, size_t count) override;
     void drawOpaqueQuads(const Texture* texture, const Quad* quads, size_t count) override;
     void endFrame() override;
+    bool keepsLastFrame() const override { return keepsLast_; }
+    void redrawRegion(const PixelRect& rect) override;
     void beginOffscreen(int width, int height) override;
     std::vector<uint8_t> endOffscreen() override;
     std::vector<uint8_t> readFramePixels(int& width, int& height) override;
@@ -76,6 +83,7 @@ private:
     bool makeTarget(Target& target, int width, int height);
     void dropTarget(Target& target);
     bool readPixels(int width, int height, std::vector<uint8_t>& out);
+    void copyFrameToWindow();
 
     struct Program {
         GLuint id = 0;
@@ -87,6 +95,7 @@ private:
         int previousWidth = 0, previousHeight = 0;
         bool previousPixelPerUnit = true;
         GLint previousViewport[4] = {0, 0, 0, 0};
+        bool previousScissor = false;
         bool made = false;
     };
 
@@ -98,7 +107,12 @@ private:
     GLuint indexBuffer_ = 0;
     size_t indexQuads_ = 0; // quads the index buffer covers
     std::optional<GlesTextureCache> textures_;
-    Target frameTarget_; // ownFrameTarget mode
+    Target frameTarget_;            // ownFrameTarget and keepsFrame modes
+    bool intoTarget_ = false;       // this frame draws into frameTarget_
+    bool targetHoldsFrame_ = false; // frameTarget_ has a finished frame in it
+    bool keepsLast_ = false;        // ... and this frame builds on it
+    GLint windowFramebuffer_ = 0;   // keepsFrame: where the frame is copied
+    Color4 clear_;
     std::vector<Offscreen> offscreen_;
 
     struct GpuVertex {
