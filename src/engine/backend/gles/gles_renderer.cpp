@@ -381,8 +381,8 @@ void GlesRenderer::copyFrameToWindow()
     // Every pixel is replaced, so nothing is blended; one texel per pixel when the sizes
     // agree.
     glDisable(GL_BLEND);
-    glUseProgram(textured_.id);
     useProjection(frameWidth_, frameHeight_);
+    glUseProgram(textured_.id);
     glBindTexture(GL_TEXTURE_2D, frameTarget_.texture);
     const bool sameSize = drawableWidth_ == frameWidth_ && drawableHeight_ == frameHeight_;
     const GLint filter = sameSize ? GL_NEAREST : GL_LINEAR;
