@@ -9,15 +9,12 @@ namespace {
 // Past this share of the target, one full redraw costs less than walking the frame's
 // quads once per rectangle.
 constexpr double kWholeShare = 0.6;
+// Two neighbouring bands become one rectangle when that adds at most this share of it.
+constexpr double kJoinWaste = 0.1;
 
 long long area(const PixelRect& r)
 {
     return (long long)(r.x1 - r.x0) * (long long)(r.y1 - r.y0);
-}
-
-bool overlap(const PixelRect& a, const PixelRect& b)
-{
-    return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
 }
 
 PixelRect unite(const PixelRect& a, const PixelRect& b)
@@ -31,6 +28,10 @@ void Damage::reset(int width, int height)
 {
     width_ = std::max(width, 0);
     height_ = std::max(height, 0);
+    bandHeight_ = std::max(1, (height_ + int(kBands) - 1) / int(kBands));
+    for (Box& b : bands_) {
+        b.used = false;
+    }
     count_ = 0;
     whole_ = false;
 }
@@ -41,50 +42,128 @@ void Damage::addAll()
     count_ = 0;
 }
 
-void Damage::add(float x0, float y0, float x1, float y1)
+void Damage::addToBand(size_t band, float x0, float y0, float x1, float y1)
 {
-    if (whole_ || !(x0 < x1) || !(y0 < y1)) {
+    Box& b = bands_[band];
+    if (!b.used) {
+        b = {x0, y0, x1, y1, true};
         return;
     }
-    // Clamped as floats first: a quad far off the target must not overflow an int.
-    const auto clampTo = [](float v, int limit) { return int(std::clamp(v, 0.0f, float(limit))); };
-    const PixelRect r{clampTo(std::floor(x0) - 1, width_), clampTo(std::floor(y0) - 1, height_),
-                      clampTo(std::ceil(x1) + 1, width_), clampTo(std::ceil(y1) + 1, height_)};
-    if (r.x0 < r.x1 && r.y0 < r.y1) {
-        insert(r);
+    b.x0 = std::min(b.x0, x0);
+    b.y0 = std::min(b.y0, y0);
+    b.x1 = std::max(b.x1, x1);
+    b.y1 = std::max(b.y1, y1);
+}
+
+void Damage::add(float x0, float y0, float x1, float y1)
+{
+    if (whole_ || !(x0 < x1) || !(y0 < y1) || x1 <= 0 || y1 <= 0 || x0 >= float(width_) ||
+        y0 >= float(height_)) {
+        return;
+    }
+    x0 -= 1;
+    y0 -= 1;
+    x1 += 1;
+    y1 += 1;
+    const size_t first = size_t(std::max(0.0f, y0) / float(bandHeight_));
+    const size_t last =
+        std::min(kBands - 1, size_t(std::min(y1, float(height_)) / float(bandHeight_)));
+    for (size_t band = first; band <= last; ++band) {
+        const auto top = float(bandTop(band)), bottom = float(bandTop(band + 1));
+        if (y0 < bottom && top < y1) {
+            addToBand(band, x0, std::max(y0, top), x1, std::min(y1, bottom));
+        }
     }
 }
 
-void Damage::insert(PixelRect r)
+void Damage::add(const Quad& quad)
 {
-    for (;;) {
-        const auto hit = std::find_if(rects_.begin(), rects_.begin() + std::ptrdiff_t(count_),
-                                      [&](const PixelRect& o) { return overlap(o, r); });
-        if (hit != rects_.begin() + std::ptrdiff_t(count_)) {
-            r = unite(r, *hit);
-            *hit = rects_[--count_];
-            continue; // the union may reach others
-        }
-        if (count_ < kMaxRects) {
-            rects_[count_++] = r;
-            break;
-        }
-        // Full: fold in the rectangle whose union with this one adds the least.
-        size_t best = 0;
-        long long bestCost = 0;
-        for (size_t i = 0; i < count_; ++i) {
-            const long long cost = area(unite(rects_[i], r)) - area(rects_[i]);
-            if (i == 0 || cost < bestCost) {
-                best = i;
-                bestCost = cost;
+    float y0 = quad.v[0].y, y1 = quad.v[0].y;
+    for (const Vertex& v : quad.v) {
+        y0 = std::min(y0, v.y);
+        y1 = std::max(y1, v.y);
+    }
+    if (whole_ || y1 <= 0 || y0 >= float(height_)) {
+        return;
+    }
+    const size_t first = size_t(std::max(0.0f, y0 - 1) / float(bandHeight_));
+    const size_t last =
+        std::min(kBands - 1, size_t(std::min(y1 + 1, float(height_)) / float(bandHeight_)));
+    for (size_t band = first; band <= last; ++band) {
+        // The outline's extent inside the band (widened by a pixel): the corners in it
+        // and where the edges cross its top and bottom.
+        const float top = float(bandTop(band)) - 1, bottom = float(bandTop(band + 1)) + 1;
+        float lo = 0, hi = 0, ylo = 0, yhi = 0;
+        bool any = false;
+        const auto take = [&](float x, float y) {
+            if (!any) {
+                lo = hi = x;
+                ylo = yhi = y;
+                any = true;
+                return;
+            }
+            lo = std::min(lo, x);
+            hi = std::max(hi, x);
+            ylo = std::min(ylo, y);
+            yhi = std::max(yhi, y);
+        };
+        for (int i = 0; i < 4; ++i) {
+            const Vertex& p = quad.v[i];
+            const Vertex& q = quad.v[(i + 1) % 4];
+            if (p.y >= top && p.y <= bottom) {
+                take(p.x, p.y);
+            }
+            for (const float line : {top, bottom}) {
+                if ((p.y < line) != (q.y < line)) {
+                    const float t = (line - p.y) / (q.y - p.y);
+                    take(p.x + t * (q.x - p.x), line);
+                }
             }
         }
-        r = unite(r, rects_[best]);
-        rects_[best] = rects_[--count_];
+        if (any) {
+            // Kept to this band: its neighbours find their own part of the outline.
+            addToBand(band, lo - 1, std::max(ylo - 1, top + 1), hi + 1,
+                      std::min(yhi + 1, bottom - 1));
+        }
     }
+}
+
+void Damage::finish()
+{
+    count_ = 0;
+    if (whole_) {
+        return;
+    }
+    const auto clampTo = [](float v, int limit) { return int(std::clamp(v, 0.0f, float(limit))); };
     long long sum = 0;
-    for (size_t i = 0; i < count_; ++i) {
-        sum += area(rects_[i]);
+    long long heldAbove = 0; // band area inside the last rectangle
+    for (size_t band = 0; band < kBands; ++band) {
+        const Box& b = bands_[band];
+        if (!b.used) {
+            continue;
+        }
+        const PixelRect r{clampTo(std::floor(b.x0), width_),
+                          std::max(clampTo(std::floor(b.y0), height_), bandTop(band)),
+                          clampTo(std::ceil(b.x1), width_),
+                          std::min(clampTo(std::ceil(b.y1), height_), bandTop(band + 1))};
+        if (r.x0 >= r.x1 || r.y0 >= r.y1) {
+            continue;
+        }
+        sum += area(r);
+        // Joined with the band above when it touches it and the rectangle round both
+        // adds little to what the bands hold; the rectangles stay apart either way.
+        if (count_ > 0) {
+            PixelRect& above = rects_[count_ - 1];
+            const PixelRect both = unite(above, r);
+            const long long held = heldAbove + area(r);
+            if (above.y1 == r.y0 && double(area(both) - held) <= kJoinWaste * double(held)) {
+                above = both;
+                heldAbove = held;
+                continue;
+            }
+        }
+        heldAbove = area(r);
+        rects_[count_++] = r;
     }
     if (double(sum) > kWholeShare * double(width_) * double(height_)) {
         addAll();

@@ -103,6 +103,15 @@ void RenderQueue::cull()
     }
 }
 
+void RenderQueue::markDamaged(const Entry& e)
+{
+    if (isAxisAligned(e.quad)) {
+        damage_.add(e.box.x0, e.box.y0, e.box.x1, e.box.y1);
+    } else {
+        damage_.add(e.quad); // a turned picture: its outline, not its upright box
+    }
+}
+
 void RenderQueue::findDamage()
 {
     damage_.reset(int(width_), int(height_));
@@ -150,6 +159,7 @@ void RenderQueue::findDamage()
     for (; j < m && !damage_.whole(); ++j) {
         markDamaged(last_[j]);
     }
+    damage_.finish();
 }
 
 void RenderQueue::submitWithin(const Box& within)

@@ -59,7 +59,7 @@ private:
     };
     void cull();
     void findDamage();
-    void markDamaged(const Entry& e) { damage_.add(e.box.x0, e.box.y0, e.box.x1, e.box.y1); }
+    void markDamaged(const Entry& e);
     // The frame's quads that reach into the box, in runs.
     void submitWithin(const Box& within);
     void submit(const Texture* texture, bool opaque, const Quad* quads, size_t count);

@@ -13,17 +13,36 @@ namespace {
 
 constexpr int kW = 320, kH = 480;
 
+long long overlapArea(const PixelRect& a, const PixelRect& b)
+{
+    const int w = std::min(a.x1, b.x1) - std::max(a.x0, b.x0);
+    const int h = std::min(a.y1, b.y1) - std::max(a.y0, b.y0);
+    return w > 0 && h > 0 ? (long long)w * h : 0;
+}
+
+// Every pixel of r is in the damage (its rectangles never overlap).
 bool covers(const Damage& d, const PixelRect& r)
 {
     if (d.whole()) {
         return true;
     }
+    long long inside = 0;
     for (const PixelRect& o : d) {
-        if (o.x0 <= r.x0 && o.y0 <= r.y0 && o.x1 >= r.x1 && o.y1 >= r.y1) {
-            return true;
+        inside += overlapArea(o, r);
+    }
+    return inside == overlapArea(r, r);
+}
+
+bool disjoint(const Damage& d)
+{
+    for (const PixelRect* a = d.begin(); a != d.end(); ++a) {
+        for (const PixelRect* b = a + 1; b != d.end(); ++b) {
+            if (overlapArea(*a, *b) > 0) {
+                return false;
+            }
         }
     }
-    return false;
+    return true;
 }
 
 bool touches(const Damage& d, const PixelRect& r)
@@ -172,47 +191,60 @@ TEST_F(FrameDamage, ChangesOverMostOfTheScreenDamageAll)
     EXPECT_TRUE(damageOfNextFrame().whole());
 }
 
-TEST(DamageRects, OverlappingRectanglesMergeAndApartOnesStay)
-{
-    Damage d;
-    d.reset(100, 100);
-    d.add(10, 10, 20, 20);
-    d.add(15, 15, 30, 30); // overlaps the first: one union
-    d.add(60, 60, 70, 70);
-    ASSERT_EQ(d.size(), 2u);
-    // Widened by a pixel each side.
-    EXPECT_EQ(*d.begin(), (PixelRect{9, 9, 31, 31}));
-    EXPECT_EQ(*(d.begin() + 1), (PixelRect{59, 59, 71, 71}));
-    // Off the target or empty: nothing.
-    d.add(-50, -50, -10, -10);
-    d.add(40, 40, 40, 80);
-    EXPECT_EQ(d.size(), 2u);
-    // Clipped to the target.
-    d.add(95.5f, 95.5f, 200, 200);
-    EXPECT_EQ(*(d.begin() + 2), (PixelRect{94, 94, 100, 100}));
-}
-
-TEST(DamageRects, ManyRectanglesFoldIntoFewThatStayApart)
+TEST(DamageRects, BoxesBecomeRectanglesApartThatCoverThemAndLittleMore)
 {
     Damage d;
     d.reset(1000, 1000);
-    for (int i = 0; i < 30; ++i) {
-        const float x = float((i * 137) % 900), y = float((i * 71) % 900);
-        d.add(x, y, x + 8, y + 8);
+    std::vector<PixelRect> boxes;
+    for (int i = 0; i < 40; ++i) {
+        const int x = (i * 137) % 900, y = (i * 71) % 900, side = 4 + i % 30;
+        boxes.push_back({x, y, x + side, y + side});
+        d.add(float(x), float(y), float(x + side), float(y + side));
     }
+    d.add(10, 10, 30, 30);
+    d.add(20, 20, 40, 35);             // overlapping the one before
+    d.add(-50, -50, -10, -10);         // off the target
+    d.add(400, 400, 400, 480);         // empty
+    d.add(995.5f, 995.5f, 1200, 1200); // clipped
+    d.finish();
     ASSERT_FALSE(d.whole());
-    EXPECT_LE(d.size(), Damage::kMaxRects);
-    for (const PixelRect* a = d.begin(); a != d.end(); ++a) {
-        for (const PixelRect* b = a + 1; b != d.end(); ++b) {
-            EXPECT_FALSE(a->x0 < b->x1 && b->x0 < a->x1 && a->y0 < b->y1 && b->y0 < a->y1)
-                << "rectangles overlap: a pixel would be drawn twice";
-        }
+    EXPECT_LE(d.size(), Damage::kBands);
+    EXPECT_TRUE(disjoint(d)) << "a pixel would be drawn twice";
+    for (const PixelRect& b : boxes) {
+        EXPECT_TRUE(covers(d, b)) << b.x0 << "," << b.y0;
     }
-    // Every box added is still inside the damage.
-    for (int i = 0; i < 30; ++i) {
-        const int x = (i * 137) % 900, y = (i * 71) % 900;
-        EXPECT_TRUE(covers(d, {x, y, x + 8, y + 8})) << i;
+    EXPECT_TRUE(covers(d, {10, 10, 40, 35}));
+    EXPECT_TRUE(covers(d, {994, 994, 1000, 1000}));
+    for (const PixelRect& r : d) {
+        EXPECT_TRUE(r.x0 >= 0 && r.y0 >= 0 && r.x1 <= 1000 && r.y1 <= 1000);
     }
+    EXPECT_LT(d.fraction(), 0.6);
+}
+
+TEST(DamageRects, ATurnedQuadDamagesAboutItsOutlineNotItsUprightBox)
+{
+    // A 200 x 200 square turned 45 degrees about (500, 500): its upright box is twice
+    // its area.
+    Quad q;
+    const float r = 141.42f;
+    const Vec2 corners[4] = {{500, 500 + r}, {500 + r, 500}, {500, 500 - r}, {500 - r, 500}};
+    for (int i = 0; i < 4; ++i) {
+        q.v[i].x = corners[i].x;
+        q.v[i].y = corners[i].y;
+    }
+    Damage d;
+    d.reset(1000, 1000);
+    d.add(q);
+    d.finish();
+    ASSERT_FALSE(d.whole());
+    EXPECT_TRUE(disjoint(d));
+    for (const Vec2& c : corners) {
+        EXPECT_TRUE(covers(d, {int(c.x) - 1, int(c.y) - 1, int(c.x) + 1, int(c.y) + 1}));
+    }
+    EXPECT_TRUE(covers(d, {450, 450, 550, 550}));
+    const double square = 200.0 * 200.0 / 1e6, upright = 2 * square;
+    EXPECT_GT(d.fraction(), square);
+    EXPECT_LT(d.fraction(), 0.75 * upright);
 }
 
 TEST(DamageRects, MostOfTheTargetBecomesTheWhole)
@@ -221,7 +253,10 @@ TEST(DamageRects, MostOfTheTargetBecomesTheWhole)
     d.reset(100, 100);
     d.add(0, 0, 100, 50);
     EXPECT_FALSE(d.whole());
+    d.finish();
+    EXPECT_FALSE(d.whole());
     d.add(0, 60, 100, 100);
+    d.finish();
     EXPECT_TRUE(d.whole());
     EXPECT_EQ(d.fraction(), 1);
 }
@@ -250,7 +285,7 @@ TEST(DamageDrawing, OnlyTheQuadsReachingADamagedRectangleAreRedrawn)
 {
     KeepingRenderer renderer;
     RenderQueue queue;
-    const auto frame = [&](float movingX) {
+    const auto frame = [&](float movingX, float movingY) {
         renderer.regions.clear();
         queue.begin(&renderer, {100, 100}, 100, 100);
         const Vec2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
@@ -258,23 +293,23 @@ TEST(DamageDrawing, OnlyTheQuadsReachingADamagedRectangleAreRedrawn)
             const Vec2 corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
             queue.addQuad(nullptr, corners, uv, {255, 255, 255, alpha});
         };
-        rect(0, 0, 100, 100, 255);                // background: reaches every region
-        rect(80, 80, 90, 90, 128);                // far from the change: not redrawn
-        rect(movingX, 10, movingX + 10, 20, 128); // the change
+        rect(0, 0, 100, 100, 255);                               // background: reaches every region
+        rect(80, 80, 90, 90, 128);                               // far from the change: not redrawn
+        rect(movingX, movingY, movingX + 10, movingY + 10, 128); // the change
         queue.flush();
     };
-    frame(10);
+    frame(10, 10);
     // The first frame is whole.
     ASSERT_EQ(renderer.regions.size(), 1u);
     EXPECT_EQ(renderer.regions[0].rect, (PixelRect{0, 0, 100, 100}));
     EXPECT_EQ(renderer.regions[0].quads, 3u);
 
-    frame(40);
+    frame(40, 60);
     ASSERT_EQ(renderer.regions.size(), 2u); // old and new place, apart
     // The background in each, the moving quad in its new place; the far quad in none.
     EXPECT_EQ(renderer.regions[0].quads + renderer.regions[1].quads, 3u);
     EXPECT_EQ(queue.quadsThisFrame(), 3u);
-    frame(40);
+    frame(40, 60);
     EXPECT_TRUE(renderer.regions.empty());
     EXPECT_EQ(queue.quadsThisFrame(), 0u);
 }
