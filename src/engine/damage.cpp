@@ -165,7 +165,30 @@ void Damage::finish()
         heldAbove = area(r);
         rects_[count_++] = r;
     }
-    if (double(sum) > kWholeShare * double(width_) * double(height_)) {
+    // Too many: the neighbours (in top-to-bottom order, so nothing lies between them)
+    // whose joining adds the least.
+    while (count_ > kMaxRects) {
+        size_t best = 0;
+        long long bestCost = -1;
+        for (size_t i = 0; i + 1 < count_; ++i) {
+            const long long cost =
+                area(unite(rects_[i], rects_[i + 1])) - area(rects_[i]) - area(rects_[i + 1]);
+            if (bestCost < 0 || cost < bestCost) {
+                best = i;
+                bestCost = cost;
+            }
+        }
+        rects_[best] = unite(rects_[best], rects_[best + 1]);
+        std::copy(rects_.begin() + std::ptrdiff_t(best + 2),
+                  rects_.begin() + std::ptrdiff_t(count_),
+                  rects_.begin() + std::ptrdiff_t(best + 1));
+        --count_;
+    }
+    long long total = 0;
+    for (size_t i = 0; i < count_; ++i) {
+        total += area(rects_[i]);
+    }
+    if (double(std::max(sum, total)) > kWholeShare * double(width_) * double(height_)) {
         addAll();
     }
 }

@@ -18,6 +18,8 @@ namespace pilo {
 class Damage {
 public:
     static constexpr size_t kBands = 32;
+    // Each rectangle costs the renderer a pass over the frame's quads that reach it.
+    static constexpr size_t kMaxRects = 4;
 
     // Empty, for a target of this size.
     void reset(int width, int height);

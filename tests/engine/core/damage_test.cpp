@@ -208,7 +208,7 @@ TEST(DamageRects, BoxesBecomeRectanglesApartThatCoverThemAndLittleMore)
     d.add(995.5f, 995.5f, 1200, 1200); // clipped
     d.finish();
     ASSERT_FALSE(d.whole());
-    EXPECT_LE(d.size(), Damage::kBands);
+    EXPECT_LE(d.size(), Damage::kMaxRects);
     EXPECT_TRUE(disjoint(d)) << "a pixel would be drawn twice";
     for (const PixelRect& b : boxes) {
         EXPECT_TRUE(covers(d, b)) << b.x0 << "," << b.y0;
