@@ -203,16 +203,13 @@ void RenderQueue::flush()
     if (first) {
         findDamage();
         damageAll_ = false;
-        if (!renderer_ || !renderer_->keepsLastFrame()) {
-            submitWithin(everything);
-        } else if (damage_.whole()) {
-            renderer_->redrawRegion({0, 0, int(width_), int(height_)});
-            submitWithin(everything);
-        } else {
+        if (renderer_ && renderer_->redrawsOnlyDamage(damage_)) {
             for (const PixelRect& r : damage_) {
                 renderer_->redrawRegion(r);
                 submitWithin({float(r.x0), float(r.y0), float(r.x1), float(r.y1)});
             }
+        } else {
+            submitWithin(everything);
         }
     } else {
         // Drawn over the scene (the overlay); the frame was whole then.

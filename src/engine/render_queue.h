@@ -18,9 +18,9 @@ class Texture;
 //
 // The first flush of a frame also finds its damage: the quads that differ from the last
 // frame's (moved, turned, another frame or colour, come or gone) mark their old and new
-// place. When the renderer kept the last frame, only the damaged rectangles are redrawn,
-// each with the quads that reach into it. Comparing what is drawn catches every change
-// to the picture, whatever node or property made it.
+// place. When the renderer kept the last frame and takes the damage, only the damaged
+// rectangles are redrawn, each with the quads that reach into it. Comparing what is drawn catches
+// every change to the picture, whatever node or property made it.
 class RenderQueue {
 public:
     void begin(Renderer* renderer, Size worldSize, int targetWidth, int targetHeight);

@@ -1,7 +1,6 @@
 // Frames that redraw only their damage, through the real GL ES renderer, against full
 // redraws of the same scenes: every frame must match pixel for pixel.
 #include "engine/actions/actions.h"
-#include "engine/damage.h"
 #include "engine/director.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
@@ -152,8 +151,6 @@ protected:
                 glBindFramebuffer(GL_FRAMEBUFFER, window);
             }
             d.drawScene();
-            const Damage& damage = d.lastDamage();
-            partialFrames += !damage.whole() && !damage.empty() ? 1 : 0;
             std::vector<uint8_t> px(size_t(kW) * kH * 4);
             if (windowed) {
                 glBindFramebuffer(GL_FRAMEBUFFER, window);
@@ -167,6 +164,7 @@ protected:
             }
             frames.push_back(std::move(px));
         }
+        partialFrames = static_cast<GlesRenderer*>(d.renderer())->partialFrames();
         d.reset();
         d.setRenderer(nullptr);
         if (windowed) {
@@ -193,16 +191,17 @@ protected:
         }
     }
 
-    int partialFrames = 0;
+    // Frames the renderer drew over its kept frame, in the last run.
+    unsigned long partialFrames = 0;
 };
 
 TEST_F(DamageFrames, RedrawingOnlyTheDamageGivesTheFullFramesPixels)
 {
     const auto full = run(true, false);
-    EXPECT_EQ(partialFrames, 0);
+    EXPECT_EQ(partialFrames, 0u);
     const auto damaged = run(false, false);
     // Most frames changed only in part: the comparison is of damage-limited frames.
-    EXPECT_GT(partialFrames, kFrames / 2);
+    EXPECT_GT(partialFrames, unsigned(kFrames / 2));
     expectSame(damaged, full);
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
@@ -211,7 +210,7 @@ TEST_F(DamageFrames, AWindowShowsTheKeptFrameWhole)
 {
     const auto full = run(true, true);
     const auto damaged = run(false, true);
-    EXPECT_GT(partialFrames, kFrames / 2);
+    EXPECT_GT(partialFrames, unsigned(kFrames / 2));
     expectSame(damaged, full);
     // And both are what a frame target of its own holds.
     expectSame(damaged, run(true, false));

@@ -7,6 +7,7 @@
 
 namespace pilo {
 
+class Damage;
 class Texture;
 
 // A corner of a textured quad, in render-target pixels with the origin at the top
@@ -48,12 +49,14 @@ public:
     }
     virtual void endFrame() = 0;
 
-    // Between beginFrame and endFrame: the target still holds the last finished frame, at
-    // this frame's size, so the frame may redraw only what changed. beginFrame then has
-    // cleared nothing, and every part to redraw comes through redrawRegion.
-    virtual bool keepsLastFrame() const { return false; }
-    // Only while keepsLastFrame: clears the rectangle to the frame's clear colour, and
-    // what is drawn from here to the next call (or the frame's end) lands only inside it.
+    // Called once a frame, before its first quad, with what changed since the last
+    // frame. True when the renderer still holds the last frame and redraws only the
+    // damage: every part to redraw then comes through redrawRegion. False (the default):
+    // the whole frame is drawn, on a target cleared by now.
+    virtual bool redrawsOnlyDamage(const Damage& /*damage*/) { return false; }
+    // Only after redrawsOnlyDamage said true: clears the rectangle to the frame's clear
+    // colour, and what is drawn from here to the next call (or the frame's end) lands
+    // only inside it.
     virtual void redrawRegion(const PixelRect& /*rect*/) {}
 
     // Off-screen target of the given size; drawing goes there until endOffscreen, which

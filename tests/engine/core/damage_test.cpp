@@ -264,7 +264,7 @@ TEST(DamageRects, MostOfTheTargetBecomesTheWhole)
 // Keeps its last frame; records the regions and the quads drawn in each.
 class KeepingRenderer : public NullRenderer {
 public:
-    bool keepsLastFrame() const override { return true; }
+    bool redrawsOnlyDamage(const Damage& d) override { return !d.whole(); }
     void redrawRegion(const PixelRect& r) override { regions.push_back({r, 0}); }
     void drawQuads(const Texture* t, const Quad* q, size_t n) override
     {
@@ -299,10 +299,9 @@ TEST(DamageDrawing, OnlyTheQuadsReachingADamagedRectangleAreRedrawn)
         queue.flush();
     };
     frame(10, 10);
-    // The first frame is whole.
-    ASSERT_EQ(renderer.regions.size(), 1u);
-    EXPECT_EQ(renderer.regions[0].rect, (PixelRect{0, 0, 100, 100}));
-    EXPECT_EQ(renderer.regions[0].quads, 3u);
+    // The first frame is whole: no regions, every quad.
+    EXPECT_TRUE(renderer.regions.empty());
+    EXPECT_EQ(queue.quadsThisFrame(), 3u);
 
     frame(40, 60);
     ASSERT_EQ(renderer.regions.size(), 2u); // old and new place, apart

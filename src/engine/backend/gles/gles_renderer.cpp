@@ -1,6 +1,7 @@
 #include "engine/backend/gles/gles_renderer.h"
 
 #include "engine/backend/gles/gles_shaders.h"
+#include "engine/damage.h"
 #include "engine/log.h"
 #include "engine/texture.h"
 
@@ -16,6 +17,9 @@ constexpr const char* kTag = "gles";
 // Runs longer than this are drawn in pieces: 16-bit indices reach 65,536 vertices.
 constexpr size_t kQuadsPerDraw = 4096;
 constexpr unsigned kMaxLoggedErrors = 20;
+// Past this share of the frame damaged, a window frame is drawn on the window whole:
+// redrawing most of it and then copying all of it costs more (measured on llvmpipe).
+constexpr double kKeptFrameShare = 0.4;
 
 void flipRows(std::vector<uint8_t>& pixels, int width, int height)
 {
@@ -124,7 +128,7 @@ void GlesRenderer::releaseNames()
     }
     offscreen_.clear();
     frameTarget_ = {};
-    targetHoldsFrame_ = keepsLast_ = intoTarget_ = false;
+    targetHoldsFrame_ = planned_ = partial_ = intoTarget_ = false;
     vertexBuffer_ = indexBuffer_ = 0;
     textured_ = {};
     colour_ = {};
@@ -204,35 +208,11 @@ void GlesRenderer::beginFrame(int targetWidth, int targetHeight, Color4 clear)
     }
     frameWidth_ = std::max(targetWidth, 1);
     frameHeight_ = std::max(targetHeight, 1);
-    drawableWidth_ = frameWidth_;
-    drawableHeight_ = frameHeight_;
     if (!options_.ownFrameTarget) {
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &windowFramebuffer_);
-        if (options_.drawableSize) {
-            options_.drawableSize(drawableWidth_, drawableHeight_);
-        }
     }
-    frameFramebuffer_ = windowFramebuffer_;
-    intoTarget_ = false;
-    if (options_.ownFrameTarget || options_.keepsFrame) {
-        if (frameTarget_.width != frameWidth_ || frameTarget_.height != frameHeight_) {
-            dropTarget(frameTarget_);
-            targetHoldsFrame_ = false;
-            makeTarget(frameTarget_, frameWidth_, frameHeight_);
-        }
-        // Without a target of its own a window frame is drawn on the window, whole.
-        intoTarget_ = frameTarget_.framebuffer != 0 || options_.ownFrameTarget;
-        if (intoTarget_) {
-            frameFramebuffer_ = GLint(frameTarget_.framebuffer);
-            glBindFramebuffer(GL_FRAMEBUFFER, frameTarget_.framebuffer);
-            drawableWidth_ = frameWidth_;
-            drawableHeight_ = frameHeight_;
-        }
-    }
-    keepsLast_ = intoTarget_ && targetHoldsFrame_;
-    pixelPerUnit_ = drawableWidth_ == frameWidth_ && drawableHeight_ == frameHeight_;
+    planned_ = partial_ = false;
     // The host may have used the context since the last frame: set everything we rely on.
-    glViewport(0, 0, drawableWidth_, drawableHeight_);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
@@ -254,16 +234,61 @@ void GlesRenderer::beginFrame(int targetWidth, int targetHeight, Color4 clear)
                           reinterpret_cast<const void*>(offsetof(GpuVertex, r)));
     useProjection(frameWidth_, frameHeight_);
     clear_ = clear;
-    glClearColor(float(clear.r) / 255.0f, float(clear.g) / 255.0f, float(clear.b) / 255.0f,
-                 float(clear.a) / 255.0f);
-    if (!keepsLast_) {
-        glClear(GL_COLOR_BUFFER_BIT);
+}
+
+bool GlesRenderer::plan(bool whole, double damagedShare)
+{
+    planned_ = true;
+    drawableWidth_ = frameWidth_;
+    drawableHeight_ = frameHeight_;
+    if (!options_.ownFrameTarget && options_.drawableSize) {
+        options_.drawableSize(drawableWidth_, drawableHeight_);
     }
+    // A kept frame pays for its copy onto the window only when little changes; a frame
+    // drawn on the window leaves the kept one behind.
+    intoTarget_ = false;
+    if (options_.ownFrameTarget ||
+        (options_.keepsFrame && !whole && damagedShare <= kKeptFrameShare)) {
+        if (frameTarget_.width != frameWidth_ || frameTarget_.height != frameHeight_) {
+            dropTarget(frameTarget_);
+            targetHoldsFrame_ = false;
+            makeTarget(frameTarget_, frameWidth_, frameHeight_);
+        }
+        intoTarget_ = frameTarget_.framebuffer != 0 || options_.ownFrameTarget;
+    }
+    if (!intoTarget_) {
+        targetHoldsFrame_ = false;
+    }
+    frameFramebuffer_ = intoTarget_ ? GLint(frameTarget_.framebuffer) : windowFramebuffer_;
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(frameFramebuffer_));
+    if (intoTarget_) {
+        drawableWidth_ = frameWidth_;
+        drawableHeight_ = frameHeight_;
+    }
+    pixelPerUnit_ = drawableWidth_ == frameWidth_ && drawableHeight_ == frameHeight_;
+    glViewport(0, 0, drawableWidth_, drawableHeight_);
+    partial_ = intoTarget_ && targetHoldsFrame_ && !whole;
+    glClearColor(float(clear_.r) / 255.0f, float(clear_.g) / 255.0f, float(clear_.b) / 255.0f,
+                 float(clear_.a) / 255.0f);
+    if (!partial_) {
+        glClear(GL_COLOR_BUFFER_BIT);
+    } else {
+        ++partialFrames_;
+    }
+    return partial_;
+}
+
+bool GlesRenderer::redrawsOnlyDamage(const Damage& damage)
+{
+    if (!live_ || planned_) {
+        return false; // already drawing the whole frame
+    }
+    return plan(damage.whole(), damage.fraction());
 }
 
 void GlesRenderer::redrawRegion(const PixelRect& rect)
 {
-    if (!live_ || !keepsLast_ || rect.x1 <= rect.x0 || rect.y1 <= rect.y0) {
+    if (!live_ || !partial_ || rect.x1 <= rect.x0 || rect.y1 <= rect.y0) {
         return;
     }
     glEnable(GL_SCISSOR_TEST);
@@ -301,6 +326,9 @@ void GlesRenderer::drawQuads(const Texture* texture, const Quad* quads, size_t c
 {
     if (!live_ || !quads || count == 0) {
         return;
+    }
+    if (!planned_) {
+        plan(true, 1);
     }
     const bool exact = pixelPerUnit_ && texture && texelPerPixel(*texture, quads, count);
     if (texture && !textures_->bind(*texture, exact)) {
@@ -340,6 +368,9 @@ void GlesRenderer::endFrame()
     if (!live_) {
         return;
     }
+    if (!planned_) {
+        plan(true, 1); // nothing drawn: still a cleared frame
+    }
     if (!offscreen_.empty()) {
         PILO_LOGE(kTag, "frame ended with %zu off-screen targets open", offscreen_.size());
         while (!offscreen_.empty()) {
@@ -360,7 +391,7 @@ void GlesRenderer::endFrame()
         }
     }
     targetHoldsFrame_ = intoTarget_;
-    keepsLast_ = false;
+    planned_ = partial_ = false;
     if (intoTarget_ && !options_.ownFrameTarget) {
         copyFrameToWindow();
     }
