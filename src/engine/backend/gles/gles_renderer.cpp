@@ -212,6 +212,13 @@ void GlesRenderer::beginFrame(int targetWidth, int targetHeight, Color4 clear)
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &windowFramebuffer_);
     }
     planned_ = partial_ = false;
+    // Made here, before anyone's GL calls of this frame, whose errors are not its own.
+    if ((options_.ownFrameTarget || options_.keepsFrame) &&
+        (frameTarget_.width != frameWidth_ || frameTarget_.height != frameHeight_)) {
+        dropTarget(frameTarget_);
+        targetHoldsFrame_ = false;
+        makeTarget(frameTarget_, frameWidth_, frameHeight_);
+    }
     // The host may have used the context since the last frame: set everything we rely on.
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -249,11 +256,6 @@ bool GlesRenderer::plan(bool whole, double damagedShare)
     intoTarget_ = false;
     if (options_.ownFrameTarget ||
         (options_.keepsFrame && !whole && damagedShare <= kKeptFrameShare)) {
-        if (frameTarget_.width != frameWidth_ || frameTarget_.height != frameHeight_) {
-            dropTarget(frameTarget_);
-            targetHoldsFrame_ = false;
-            makeTarget(frameTarget_, frameWidth_, frameHeight_);
-        }
         intoTarget_ = frameTarget_.framebuffer != 0 || options_.ownFrameTarget;
     }
     if (!intoTarget_) {
