@@ -11,6 +11,7 @@ limits=(
   "busy_frame_uploads 0"
   "busy_frame_allocs 0"
   "menu_overdraw 2.3"
+  "menu_damaged_fraction 0.8"
   "busy_frame_overdraw 2.1"
 )
 passed=0

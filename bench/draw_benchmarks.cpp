@@ -1,12 +1,14 @@
 // What the engine asks the renderer to draw on the real screens, on the null backend at
-// 480 x 800: how many times over the menu covers the screen, and how many frames still
-// screens present (none should: nothing on them changes).
+// 480 x 800: how many times over the menu covers the screen, how much of it each frame
+// damages, and how many frames still screens present (none should: nothing on them
+// changes).
 #include "common/host_services.h"
 #include "common/screen_registry.h"
 #include "engine/audio_engine.h"
 #include "engine/backend/null/null_audio.h"
 #include "engine/backend/null/null_renderer.h"
 #include "engine/clock.h"
+#include "engine/damage.h"
 #include "engine/director.h"
 #include "engine/random.h"
 #include "engine/resources/sprite_frame_cache.h"
@@ -96,6 +98,33 @@ void menuOverdraw(benchmark::State& state)
     Figures::instance().record("menu_culled_quads", double(culled), "quads", 0);
 }
 
+// The share of the screen each drawn frame of the animated menu redraws where the
+// renderer keeps its last frame (the sun turns, blocks and balloons float).
+void menuDamage(benchmark::State& state)
+{
+    double fraction = 0;
+    unsigned long whole = 0;
+    for (auto _ : state) {
+        ScreenSession s(ScreenId::Menu);
+        s.frames(180); // past the menu's own entrance
+        auto& d = Director::instance();
+        double sum = 0;
+        unsigned long drawn = 0;
+        whole = 0;
+        for (int i = 0; i < 600; ++i) {
+            s.frames(1);
+            if (d.drewLastFrame()) {
+                sum += d.lastDamage().fraction();
+                whole += d.lastDamage().whole() ? 1 : 0;
+                ++drawn;
+            }
+        }
+        fraction = drawn ? sum / double(drawn) : 0;
+    }
+    Figures::instance().record("menu_damaged_fraction", fraction, "of_screen", 3);
+    Figures::instance().record("menu_whole_damage_frames", double(whole), "frames", 0);
+}
+
 // Screens with nothing moving once they have come in, and the paused game.
 void stillFramesPresented(benchmark::State& state)
 {
@@ -126,6 +155,7 @@ void stillFramesPresented(benchmark::State& state)
 void registerDrawBenchmarks()
 {
     benchmark::RegisterBenchmark("draw/menu_overdraw", menuOverdraw)->Iterations(1);
+    benchmark::RegisterBenchmark("draw/menu_damage", menuDamage)->Iterations(1);
     benchmark::RegisterBenchmark("draw/still_frames_presented", stillFramesPresented)
         ->Iterations(1);
 }

@@ -102,6 +102,9 @@ std::unique_ptr<Renderer> DesktopGraphics::makeRenderer(bool keepPixels)
             SDL_GL_MakeCurrent(win, static_cast<SDL_GLContext>(glContext_));
             options.drawableSize = [win](int& w, int& h) { SDL_GL_GetDrawableSize(win, &w, &h); };
             options.present = [win] { SDL_GL_SwapWindow(win); };
+            // The window's back buffer is undefined after a swap; a kept copy lets a
+            // frame redraw only what changed.
+            options.keepsFrame = true;
         }
         if (auto r = GlesRenderer::create(std::move(options))) {
             return r;

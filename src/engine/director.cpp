@@ -43,8 +43,9 @@ void Director::setOverlayShown(bool shown)
     if (shown && !overlay_) {
         overlay_ = std::make_unique<DebugOverlay>();
     }
-    // Turned off, the overlay must leave the picture at once.
+    // Turned off, the overlay must leave the picture at once, all of it.
     changed_ = changed_ || shown != overlayShown_;
+    forceDirty_ = forceDirty_ || shown != overlayShown_;
     overlayShown_ = shown;
 }
 
@@ -140,6 +141,11 @@ Director::DrawStats Director::lastDrawStats() const
             queue_->overdrawThisFrame()};
 }
 
+const Damage& Director::lastDamage() const
+{
+    return queue_->damageThisFrame();
+}
+
 void Director::setMeasuresOverdraw(bool on)
 {
     queue_->setMeasuresOverdraw(on);
@@ -200,6 +206,10 @@ void Director::drawScene()
     drawing_ = true;
     renderer_->beginFrame(w, h, {0, 0, 0, 255});
     queue_->begin(renderer_.get(), winSize_, w, h);
+    // The overlay's quads are not compared from frame to frame: it repaints everything.
+    if (forceDirty_ || overlayShown_) {
+        queue_->damageAll();
+    }
     if (running_) {
         running_->visit(*queue_, Affine::identity(), forceDirty_);
     }

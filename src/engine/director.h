@@ -14,6 +14,7 @@
 
 namespace pilo {
 
+class Damage;
 class Scene;
 class RenderQueue;
 class DebugOverlay;
@@ -89,6 +90,9 @@ public:
         double overdraw = 0; // covered pixels over target pixels; measured only when asked
     };
     DrawStats lastDrawStats() const;
+    // What the last drawn frame found changed since the one before: a renderer that keeps
+    // its last frame redraws only that. Whole after a scene change or a new window size.
+    const Damage& lastDamage() const;
     void setMeasuresOverdraw(bool on);
     // Whether frames would do anything without input: a change waits to be drawn, or
     // (unpaused) a timer or an action is live. When false a host may sleep until an

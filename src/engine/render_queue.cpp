@@ -4,9 +4,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace pilo {
 namespace {
+
+// How far ahead the damage search looks for a quad again after some came or went; a
+// node of more quads than this that comes or goes damages what follows it as well.
+constexpr size_t kResyncWindow = 32;
 
 // More occluders find little more (a screen has a background and a panel or two) and
 // make the test slower.
@@ -29,6 +34,7 @@ void RenderQueue::begin(Renderer* renderer, Size worldSize, int targetWidth, int
     height_ = float(targetHeight);
     width_ = float(targetWidth);
     frame_.clear();
+    flushedThisFrame_ = false;
     quadsThisFrame_ = 0;
     runsThisFrame_ = 0;
     culledThisFrame_ = 0;
@@ -43,10 +49,21 @@ void RenderQueue::addQuad(const Texture* texture, const Vec2 (&corners)[4], cons
     }
     Entry& e = frame_.emplace_back();
     e.texture = texture;
+    e.textureId = texture ? texture->id() : 0;
+    e.textureVersion = texture ? texture->version() : 0;
     e.opaque = color.a == 255 && (!texture || texture->isOpaque());
     e.culled = false;
+    e.drawn = false;
     for (int i = 0; i < 4; ++i) {
         e.quad.v[i] = {corners[i].x * sx_, height_ - corners[i].y * sy_, uv[i].x, uv[i].y, color};
+    }
+    Box& b = e.box;
+    b = {e.quad.v[0].x, e.quad.v[0].y, e.quad.v[0].x, e.quad.v[0].y};
+    for (const Vertex& v : e.quad.v) {
+        b.x0 = std::min(b.x0, v.x);
+        b.y0 = std::min(b.y0, v.y);
+        b.x1 = std::max(b.x1, v.x);
+        b.y1 = std::max(b.y1, v.y);
     }
 }
 
@@ -56,13 +73,7 @@ void RenderQueue::cull()
     // Back to front of the drawing order: what is drawn later hides what came before.
     for (size_t i = frame_.size(); i-- > 0;) {
         Entry& e = frame_[i];
-        Box b{e.quad.v[0].x, e.quad.v[0].y, e.quad.v[0].x, e.quad.v[0].y};
-        for (const Vertex& v : e.quad.v) {
-            b.x0 = std::min(b.x0, v.x);
-            b.y0 = std::min(b.y0, v.y);
-            b.x1 = std::max(b.x1, v.x);
-            b.y1 = std::max(b.y1, v.y);
-        }
+        const Box& b = e.box;
         const Box seen{std::max(b.x0, 0.0f), std::max(b.y0, 0.0f), std::min(b.x1, width_),
                        std::min(b.y1, height_)};
         if (seen.x0 >= seen.x1 || seen.y0 >= seen.y1) {
@@ -92,15 +103,73 @@ void RenderQueue::cull()
     }
 }
 
-void RenderQueue::flush()
+void RenderQueue::markDamaged(const Entry& e)
 {
-    cull();
+    if (isAxisAligned(e.quad)) {
+        damage_.add(e.box.x0, e.box.y0, e.box.x1, e.box.y1);
+    } else {
+        damage_.add(e.quad); // a turned picture: its outline, not its upright box
+    }
+}
+
+void RenderQueue::findDamage()
+{
+    damage_.reset(int(width_), int(height_));
+    if (damageAll_) {
+        damage_.addAll();
+        return;
+    }
+    const auto same = [](const Entry& a, const Entry& b) {
+        return a.textureId == b.textureId && a.textureVersion == b.textureVersion &&
+               a.opaque == b.opaque && std::memcmp(&a.quad, &b.quad, sizeof(Quad)) == 0;
+    };
+    size_t i = 0, j = 0; // this frame's, the last frame's
+    const size_t n = frame_.size(), m = last_.size();
+    while (i < n && j < m && !damage_.whole()) {
+        if (same(frame_[i], last_[j])) {
+            ++i;
+            ++j;
+            continue;
+        }
+        // Quads that went (the last frame's run up to a match) or came (this frame's).
+        size_t gone = 0, came = 0;
+        for (size_t k = 1; k <= kResyncWindow && !gone && !came; ++k) {
+            if (j + k < m && same(frame_[i], last_[j + k])) {
+                gone = k;
+            } else if (i + k < n && same(frame_[i + k], last_[j])) {
+                came = k;
+            }
+        }
+        if (gone) {
+            for (; gone > 0; --gone) {
+                markDamaged(last_[j++]);
+            }
+        } else if (came) {
+            for (; came > 0; --came) {
+                markDamaged(frame_[i++]);
+            }
+        } else {
+            markDamaged(frame_[i++]);
+            markDamaged(last_[j++]);
+        }
+    }
+    for (; i < n && !damage_.whole(); ++i) {
+        markDamaged(frame_[i]);
+    }
+    for (; j < m && !damage_.whole(); ++j) {
+        markDamaged(last_[j]);
+    }
+    damage_.finish();
+}
+
+void RenderQueue::submitWithin(const Box& within)
+{
     run_.clear();
     const Texture* texture = nullptr;
     bool opaque = false;
-    for (const Entry& e : frame_) {
-        if (e.culled) {
-            ++culledThisFrame_;
+    for (Entry& e : frame_) {
+        if (e.culled || !(e.box.x0 < within.x1 && within.x0 < e.box.x1 && e.box.y0 < within.y1 &&
+                          within.y0 < e.box.y1)) {
             continue;
         }
         if (!run_.empty() && (e.texture != texture || e.opaque != opaque)) {
@@ -110,21 +179,52 @@ void RenderQueue::flush()
         texture = e.texture;
         opaque = e.opaque;
         run_.push_back(e.quad);
-        if (measuresOverdraw_) {
-            overdraw_ += quadAreaInside(e.quad, width_, height_);
-        }
+        e.drawn = true;
     }
     if (!run_.empty()) {
         submit(texture, opaque, run_.data(), run_.size());
     }
     run_.clear();
+}
+
+void RenderQueue::flush()
+{
+    cull();
+    const bool first = !flushedThisFrame_;
+    flushedThisFrame_ = true;
+    for (const Entry& e : frame_) {
+        if (e.culled) {
+            ++culledThisFrame_;
+        } else if (measuresOverdraw_) {
+            overdraw_ += quadAreaInside(e.quad, width_, height_);
+        }
+    }
+    const Box everything{-1e30f, -1e30f, 1e30f, 1e30f};
+    if (first) {
+        findDamage();
+        damageAll_ = false;
+        if (renderer_ && renderer_->redrawsOnlyDamage(damage_)) {
+            for (const PixelRect& r : damage_) {
+                renderer_->redrawRegion(r);
+                submitWithin({float(r.x0), float(r.y0), float(r.x1), float(r.y1)});
+            }
+        } else {
+            submitWithin(everything);
+        }
+    } else {
+        // Drawn over the scene (the overlay); the frame was whole then.
+        submitWithin(everything);
+    }
     if (renderer_ && renderer_->keepsTextureCopies()) {
         // Uploaded by now: the backend's copy is what draws from here on.
         for (const Entry& e : frame_) {
-            if (e.texture && !e.culled) {
+            if (e.texture && e.drawn) {
                 e.texture->releasePixels();
             }
         }
+    }
+    if (first) {
+        frame_.swap(last_); // both keep their room, so steady frames allocate nothing
     }
     frame_.clear();
     if (measuresOverdraw_ && width_ > 0 && height_ > 0) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/backend/renderer.h"
+#include "engine/damage.h"
 #include "engine/geometry.h"
 
 #include <vector>
@@ -14,9 +15,18 @@ class Texture;
 // run. Before that it drops what cannot show: quads outside the target and quads that a
 // later opaque rectangle covers whole. Runs of opaque quads (an opaque texture or a
 // solid colour, at full alpha) go through drawOpaqueQuads.
+//
+// The first flush of a frame also finds its damage: the quads that differ from the last
+// frame's (moved, turned, another frame or colour, come or gone) mark their old and new
+// place. When the renderer kept the last frame and takes the damage, only the damaged
+// rectangles are redrawn, each with the quads that reach into it. Comparing what is drawn catches
+// every change to the picture, whatever node or property made it.
 class RenderQueue {
 public:
     void begin(Renderer* renderer, Size worldSize, int targetWidth, int targetHeight);
+    // This frame redraws everything (a new scene, a new size, something drawn over the
+    // scene that the quads do not show).
+    void damageAll() { damageAll_ = true; }
     // Corners in world space, in the order bottom-left, bottom-right, top-right, top-left.
     void addQuad(const Texture* texture, const Vec2 (&corners)[4], const Vec2 (&uv)[4],
                  Color4 color);
@@ -30,23 +40,37 @@ public:
     // the target's pixels. 1 is every pixel drawn once.
     void setMeasuresOverdraw(bool on) { measuresOverdraw_ = on; }
     double overdrawThisFrame() const { return overdraw_; }
+    // What the last frame's first flush found changed (whole when it was told to).
+    const Damage& damageThisFrame() const { return damage_; }
 
 private:
-    struct Entry {
-        const Texture* texture;
-        Quad quad;
-        bool opaque;
-        bool culled;
-    };
     struct Box {
         float x0, y0, x1, y1;
     };
+    struct Entry {
+        const Texture* texture; // never read in the last frame's copy: it may be gone
+        uint64_t textureId;
+        uint32_t textureVersion;
+        Quad quad;
+        Box box;
+        bool opaque;
+        bool culled;
+        bool drawn;
+    };
     void cull();
+    void findDamage();
+    void markDamaged(const Entry& e);
+    // The frame's quads that reach into the box, in runs.
+    void submitWithin(const Box& within);
     void submit(const Texture* texture, bool opaque, const Quad* quads, size_t count);
 
     Renderer* renderer_ = nullptr;
     float sx_ = 1, sy_ = 1, height_ = 0, width_ = 0;
     std::vector<Entry> frame_;
+    std::vector<Entry> last_; // the last frame's first flush
+    Damage damage_;
+    bool damageAll_ = true;
+    bool flushedThisFrame_ = false;
     std::vector<Quad> run_;
     std::vector<Box> occluders_;
     size_t quadsThisFrame_ = 0;

@@ -7,6 +7,7 @@
 
 namespace pilo {
 
+class Damage;
 class Texture;
 
 // A corner of a textured quad, in render-target pixels with the origin at the top
@@ -21,6 +22,12 @@ struct Vertex {
 // drawn as the triangles (0, 1, 2) and (0, 2, 3).
 struct Quad {
     Vertex v[4];
+};
+
+// Render-target pixels, origin top left; x1 and y1 are one past the last pixel.
+struct PixelRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    constexpr bool operator==(const PixelRect&) const = default;
 };
 
 // The drawing seam. The engine hands over whole runs of quads that share a texture;
@@ -41,6 +48,16 @@ public:
         drawQuads(texture, quads, count);
     }
     virtual void endFrame() = 0;
+
+    // Called once a frame, before its first quad, with what changed since the last
+    // frame. True when the renderer still holds the last frame and redraws only the
+    // damage: every part to redraw then comes through redrawRegion. False (the default):
+    // the whole frame is drawn, on a target cleared by now.
+    virtual bool redrawsOnlyDamage(const Damage& /*damage*/) { return false; }
+    // Only after redrawsOnlyDamage said true: clears the rectangle to the frame's clear
+    // colour, and what is drawn from here to the next call (or the frame's end) lands
+    // only inside it.
+    virtual void redrawRegion(const PixelRect& /*rect*/) {}
 
     // Off-screen target of the given size; drawing goes there until endOffscreen, which
     // returns its RGBA pixels, top row first. Used for render-to-texture read-back.

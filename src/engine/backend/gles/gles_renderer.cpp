@@ -1,6 +1,7 @@
 #include "engine/backend/gles/gles_renderer.h"
 
 #include "engine/backend/gles/gles_shaders.h"
+#include "engine/damage.h"
 #include "engine/log.h"
 #include "engine/texture.h"
 
@@ -16,6 +17,9 @@ constexpr const char* kTag = "gles";
 // Runs longer than this are drawn in pieces: 16-bit indices reach 65,536 vertices.
 constexpr size_t kQuadsPerDraw = 4096;
 constexpr unsigned kMaxLoggedErrors = 20;
+// Past this share of the frame damaged, a window frame is drawn on the window whole:
+// redrawing most of it and then copying all of it costs more (measured on llvmpipe).
+constexpr double kKeptFrameShare = 0.4;
 
 void flipRows(std::vector<uint8_t>& pixels, int width, int height)
 {
@@ -124,6 +128,7 @@ void GlesRenderer::releaseNames()
     }
     offscreen_.clear();
     frameTarget_ = {};
+    targetHoldsFrame_ = planned_ = partial_ = intoTarget_ = false;
     vertexBuffer_ = indexBuffer_ = 0;
     textured_ = {};
     colour_ = {};
@@ -203,26 +208,18 @@ void GlesRenderer::beginFrame(int targetWidth, int targetHeight, Color4 clear)
     }
     frameWidth_ = std::max(targetWidth, 1);
     frameHeight_ = std::max(targetHeight, 1);
-    if (options_.ownFrameTarget) {
-        if (frameTarget_.width != frameWidth_ || frameTarget_.height != frameHeight_) {
-            dropTarget(frameTarget_);
-            makeTarget(frameTarget_, frameWidth_, frameHeight_);
-        }
-        frameFramebuffer_ = GLint(frameTarget_.framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, frameTarget_.framebuffer);
-        drawableWidth_ = frameWidth_;
-        drawableHeight_ = frameHeight_;
-    } else {
-        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &frameFramebuffer_);
-        drawableWidth_ = frameWidth_;
-        drawableHeight_ = frameHeight_;
-        if (options_.drawableSize) {
-            options_.drawableSize(drawableWidth_, drawableHeight_);
-        }
+    if (!options_.ownFrameTarget) {
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &windowFramebuffer_);
     }
-    pixelPerUnit_ = drawableWidth_ == frameWidth_ && drawableHeight_ == frameHeight_;
+    planned_ = partial_ = false;
+    // Made here, before anyone's GL calls of this frame, whose errors are not its own.
+    if ((options_.ownFrameTarget || options_.keepsFrame) &&
+        (frameTarget_.width != frameWidth_ || frameTarget_.height != frameHeight_)) {
+        dropTarget(frameTarget_);
+        targetHoldsFrame_ = false;
+        makeTarget(frameTarget_, frameWidth_, frameHeight_);
+    }
     // The host may have used the context since the last frame: set everything we rely on.
-    glViewport(0, 0, drawableWidth_, drawableHeight_);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
@@ -243,8 +240,64 @@ void GlesRenderer::beginFrame(int targetWidth, int targetHeight, Color4 clear)
     glVertexAttribPointer(gles::kColourSlot, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                           reinterpret_cast<const void*>(offsetof(GpuVertex, r)));
     useProjection(frameWidth_, frameHeight_);
-    glClearColor(float(clear.r) / 255.0f, float(clear.g) / 255.0f, float(clear.b) / 255.0f,
-                 float(clear.a) / 255.0f);
+    clear_ = clear;
+}
+
+bool GlesRenderer::plan(bool whole, double damagedShare)
+{
+    planned_ = true;
+    drawableWidth_ = frameWidth_;
+    drawableHeight_ = frameHeight_;
+    if (!options_.ownFrameTarget && options_.drawableSize) {
+        options_.drawableSize(drawableWidth_, drawableHeight_);
+    }
+    // A kept frame pays for its copy onto the window only when little changes; a frame
+    // drawn on the window leaves the kept one behind.
+    intoTarget_ = false;
+    if (options_.ownFrameTarget ||
+        (options_.keepsFrame && !whole && damagedShare <= kKeptFrameShare)) {
+        intoTarget_ = frameTarget_.framebuffer != 0 || options_.ownFrameTarget;
+    }
+    if (!intoTarget_) {
+        targetHoldsFrame_ = false;
+    }
+    frameFramebuffer_ = intoTarget_ ? GLint(frameTarget_.framebuffer) : windowFramebuffer_;
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(frameFramebuffer_));
+    if (intoTarget_) {
+        drawableWidth_ = frameWidth_;
+        drawableHeight_ = frameHeight_;
+    }
+    pixelPerUnit_ = drawableWidth_ == frameWidth_ && drawableHeight_ == frameHeight_;
+    glViewport(0, 0, drawableWidth_, drawableHeight_);
+    partial_ = intoTarget_ && targetHoldsFrame_ && !whole;
+    glClearColor(float(clear_.r) / 255.0f, float(clear_.g) / 255.0f, float(clear_.b) / 255.0f,
+                 float(clear_.a) / 255.0f);
+    if (!partial_) {
+        glClear(GL_COLOR_BUFFER_BIT);
+    } else {
+        ++partialFrames_;
+    }
+    return partial_;
+}
+
+bool GlesRenderer::redrawsOnlyDamage(const Damage& damage)
+{
+    if (!live_ || planned_) {
+        return false; // already drawing the whole frame
+    }
+    return plan(damage.whole(), damage.fraction());
+}
+
+void GlesRenderer::redrawRegion(const PixelRect& rect)
+{
+    if (!live_ || !partial_ || rect.x1 <= rect.x0 || rect.y1 <= rect.y0) {
+        return;
+    }
+    glEnable(GL_SCISSOR_TEST);
+    // GL counts rows from the bottom.
+    glScissor(rect.x0, frameHeight_ - rect.y1, rect.x1 - rect.x0, rect.y1 - rect.y0);
+    glClearColor(float(clear_.r) / 255.0f, float(clear_.g) / 255.0f, float(clear_.b) / 255.0f,
+                 float(clear_.a) / 255.0f);
     glClear(GL_COLOR_BUFFER_BIT);
 }
 
@@ -275,6 +328,9 @@ void GlesRenderer::drawQuads(const Texture* texture, const Quad* quads, size_t c
 {
     if (!live_ || !quads || count == 0) {
         return;
+    }
+    if (!planned_) {
+        plan(true, 1);
     }
     const bool exact = pixelPerUnit_ && texture && texelPerPixel(*texture, quads, count);
     if (texture && !textures_->bind(*texture, exact)) {
@@ -314,6 +370,9 @@ void GlesRenderer::endFrame()
     if (!live_) {
         return;
     }
+    if (!planned_) {
+        plan(true, 1); // nothing drawn: still a cleared frame
+    }
     if (!offscreen_.empty()) {
         PILO_LOGE(kTag, "frame ended with %zu off-screen targets open", offscreen_.size());
         while (!offscreen_.empty()) {
@@ -323,16 +382,56 @@ void GlesRenderer::endFrame()
 #ifndef NDEBUG
     checkErrors("frame");
 #endif
+    glDisable(GL_SCISSOR_TEST);
+    const int readWidth = intoTarget_ ? frameWidth_ : drawableWidth_;
+    const int readHeight = intoTarget_ ? frameHeight_ : drawableHeight_;
     if (options_.keepFramePixels) {
         glBindFramebuffer(GL_FRAMEBUFFER, GLuint(frameFramebuffer_));
-        if (readPixels(drawableWidth_, drawableHeight_, framePixels_)) {
-            pixelsWidth_ = drawableWidth_;
-            pixelsHeight_ = drawableHeight_;
+        if (readPixels(readWidth, readHeight, framePixels_)) {
+            pixelsWidth_ = readWidth;
+            pixelsHeight_ = readHeight;
         }
+    }
+    targetHoldsFrame_ = intoTarget_;
+    planned_ = partial_ = false;
+    if (intoTarget_ && !options_.ownFrameTarget) {
+        copyFrameToWindow();
     }
     if (options_.present) {
         options_.present();
     }
+}
+
+void GlesRenderer::copyFrameToWindow()
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(windowFramebuffer_));
+    drawableWidth_ = frameWidth_;
+    drawableHeight_ = frameHeight_;
+    if (options_.drawableSize) {
+        options_.drawableSize(drawableWidth_, drawableHeight_);
+    }
+    glViewport(0, 0, drawableWidth_, drawableHeight_);
+    // Every pixel is replaced, so nothing is blended; one texel per pixel when the sizes
+    // agree.
+    glDisable(GL_BLEND);
+    useProjection(frameWidth_, frameHeight_);
+    glUseProgram(textured_.id);
+    glBindTexture(GL_TEXTURE_2D, frameTarget_.texture);
+    const bool sameSize = drawableWidth_ == frameWidth_ && drawableHeight_ == frameHeight_;
+    const GLint filter = sameSize ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    const auto w = float(frameWidth_), h = float(frameHeight_);
+    // The target's first row is the frame's bottom one.
+    vertices_.resize(4);
+    vertices_[0] = {0, h, 0, 0, 255, 255, 255, 255};
+    vertices_[1] = {w, h, 1, 0, 255, 255, 255, 255};
+    vertices_[2] = {w, 0, 1, 1, 255, 255, 255, 255};
+    vertices_[3] = {0, 0, 0, 1, 255, 255, 255, 255};
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(GpuVertex)),
+                 vertices_.data(), GL_STREAM_DRAW);
+    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+    glEnable(GL_BLEND);
 }
 
 void GlesRenderer::checkErrors(const char* where)
@@ -374,6 +473,8 @@ void GlesRenderer::beginOffscreen(int width, int height)
         o.previousWidth = projectionWidth_;
         o.previousHeight = projectionHeight_;
         o.previousPixelPerUnit = pixelPerUnit_;
+        o.previousScissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+        glDisable(GL_SCISSOR_TEST);
     }
     if (!live_ || width <= 0 || height <= 0) {
         PILO_LOGE(kTag, "cannot draw off-screen at %dx%d", width, height);
@@ -409,6 +510,9 @@ std::vector<uint8_t> GlesRenderer::endOffscreen()
         useProjection(o.previousWidth, o.previousHeight);
         pixelPerUnit_ = o.previousPixelPerUnit;
         dropTarget(o.target);
+    }
+    if (o.previousScissor) {
+        glEnable(GL_SCISSOR_TEST);
     }
     return pixels;
 }

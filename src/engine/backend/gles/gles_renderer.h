@@ -19,6 +19,12 @@ public:
         // Frames go into a framebuffer object of the frame's own size instead of the
         // framebuffer bound at beginFrame (headless runs on a surfaceless context).
         bool ownFrameTarget = false;
+        // Frames that change little are drawn into a framebuffer object that lives from
+        // frame to frame and copied onto the bound framebuffer at the end of each, so
+        // that they redraw only what changed; the others are drawn on it directly. For a window; a
+        // surface whose owner draws on it between frames or that swaps every frame needs no copy of
+        // its own.
+        bool keepsFrame = false;
         // Pixel size of the bound framebuffer; the frame is stretched over it. Without
         // it the framebuffer is taken to be the frame's size.
         std::function<void(int& width, int& height)> drawableSize;
@@ -47,6 +53,8 @@ public:
     void drawQuads(const Texture* texture, const Quad* quads, size_t count) override;
     void drawOpaqueQuads(const Texture* texture, const Quad* quads, size_t count) override;
     void endFrame() override;
+    bool redrawsOnlyDamage(const Damage& damage) override;
+    void redrawRegion(const PixelRect& rect) override;
     void beginOffscreen(int width, int height) override;
     std::vector<uint8_t> endOffscreen() override;
     std::vector<uint8_t> readFramePixels(int& width, int& height) override;
@@ -58,6 +66,8 @@ public:
     size_t cachedTextureCount() const { return textures_ ? textures_->size() : 0; }
     unsigned long textureUploads() const { return textures_ ? textures_->uploads() : 0; }
     unsigned long drawCalls() const { return drawCalls_; }
+    // Frames that redrew only their damage over the kept frame.
+    unsigned long partialFrames() const { return partialFrames_; }
 
 private:
     explicit GlesRenderer(Options options) : options_(std::move(options)) {}
@@ -76,6 +86,10 @@ private:
     bool makeTarget(Target& target, int width, int height);
     void dropTarget(Target& target);
     bool readPixels(int width, int height, std::vector<uint8_t>& out);
+    void copyFrameToWindow();
+    // Picks where this frame is drawn and clears it unless it builds on the kept frame;
+    // true when it does.
+    bool plan(bool whole, double damagedShare);
 
     struct Program {
         GLuint id = 0;
@@ -87,6 +101,7 @@ private:
         int previousWidth = 0, previousHeight = 0;
         bool previousPixelPerUnit = true;
         GLint previousViewport[4] = {0, 0, 0, 0};
+        bool previousScissor = false;
         bool made = false;
     };
 
@@ -98,7 +113,13 @@ private:
     GLuint indexBuffer_ = 0;
     size_t indexQuads_ = 0; // quads the index buffer covers
     std::optional<GlesTextureCache> textures_;
-    Target frameTarget_; // ownFrameTarget mode
+    Target frameTarget_;            // ownFrameTarget and keepsFrame modes
+    bool intoTarget_ = false;       // this frame draws into frameTarget_
+    bool targetHoldsFrame_ = false; // frameTarget_ has a finished frame in it
+    bool planned_ = false;          // this frame's target is chosen and cleared
+    bool partial_ = false;          // ... and it builds on the kept frame
+    GLint windowFramebuffer_ = 0;   // keepsFrame: where the frame is copied
+    Color4 clear_;
     std::vector<Offscreen> offscreen_;
 
     struct GpuVertex {
@@ -116,6 +137,7 @@ private:
     std::vector<uint8_t> framePixels_;
     int pixelsWidth_ = 0, pixelsHeight_ = 0;
     unsigned long drawCalls_ = 0;
+    unsigned long partialFrames_ = 0;
     unsigned loggedErrors_ = 0;
 };
 
