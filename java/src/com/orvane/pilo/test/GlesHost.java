@@ -68,8 +68,18 @@ public final class GlesHost {
         System.exit(failures() == 0 ? 0 : 1);
     }
 
+    private static boolean inside(int[][] rectangles, int x, int y)
+    {
+        for (int[] r : rectangles) {
+            if (x >= r[0] && x < r[0] + r[2] && y >= r[1] && y < r[1] + r[3]) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     // "x,y,w,h" (from the top left) to {x, y, w, h}; empty for none.
-    private static int[] rectangle(String text)
+    static int[] rectangle(String text)
     {
         if (text.isEmpty()) {
             return new int[] {0, 0, 0, 0};
@@ -86,9 +96,16 @@ public final class GlesHost {
     // the renderer and the frame count but not the self-seeded random source, so the
     // menu's drifting balloons (up to about 3 % of the frame) may sit elsewhere; a
     // lost texture, a flipped or black frame or a wrong blend is far more than 5 %.
-    // `skip` is a part the desktop program draws its own way on purpose (its MORE GAMES
-    // button is out of use there); everything around it must still match.
-    private static String compare(byte[] got, int width, int height, File expectedPng, int[] skip)
+    // `skips` are parts the desktop program draws its own way on purpose (its MORE GAMES
+    // button is out of use there) or that differ by chance (falling blocks); everything
+    // around them must still match.
+    static String compare(byte[] got, int width, int height, File expectedPng, int[] skip)
+        throws IOException
+    {
+        return compare(got, width, height, expectedPng, new int[][] {skip});
+    }
+
+    static String compare(byte[] got, int width, int height, File expectedPng, int[][] skips)
         throws IOException
     {
         if (got == null || got.length != width * height * 4) {
@@ -106,8 +123,7 @@ public final class GlesHost {
                 final int i = (y * width + x) * 4;
                 final int r = got[i] & 0xff, g = got[i + 1] & 0xff, b = got[i + 2] & 0xff;
                 lit += r + g + b;
-                if (x >= skip[0] && x < skip[0] + skip[2] && y >= skip[1] &&
-                    y < skip[1] + skip[3]) {
+                if (inside(skips, x, y)) {
                     continue;
                 }
                 compared++;
