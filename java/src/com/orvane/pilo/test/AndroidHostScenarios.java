@@ -14,7 +14,6 @@ import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.Collections;
-import java.util.Comparator;
 import java.util.List;
 import java.util.Random;
 import java.util.concurrent.ExecutorService;
@@ -77,12 +76,9 @@ public final class AndroidHostScenarios {
             if (server != null) {
                 server.stop(0);
             }
-            try (Stream<Path> files = Files.walk(root)) {
-                files.sorted(Comparator.reverseOrder()).forEach(p -> p.toFile().delete());
-            }
+            deleteTree(root);
         }
-        System.out.println(failures() == 0 ? "ALL PASSED" : failures() + " FAILED");
-        System.exit(failures() == 0 ? 0 : 1);
+        finish();
     }
 
     private static void runAll(String lib, String assets, String data, boolean pausePanel) {

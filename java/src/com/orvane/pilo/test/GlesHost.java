@@ -1,7 +1,8 @@
 package com.orvane.pilo.test;
 
 import static com.orvane.pilo.test.ScenarioRunner.expectLog;
-import static com.orvane.pilo.test.ScenarioRunner.failures;
+import static com.orvane.pilo.test.ScenarioRunner.deleteTree;
+import static com.orvane.pilo.test.ScenarioRunner.finish;
 import static com.orvane.pilo.test.ScenarioRunner.frames;
 import static com.orvane.pilo.test.ScenarioRunner.scenario;
 
@@ -11,8 +12,6 @@ import java.io.File;
 import java.io.IOException;
 import java.nio.file.Files;
 import java.nio.file.Path;
-import java.util.Comparator;
-import java.util.stream.Stream;
 import javax.imageio.ImageIO;
 
 /**
@@ -60,12 +59,9 @@ public final class GlesHost {
             });
             EglTestContext.nativeDestroy();
         } finally {
-            try (Stream<Path> files = Files.walk(data)) {
-                files.sorted(Comparator.reverseOrder()).forEach(p -> p.toFile().delete());
-            }
+            deleteTree(data);
         }
-        System.out.println(failures() == 0 ? "ALL PASSED" : failures() + " FAILED");
-        System.exit(failures() == 0 ? 0 : 1);
+        finish();
     }
 
     private static boolean inside(int[][] rectangles, int x, int y)

@@ -2,7 +2,8 @@ package com.orvane.pilo.test;
 
 import static com.orvane.pilo.test.ScenarioRunner.DT;
 import static com.orvane.pilo.test.ScenarioRunner.expectLog;
-import static com.orvane.pilo.test.ScenarioRunner.failures;
+import static com.orvane.pilo.test.ScenarioRunner.deleteTree;
+import static com.orvane.pilo.test.ScenarioRunner.finish;
 import static com.orvane.pilo.test.ScenarioRunner.scenario;
 import static com.orvane.pilo.test.ScenarioRunner.tapBase;
 
@@ -12,9 +13,7 @@ import java.io.IOException;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.ArrayList;
-import java.util.Comparator;
 import java.util.List;
-import java.util.stream.Stream;
 
 /**
  * Every screen drawn by the library into a real GL ES context on the Java thread, played
@@ -93,11 +92,8 @@ public final class GlesScreens {
             }
             EglTestContext.nativeDestroy();
         } finally {
-            try (Stream<Path> files = Files.walk(data)) {
-                files.sorted(Comparator.reverseOrder()).forEach(p -> p.toFile().delete());
-            }
+            deleteTree(data);
         }
-        System.out.println(failures() == 0 ? "ALL PASSED" : failures() + " FAILED");
-                    System.exit(failures() == 0 ? 0 : 1);
-                }
-            }
+        finish();
+    }
+}

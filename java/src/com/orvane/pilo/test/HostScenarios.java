@@ -6,8 +6,6 @@ import com.orvane.pilo.PiloRenderer;
 import java.io.IOException;
 import java.nio.file.Files;
 import java.nio.file.Path;
-import java.util.Comparator;
-import java.util.stream.Stream;
 
 /**
  * Drives libpilo from a real Java VM the way an Android host would: load the library,
@@ -46,12 +44,9 @@ public final class HostScenarios {
         try {
             runAll(lib, assets, data.toString(), expectPausePanel, expectClassicResult);
         } finally {
-            try (Stream<Path> files = Files.walk(data)) {
-                files.sorted(Comparator.reverseOrder()).forEach(p -> p.toFile().delete());
-            }
+            deleteTree(data);
         }
-        System.out.println(failures() == 0 ? "ALL PASSED" : failures() + " FAILED");
-        System.exit(failures() == 0 ? 0 : 1);
+        finish();
     }
 
     private static void runAll(String lib, String assets, String data, boolean expectPausePanel,

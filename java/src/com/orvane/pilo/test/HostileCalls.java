@@ -13,9 +13,7 @@ import java.net.InetSocketAddress;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
-import java.util.Comparator;
 import java.util.Random;
-import java.util.stream.Stream;
 import javax.imageio.ImageIO;
 
 /**
@@ -53,12 +51,9 @@ public final class HostileCalls {
             if (server != null) {
                 server.stop(0);
             }
-            try (Stream<Path> files = Files.walk(data)) {
-                files.sorted(Comparator.reverseOrder()).forEach(p -> p.toFile().delete());
-            }
+            deleteTree(data);
         }
-        System.out.println(failures() == 0 ? "ALL PASSED" : failures() + " FAILED");
-        System.exit(failures() == 0 ? 0 : 1);
+        finish();
     }
 
     private static String overlong(int n) {

@@ -1,7 +1,12 @@
 package com.orvane.pilo.test;
 
 import com.orvane.pilo.PiloRenderer;
+import java.io.IOException;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.Comparator;
 import java.util.function.BooleanSupplier;
+import java.util.stream.Stream;
 
 // What the scenario drivers share: running a named scenario, announcing expected log
 // lines, driving frames, and counting failures for the exit status.
@@ -18,6 +23,19 @@ final class ScenarioRunner {
 
     static int failures() {
         return failures;
+    }
+
+    // A scratch folder and all in it.
+    static void deleteTree(Path root) throws IOException {
+        try (Stream<Path> files = Files.walk(root)) {
+            files.sorted(Comparator.reverseOrder()).forEach(p -> p.toFile().delete());
+        }
+    }
+
+    // The closing line the CMake check reads, and the exit status.
+    static void finish() {
+        System.out.println(failures == 0 ? "ALL PASSED" : failures + " FAILED");
+        System.exit(failures == 0 ? 0 : 1);
     }
 
     static void scenario(String name, Scenario body) {
