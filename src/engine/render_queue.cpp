@@ -201,7 +201,14 @@ void RenderQueue::flush()
     }
     const Box everything{-1e30f, -1e30f, 1e30f, 1e30f};
     if (first) {
-        findDamage();
+        if (renderer_ && renderer_->wantsDamage()) {
+            findDamage();
+        } else {
+            // Nobody redraws by damage: the frame is whole, and no comparison is made.
+            damage_.reset(int(width_), int(height_));
+            damage_.addAll();
+            damage_.finish();
+        }
         damageAll_ = false;
         if (renderer_ && renderer_->redrawsOnlyDamage(damage_)) {
             for (const PixelRect& r : damage_) {

@@ -49,6 +49,9 @@ public:
     }
     virtual void endFrame() = 0;
 
+    // Whether the engine should work out each frame's damage for redrawsOnlyDamage: only a
+    // renderer that keeps its last frame can use it, so the others save the comparison.
+    virtual bool wantsDamage() const { return false; }
     // Called once a frame, before its first quad, with what changed since the last
     // frame. True when the renderer still holds the last frame and redraws only the
     // damage: every part to redraw then comes through redrawRegion. False (the default):

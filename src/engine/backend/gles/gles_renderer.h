@@ -53,6 +53,7 @@ public:
     void drawQuads(const Texture* texture, const Quad* quads, size_t count) override;
     void drawOpaqueQuads(const Texture* texture, const Quad* quads, size_t count) override;
     void endFrame() override;
+    bool wantsDamage() const override { return options_.keepsFrame || options_.ownFrameTarget; }
     bool redrawsOnlyDamage(const Damage& damage) override;
     void redrawRegion(const PixelRect& rect) override;
     void beginOffscreen(int width, int height) override;

@@ -26,6 +26,8 @@ public:
     void forgetTexture(uint64_t id) override { uploaded_.erase(id); }
     // Off by default; on, it stands for a GPU backend holding what it uploaded.
     bool keepsTextureCopies() const override { return keepsCopies_; }
+    // Tests and benchmarks read the damage the engine finds.
+    bool wantsDamage() const override { return true; }
     void setKeepsTextureCopies(bool on) { keepsCopies_ = on; }
 
     // Off by default: recording copies every quad, which the frame benchmark must not pay.
