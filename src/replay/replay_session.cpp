@@ -26,7 +26,7 @@ Game* gameOf(Scene* scene)
 bool gameFinished(const Game& g)
 {
     const GameStatus* st = g.gameStatus;
-    return st && st->playEnded && (st->actionMode || g.remainLines > 0);
+    return st && st->playEnded && (st->actionMode || g.state().remainLines > 0);
 }
 
 } // namespace

@@ -51,8 +51,8 @@ RunResult playOnce(const std::string& assetRoot, int stage, const RunConfig& con
 
     autoplay::Autoplayer bot({config.framesPerMove, [] {
                                   PlayLayer* p = runningPlay();
-                                  return p && p->stageTimeTotal > 0
-                                             ? p->stageTimeLeft / p->stageTimeTotal
+                                  return p && p->state().stageTimeTotal > 0
+                                             ? p->state().stageTimeLeft / p->state().stageTimeTotal
                                              : 1.0;
                               }});
     RunResult r;
@@ -75,8 +75,8 @@ RunResult playOnce(const std::string& assetRoot, int stage, const RunConfig& con
             break;
         }
         if (stage > 0 && st->playEnded && now->popupLayer) {
-            r.won = now->stageCleared;
-            r.timeLeft = now->stageTimeLeft;
+            r.won = now->state().stageCleared;
+            r.timeLeft = now->state().stageTimeLeft;
             break;
         }
         if (stage == 0 && (now->popupLayer || st->level >= config.maxLevel)) {

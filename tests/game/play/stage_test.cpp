@@ -18,7 +18,7 @@ struct PlayStageClear : PlayScreen {
     PlayLayer* startOneLineShort(int stage, int time)
     {
         PlayLayer* p = startStage(stage, time, rowsWithHole(1, 0));
-        p->remainLines = 1;
+        p->state().remainLines = 1;
         return p;
     }
     void clearTheLine()
@@ -28,7 +28,7 @@ struct PlayStageClear : PlayScreen {
         }
         ASSERT_EQ(blockX(), 0);
         h.tapBase(kDrop.x, kDrop.y);
-        ASSERT_TRUE(play()->stageCleared);
+        ASSERT_TRUE(play()->state().stageCleared);
     }
 };
 
@@ -39,13 +39,13 @@ TEST_F(PlayStage, PresetCellsComeFromTheStageFile)
     status->actionMode = true;
     status->stage = 12;
     PlayLayer* p = build();
-    EXPECT_FLOAT_EQ(p->stageTimeTotal, 90);
-    EXPECT_FLOAT_EQ(p->stageTimeLeft, 90);
-    EXPECT_EQ(p->matrix[0][0]->type, 0);
-    EXPECT_EQ(p->matrix[17][9]->type, 11);
-    EXPECT_EQ(p->matrix[4][2]->type, 3); // fractions are cut
-    EXPECT_EQ(p->matrix[4][2]->sprite->position(), p->cellPosition(2, 4));
-    EXPECT_EQ(p->matrix[4][2]->sprite->parent(), p->boardSprite);
+    EXPECT_FLOAT_EQ(p->state().stageTimeTotal, 90);
+    EXPECT_FLOAT_EQ(p->state().stageTimeLeft, 90);
+    EXPECT_EQ(p->state().grid[0][0], 0);
+    EXPECT_EQ(p->state().grid[17][9], 11);
+    EXPECT_EQ(p->state().grid[4][2], 3); // fractions are cut
+    EXPECT_EQ(p->cellSprite(4, 2)->position(), p->cellPosition(2, 4));
+    EXPECT_EQ(p->cellSprite(4, 2)->parent(), p->boardSprite);
     EXPECT_EQ(readOut(PlayLayer::kTimeTag), "01:30");
     EXPECT_EQ(readOut(PlayLayer::kLinesTag), "10");
 }
@@ -66,7 +66,7 @@ TEST_F(PlayStage, EachPresetColourIsDrawnWithTheFrameOneAboveIt)
     }
     PlayLayer* p = startStage(13, 60, cells);
     for (size_t i = 0; i < std::size(cases); ++i) {
-        const Sprite* sprite = p->matrix[0][i]->sprite.get();
+        const Sprite* sprite = p->cellSprite(0, int(i));
         const SpriteFrame* frame =
             SpriteFrameCache::instance().spriteFrameByName(p->addImageSuffix(cases[i].frame));
         ASSERT_NE(frame, nullptr) << cases[i].frame;
@@ -84,9 +84,10 @@ TEST_F(PlayStage, RisingLinesAloneUseTheStoneFrame)
         SpriteFrameCache::instance().spriteFrameByName(p->addImageSuffix("game_box_10.png"));
     ASSERT_NE(stone, nullptr);
     int risen = 0;
-    for (const auto& cell : p->matrix[0]) {
-        if (!cell->isEmpty()) {
-            EXPECT_EQ(cell->sprite->displayFrame(), stone);
+    for (int c = 0; c < Game::kColumns; ++c) {
+        if (p->state().grid[0][size_t(c)] != GameState::kEmpty) {
+            ASSERT_NE(p->cellSprite(0, c), nullptr);
+            EXPECT_EQ(p->cellSprite(0, c)->displayFrame(), stone);
             ++risen;
         }
     }
@@ -102,12 +103,12 @@ TEST_F(PlayStage, TheClockCountsDownFromTheStartAndStopsAtZeroWithAFailure)
     EXPECT_NEAR(p->stageTimerNode->percentage(), 100 - 100.0f / 60, 1e-3);
     ASSERT_TRUE(h.stepUntil([&] { return status->playEnded; }, 61 * 60));
     EXPECT_EQ(readOut(PlayLayer::kTimeTag), "00:00");
-    EXPECT_FLOAT_EQ(p->stageTimeLeft, 0);
+    EXPECT_FLOAT_EQ(p->state().stageTimeLeft, 0);
     EXPECT_FLOAT_EQ(p->stageTimerNode->percentage(), 0);
-    EXPECT_FALSE(p->stageCleared);
+    EXPECT_FALSE(p->state().stageCleared);
     h.stepSeconds(2); // the failure animation, before the result takes tag 9
     EXPECT_EQ(readOut(PlayLayer::kTimeTag), "00:00"); // never below zero
-    EXPECT_FLOAT_EQ(p->stageTimeLeft, 0);
+    EXPECT_FLOAT_EQ(p->state().stageTimeLeft, 0);
 }
 
 TEST_F(PlayStage, ATimeTooLongForTheClockIsCutWithALogLine)
@@ -121,7 +122,7 @@ TEST_F(PlayStage, ATimeTooLongForTheClockIsCutWithALogLine)
     for (const auto& c : cases) {
         LogCapture log;
         PlayLayer* p = startStage(25, c.time);
-        EXPECT_FLOAT_EQ(p->stageTimeTotal, float((1 << 24) - 1)) << c.time;
+        EXPECT_FLOAT_EQ(p->state().stageTimeTotal, float((1 << 24) - 1)) << c.time;
         EXPECT_EQ(readOut(PlayLayer::kTimeTag), "279620:15") << c.time;
         h.stepSeconds(1.0f);
         EXPECT_EQ(readOut(PlayLayer::kTimeTag), "279620:14") << c.time;
@@ -145,7 +146,7 @@ TEST_P(PlayStageGrade, TheTimeLeftGradesAClearedStage)
 {
     const auto c = GetParam();
     PlayLayer* p = startOneLineShort(7, c.time);
-    ASSERT_TRUE(h.stepUntil([&] { return p->stageTimeLeft <= float(c.left); }, 70 * 60));
+    ASSERT_TRUE(h.stepUntil([&] { return p->state().stageTimeLeft <= float(c.left); }, 70 * 60));
     clearTheLine();
     ASSERT_TRUE(h.stepUntil([&] { return p->popupLayer != nullptr; }));
     EXPECT_EQ(p->stageGrade, c.grade);
@@ -189,7 +190,7 @@ TEST_F(PlayStageClear, AFasterClearLowersTheBestTimeEvenWithALowerGrade)
     store.setIntegerForKey(keys::stageBest(10), 50);
     store.flush();
     PlayLayer* p = startOneLineShort(10, 60);
-    ASSERT_TRUE(h.stepUntil([&] { return p->stageTimeLeft <= 15; }, 70 * 60));
+    ASSERT_TRUE(h.stepUntil([&] { return p->state().stageTimeLeft <= 15; }, 70 * 60));
     clearTheLine();
     ASSERT_TRUE(h.stepUntil([&] { return p->popupLayer != nullptr; }));
     EXPECT_EQ(p->stageGrade, 1);
@@ -286,7 +287,7 @@ TEST_F(PlayStage, BadCellsAreSkippedOneLogLineEach)
         }
     }
     EXPECT_EQ(cells, 1);
-    EXPECT_EQ(p->matrix[6][6]->type, 5);
+    EXPECT_EQ(p->state().grid[6][6], 5);
     EXPECT_TRUE(status->playing);
 }
 
@@ -298,14 +299,14 @@ TEST_F(PlayStage, NoCellsMeansAnEmptyBoardAndTheStageStillRuns)
     LogCapture log;
     PlayLayer* p = startPlay();
     EXPECT_TRUE(log.contains("plist/action23.plist: no \"cells\""));
-    EXPECT_FLOAT_EQ(p->stageTimeTotal, 45);
+    EXPECT_FLOAT_EQ(p->state().stageTimeTotal, 45);
     EXPECT_TRUE(status->playing);
 }
 
 TEST_F(PlayStage, ALaterCellAtTheSamePlaceReplacesTheEarlierOne)
 {
     PlayLayer* p = startStage(24, 30, {cellXml("1", "{2,2}"), cellXml("7", "{2,2}")});
-    EXPECT_EQ(p->matrix[2][2]->type, 7);
+    EXPECT_EQ(p->state().grid[2][2], 7);
     int boardCells = 0;
     const Vec2 at = p->cellPosition(2, 2);
     for (const auto& c : p->boardSprite->children()) {
