@@ -1,8 +1,8 @@
 #include "autoplay/autoplayer.h"
 
-#include "core/game.h"
 #include "core/game_state.h"
 #include "engine/director.h"
+#include "play/game.h"
 
 namespace pilo::autoplay {
 

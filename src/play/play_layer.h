@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/game.h"
 #include "engine/menu.h"
 #include "engine/progress_timer.h"
 #include "engine/touch.h"
+#include "play/game.h"
 
 #include <set>
 #include <string>

@@ -2,11 +2,11 @@
 
 #include "common/desktop_settings.h"
 #include "common/settings_keys.h"
-#include "core/game.h"
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/random.h"
 #include "engine/resources/settings_store.h"
+#include "play/game.h"
 #include "play/play_layer.h"
 #include "replay/state_digest.h"
 

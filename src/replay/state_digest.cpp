@@ -1,6 +1,6 @@
 #include "replay/state_digest.h"
 
-#include "core/game.h"
+#include "play/game.h"
 #include "play/play_layer.h"
 
 #include <bit>

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "common/screen_registry.h"
-#include "core/game.h"
 #include "engine/director.h"
 #include "engine/random.h"
 #include "harness/game_harness.h"
+#include "play/game.h"
 
 #include <algorithm>
 #include <deque>

@@ -1,7 +1,7 @@
 #include "common/screen_registry.h"
-#include "core/game.h"
 #include "engine/actions/actions.h"
 #include "engine/director.h"
+#include "play/game.h"
 
 #include <cstdio>
 

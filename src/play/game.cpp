@@ -1,4 +1,4 @@
-#include "core/game.h"
+#include "play/game.h"
 
 #include "common/screen_registry.h"
 #include "engine/actions/actions.h"

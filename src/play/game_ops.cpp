@@ -1,4 +1,4 @@
-#include "core/game.h"
+#include "play/game.h"
 
 namespace pilo {
 

@@ -1,5 +1,5 @@
-#include "core/game.h"
 #include "engine/actions/actions.h"
+#include "play/game.h"
 
 #include <algorithm>
 
