@@ -134,11 +134,10 @@ void GameState::addScore(int points, GameEvents& out)
     out.push_back(event(Kind::ScoreChanged, {}, points));
 }
 
-GameEvents GameState::start()
+void GameState::start(GameEvents& out)
 {
-    GameEvents out;
     waitingStart = false;
-    dealNextInto(out);
+    dealNext(out);
     // The timers run from here even when that first deal ended the game: the play
     // screen schedules its own the same way.
     fallTimer_ = {true, 0};
@@ -148,46 +147,40 @@ GameEvents GameState::start()
         riseTimer_ = {true, 0};
     }
     comboTime = 0;
-    return out;
 }
 
-GameEvents GameState::move(int dx)
+void GameState::move(int dx, GameEvents& out)
 {
-    GameEvents out;
     if (!playing || !rules::canShift(*this, block, dx)) {
-        return out;
+        return;
     }
     for (int i = 0; i < block.count; ++i) {
         block.cells[size_t(i)].x += dx;
     }
     out.push_back(event(Kind::Shifted, block));
-    return out;
 }
 
-GameEvents GameState::turn()
+void GameState::turn(GameEvents& out)
 {
-    GameEvents out;
     if (!playing || block.count == 0) {
-        return out;
+        return;
     }
     rotateAngle %= 360;
     rules::Piece target;
     // A refused turn keeps rotateAngle, so the next attempt uses the same offsets.
     if (!rules::rotateTargets(*this, block, rotateAngle, target)) {
         out.push_back(event(Kind::TurnRefused, block));
-        return out;
+        return;
     }
     block = target;
     rotateAngle += 90;
     out.push_back(event(Kind::Turned, block));
-    return out;
 }
 
-GameEvents GameState::softDrop()
+void GameState::softDrop(GameEvents& out)
 {
-    GameEvents out;
     if (!playing || playEnded || paused) {
-        return out;
+        return;
     }
     if (canMoveDown()) {
         for (int i = 0; i < block.count; ++i) {
@@ -195,28 +188,24 @@ GameEvents GameState::softDrop()
         }
         out.push_back(event(Kind::Fell, block));
     } else {
-        fixInto(out);
+        fix(out);
     }
-    return out;
 }
 
-GameEvents GameState::hardDrop()
+void GameState::hardDrop(GameEvents& out)
 {
-    GameEvents out;
     if (!playing || playEnded) {
-        return out;
+        return;
     }
     block = rules::dropped(*this, block);
     out.push_back(event(Kind::Dropped, block));
-    fixInto(out);
-    return out;
+    fix(out);
 }
 
-GameEvents GameState::hold()
+void GameState::hold(GameEvents& out)
 {
-    GameEvents out;
     if (holdUsed) {
-        return out;
+        return;
     }
     const bool firstHold = queue.size() == 4;
     if (firstHold) {
@@ -227,22 +216,14 @@ GameEvents GameState::hold()
     block.count = 0;
     out.push_back(event(Kind::BlockHeld));
     if (firstHold) {
-        dealNextInto(out);
+        dealNext(out);
     } else {
-        dealInto(out);
+        deal(out);
     }
     holdUsed = true;
-    return out;
 }
 
-GameEvents GameState::fix()
-{
-    GameEvents out;
-    fixInto(out);
-    return out;
-}
-
-void GameState::fixInto(GameEvents& out)
+void GameState::fix(GameEvents& out)
 {
     for (int i = 0; i < block.count; ++i) {
         const auto c = block.cells[size_t(i)];
@@ -270,10 +251,10 @@ void GameState::fixInto(GameEvents& out)
     scoreFix(cleared, out);
     if (cleared > 0 && remainLines == 0) {
         playing = false;
-        levelClearInto(out);
+        levelClear(out);
         return;
     }
-    dealNextInto(out);
+    dealNext(out);
 }
 
 void GameState::clearLine(GameEvents& out)
@@ -322,29 +303,15 @@ void GameState::scoreFix(int cleared, GameEvents& out)
     comboReady = true;
 }
 
-GameEvents GameState::deal()
-{
-    GameEvents out;
-    dealInto(out);
-    return out;
-}
-
-GameEvents GameState::dealNext()
-{
-    GameEvents out;
-    dealNextInto(out);
-    return out;
-}
-
-void GameState::dealNextInto(GameEvents& out)
+void GameState::dealNext(GameEvents& out)
 {
     block.type = queue.front();
     queue.erase(queue.begin());
     queue.insert(queue.begin() + long(std::min<size_t>(3, queue.size())), drawType());
-    dealInto(out);
+    deal(out);
 }
 
-void GameState::dealInto(GameEvents& out)
+void GameState::deal(GameEvents& out)
 {
     rotateAngle = 0;
     block = rules::spawnPiece(block.type);
@@ -354,13 +321,13 @@ void GameState::dealInto(GameEvents& out)
             ++upBlockCounter;
         } else {
             dealing_ = true;
-            riseInto(out);
+            rise(out);
             dealing_ = false;
             upBlockCounter = 0;
         }
     }
     if (!canMakeMoreBlocks()) {
-        gameOverInto(out);
+        gameOver(out);
         return;
     }
     playing = true;
@@ -369,14 +336,7 @@ void GameState::dealInto(GameEvents& out)
     }
 }
 
-GameEvents GameState::rise()
-{
-    GameEvents out;
-    riseInto(out);
-    return out;
-}
-
-void GameState::riseInto(GameEvents& out)
+void GameState::rise(GameEvents& out)
 {
     if (!playing || paused) {
         return;
@@ -395,7 +355,7 @@ void GameState::riseInto(GameEvents& out)
         // just rose into it, or the next fix would cover them.
         if (blockOverlapsStack() && !liftBlock(out)) {
             if (!dealing_) {
-                gameOverInto(out);
+                gameOver(out);
                 return;
             }
             break;
@@ -462,12 +422,11 @@ bool GameState::liftBlock(GameEvents& out)
     return false;
 }
 
-GameEvents GameState::stageSecond()
+void GameState::stageSecond(GameEvents& out)
 {
-    GameEvents out;
     if (stageTimeTotal <= 0) {
         stageTimer_.on = false;
-        return out;
+        return;
     }
     stageTimeLeft = std::max(0.0f, stageTimeLeft - 1);
     stagePercentage = std::clamp(stagePercentage - 100 / stageTimeTotal, 0.0f, 100.0f);
@@ -475,30 +434,25 @@ GameEvents GameState::stageSecond()
     if (stageTimeLeft <= 0) {
         stagePercentage = 0;
         stageTimer_.on = false;
-        gameOverInto(out);
+        gameOver(out);
     }
-    return out;
 }
 
-GameEvents GameState::step(float dt)
+void GameState::step(float dt, GameEvents& out)
 {
-    GameEvents out;
     if (paused) {
-        return out; // the pause stops the clock with everything else
+        return; // the pause stops the clock with everything else
     }
     clock += double(dt) * 1000;
     if (fallTimer_.due(dt, fallInterval)) {
-        auto e = softDrop();
-        out.insert(out.end(), e.begin(), e.end());
+        softDrop(out);
     }
     if (riseTimer_.due(dt, float(upBlockInterval))) {
-        riseInto(out);
+        rise(out);
     }
     if (stageTimer_.due(dt, 1.0f)) {
-        auto e = stageSecond();
-        out.insert(out.end(), e.begin(), e.end());
+        stageSecond(out);
     }
-    return out;
 }
 
 void GameState::stopTimers()
@@ -506,14 +460,7 @@ void GameState::stopTimers()
     fallTimer_.on = riseTimer_.on = stageTimer_.on = false;
 }
 
-GameEvents GameState::gameOver()
-{
-    GameEvents out;
-    gameOverInto(out);
-    return out;
-}
-
-void GameState::gameOverInto(GameEvents& out)
+void GameState::gameOver(GameEvents& out)
 {
     playEnded = true;
     paused = false;
@@ -526,14 +473,7 @@ void GameState::gameOverInto(GameEvents& out)
     out.push_back(event(Kind::GameOver));
 }
 
-GameEvents GameState::levelClear()
-{
-    GameEvents out;
-    levelClearInto(out);
-    return out;
-}
-
-void GameState::levelClearInto(GameEvents& out)
+void GameState::levelClear(GameEvents& out)
 {
     playEnded = true;
     paused = false;
@@ -546,6 +486,104 @@ void GameState::levelClearInto(GameEvents& out)
     const int bonus = 20 * (kRows - 1 - topRow());
     score += bonus;
     out.push_back(event(Kind::LevelCleared, {}, bonus));
+}
+
+GameEvents GameState::start()
+{
+    GameEvents out;
+    start(out);
+    return out;
+}
+
+GameEvents GameState::move(int dx)
+{
+    GameEvents out;
+    move(dx, out);
+    return out;
+}
+
+GameEvents GameState::turn()
+{
+    GameEvents out;
+    turn(out);
+    return out;
+}
+
+GameEvents GameState::softDrop()
+{
+    GameEvents out;
+    softDrop(out);
+    return out;
+}
+
+GameEvents GameState::hardDrop()
+{
+    GameEvents out;
+    hardDrop(out);
+    return out;
+}
+
+GameEvents GameState::hold()
+{
+    GameEvents out;
+    hold(out);
+    return out;
+}
+
+GameEvents GameState::rise()
+{
+    GameEvents out;
+    rise(out);
+    return out;
+}
+
+GameEvents GameState::stageSecond()
+{
+    GameEvents out;
+    stageSecond(out);
+    return out;
+}
+
+GameEvents GameState::step(float dt)
+{
+    GameEvents out;
+    step(dt, out);
+    return out;
+}
+
+GameEvents GameState::fix()
+{
+    GameEvents out;
+    fix(out);
+    return out;
+}
+
+GameEvents GameState::deal()
+{
+    GameEvents out;
+    deal(out);
+    return out;
+}
+
+GameEvents GameState::dealNext()
+{
+    GameEvents out;
+    dealNext(out);
+    return out;
+}
+
+GameEvents GameState::gameOver()
+{
+    GameEvents out;
+    gameOver(out);
+    return out;
+}
+
+GameEvents GameState::levelClear()
+{
+    GameEvents out;
+    levelClear(out);
+    return out;
 }
 
 } // namespace pilo

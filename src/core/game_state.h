@@ -38,7 +38,8 @@ public:
     // on, a new board and queue, waiting for its start.
     GameState nextLevel() const;
 
-    // --- operations
+    // --- operations. Each returns what it did; the form with `out` appends there
+    // instead, so a caller that keeps one buffer allocates nothing per move.
     GameEvents start(); // the first block, and the timers step() runs
     GameEvents move(int dx);
     GameEvents turn();
@@ -55,6 +56,21 @@ public:
     GameEvents dealNext(); // the queue's first type
     GameEvents gameOver();
     GameEvents levelClear();
+
+    void start(GameEvents& out);
+    void move(int dx, GameEvents& out);
+    void turn(GameEvents& out);
+    void softDrop(GameEvents& out);
+    void hardDrop(GameEvents& out);
+    void hold(GameEvents& out);
+    void rise(GameEvents& out);
+    void stageSecond(GameEvents& out);
+    void step(float dt, GameEvents& out);
+    void fix(GameEvents& out);
+    void deal(GameEvents& out);
+    void dealNext(GameEvents& out);
+    void gameOver(GameEvents& out);
+    void levelClear(GameEvents& out);
 
     // --- queries
     // The type at (row, column) of the play area; kEmpty outside it.
@@ -121,12 +137,6 @@ private:
     bool blockOverlapsStack() const;
     bool liftBlock(GameEvents& out);
     void stopTimers();
-    void fixInto(GameEvents& out);
-    void dealInto(GameEvents& out);
-    void dealNextInto(GameEvents& out);
-    void riseInto(GameEvents& out);
-    void gameOverInto(GameEvents& out);
-    void levelClearInto(GameEvents& out);
 
     bool dealing_ = false; // inside a deal: its own spawn test settles overlaps
     Timer fallTimer_, riseTimer_, stageTimer_;

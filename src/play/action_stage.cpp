@@ -73,14 +73,13 @@ void PlayLayer::decreaseStageTime(float)
         return;
     }
     // The label and the bar go first: a clock run out ends the game with them at zero.
-    play([this](GameState& s) {
-        GameEvents events = s.stageSecond();
+    play([this](GameState& s, GameEvents& out) {
+        s.stageSecond(out);
         if (stageTimerNode) {
             stageTimerNode->setPercentage(s.stagePercentage);
         }
         const int left = int(s.stageTimeLeft);
         setTimeLabel(left / 60, left % 60);
-        return events;
     });
 }
 

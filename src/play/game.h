@@ -135,12 +135,18 @@ protected:
     void createBoardSprite();
     // Runs one rules operation with the shared status read in and written back, then
     // shows what it did.
+    // op(GameState&, GameEvents&) appends to a buffer the layer keeps, so a fall step
+    // allocates nothing.
     template <class Op> void play(Op&& op)
     {
+        GameEvents events;
+        events.swap(spareEvents_); // a nested call finds none and makes its own
+        events.clear();
         syncIn();
-        const GameEvents events = op(state_);
+        op(state_, events);
         syncOut();
         present(events);
+        spareEvents_.swap(events);
     }
 
 private:
@@ -166,6 +172,7 @@ private:
     std::vector<std::array<Ref<Sprite>, kColumns>> cellSprites_;
     std::vector<Ref<Sprite>> blockSprites_;
     std::vector<Ref<Sprite>> forecastSprites_;
+    GameEvents spareEvents_;
     mutable bool warnedMissingFrame_ = false;
 };
 

@@ -9,7 +9,7 @@ namespace pilo {
 
 void Game::startGame()
 {
-    play([](GameState& s) { return s.start(); });
+    play([](GameState& s, GameEvents& out) { s.start(out); });
     schedule(&Game::blockMoveDown, state_.fallInterval);
     if (gameStatus->actionMode) {
         schedule(&Game::decreaseStageTime, 1.0f);

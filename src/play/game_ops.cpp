@@ -4,32 +4,32 @@ namespace pilo {
 
 void Game::createBlockPool()
 {
-    play([](GameState& s) { return s.dealNext(); });
+    play([](GameState& s, GameEvents& out) { s.dealNext(out); });
 }
 
 void Game::createBlock()
 {
-    play([](GameState& s) { return s.deal(); });
+    play([](GameState& s, GameEvents& out) { s.deal(out); });
 }
 
 void Game::currentBlockHold()
 {
-    play([](GameState& s) { return s.hold(); });
+    play([](GameState& s, GameEvents& out) { s.hold(out); });
 }
 
 void Game::blockMoveLeft()
 {
-    play([](GameState& s) { return s.move(-1); });
+    play([](GameState& s, GameEvents& out) { s.move(-1, out); });
 }
 
 void Game::blockMoveRight()
 {
-    play([](GameState& s) { return s.move(1); });
+    play([](GameState& s, GameEvents& out) { s.move(1, out); });
 }
 
 void Game::blockMoveDown(float)
 {
-    play([](GameState& s) { return s.softDrop(); });
+    play([](GameState& s, GameEvents& out) { s.softDrop(out); });
 }
 
 void Game::scheduleMoveDown(float)
@@ -39,32 +39,32 @@ void Game::scheduleMoveDown(float)
 
 void Game::blockFall()
 {
-    play([](GameState& s) { return s.hardDrop(); });
+    play([](GameState& s, GameEvents& out) { s.hardDrop(out); });
 }
 
 void Game::blockRotate()
 {
-    play([](GameState& s) { return s.turn(); });
+    play([](GameState& s, GameEvents& out) { s.turn(out); });
 }
 
 void Game::fixCellAtMatrix()
 {
-    play([](GameState& s) { return s.fix(); });
+    play([](GameState& s, GameEvents& out) { s.fix(out); });
 }
 
 void Game::createUpBlock(float)
 {
-    play([](GameState& s) { return s.rise(); });
+    play([](GameState& s, GameEvents& out) { s.rise(out); });
 }
 
 void Game::gameOver()
 {
-    play([](GameState& s) { return s.gameOver(); });
+    play([](GameState& s, GameEvents& out) { s.gameOver(out); });
 }
 
 void Game::levelClear()
 {
-    play([](GameState& s) { return s.levelClear(); });
+    play([](GameState& s, GameEvents& out) { s.levelClear(out); });
 }
 
 } // namespace pilo
