@@ -81,6 +81,12 @@ public:
     bool canMoveLeft() const { return rules::canShift(*this, block, -1); }
     bool canMoveRight() const { return rules::canShift(*this, block, 1); }
     bool canMoveDown() const { return rules::canFall(*this, block); }
+    // Whether a quarter turn from the block's rotation step would be accepted.
+    bool canRotate() const
+    {
+        rules::Piece target;
+        return rules::rotateTargets(*this, block, rotateAngle, target);
+    }
     bool canMakeMoreBlocks() const;
     rules::Piece landing() const { return rules::dropped(*this, block); }
     // The highest occupied row of the play area, -1 when it is empty.

@@ -66,6 +66,9 @@ public:
     bool canMoveLeft() const { return state_.canMoveLeft(); }
     bool canMoveRight() const { return state_.canMoveRight(); }
     bool canMoveDown() const { return state_.canMoveDown(); }
+    bool canRotate() const { return state_.canRotate(); }
+    // The preview sits where the block lands, so this holds only while it is stale.
+    bool forecastCanMoveDown() const { return rules::canFall(state_, state_.landing()); }
     void blockMoveLeft();
     void blockMoveRight();
     void blockMoveDown(float dt = 0);
@@ -107,6 +110,8 @@ public:
     // lines, block type and play flags; each operation reads them in and writes them back.
     GameState& state() { return state_; }
     const GameState& state() const { return state_; }
+    // The board's cell types, row 0 at the bottom; rows from 18 up are out of play.
+    const std::vector<GameState::Row>& matrix() const { return state_.grid; }
 
     GameStatus* gameStatus = nullptr;
     Sprite* boardSprite = nullptr;

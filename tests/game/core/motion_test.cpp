@@ -92,11 +92,13 @@ TEST_F(Motion, TurnOntoAnOccupiedCellIsRefused)
     start();
     deal(2);
     fill(16, 4);
+    EXPECT_FALSE(s.canRotate());
     run(s.turn());
     EXPECT_EQ(blockCells(), (Cells{{3, 17}, {4, 17}, {5, 17}}));
     EXPECT_EQ(s.rotateAngle, 0);
     // The next attempt uses the same offsets and succeeds once the cell is gone.
     s.setCell(16, 4, GameState::kEmpty);
+    EXPECT_TRUE(s.canRotate());
     run(s.turn());
     EXPECT_EQ(blockCells(), (Cells{{4, 17}, {4, 16}, {4, 15}}));
 }
