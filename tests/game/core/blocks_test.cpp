@@ -1,3 +1,4 @@
+#include "engine/random.h"
 #include "rules_fixture.h"
 
 #include <set>
@@ -50,6 +51,18 @@ TEST(RuleRandomSeed, ASeedGivesOneSequence)
         differs = differs || x != c.next();
     }
     EXPECT_TRUE(differs);
+}
+
+TEST(RuleRandomSeed, ASeedGivesTheSequenceOfTheProcesssSource)
+{
+    // The play screen draws from the process's source, the stage proof from its own:
+    // one seed must deal the same blocks to both.
+    const uint64_t seed = 0x1234'5678'9abc'def0ULL;
+    seedRandom32(seed);
+    RuleRandom own(seed);
+    for (int i = 0; i < 64; ++i) {
+        EXPECT_EQ(own.next(), random32()) << i;
+    }
 }
 
 using Blocks = Rules;
