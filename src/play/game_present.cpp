@@ -111,6 +111,9 @@ void Game::dealSprites(const rules::Piece& piece)
     // The old block's sprites were moved into the board or taken away already.
     blockSprites_.clear();
     removeForecastSprites();
+    if (!boardSprite) {
+        return; // the screen has left; the rules run on without pictures
+    }
     const int z = piece.count == 2 ? 7 : 4;
     for (int i = 0; i < piece.count; ++i) {
         auto s = makeCellSprite(piece.type);
@@ -133,7 +136,8 @@ void Game::fixSprites(const rules::Piece& piece)
 {
     for (size_t i = 0; i < blockSprites_.size() && i < size_t(piece.count); ++i) {
         const auto c = piece.cells[i];
-        if (c.y < 0 || c.y >= kRows || c.x < 0 || c.x >= kColumns) {
+        if (c.y < 0 || c.y >= kRows || c.x < 0 || c.x >= kColumns ||
+            size_t(c.y) >= cellSprites_.size()) {
             continue;
         }
         auto& slot = cellSprites_[size_t(c.y)][size_t(c.x)];
