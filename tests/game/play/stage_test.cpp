@@ -1,4 +1,5 @@
 #include "common/settings_keys.h"
+#include "play/stage_file.h"
 #include "play_screen_fixture.h"
 
 #include <iterator>
@@ -234,37 +235,75 @@ TEST_P(PlayStageUnusable, ReturnsToTheStageSelectWithNothingStored)
     EXPECT_EQ(storedInt(keys::stageBest(stage), -1), -1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, PlayStageUnusable,
-    ::testing::Values(
-        UnusableCase{"missing", nullptr, "missing"},
-        UnusableCase{"not a property list", "time=60", "not a property list"},
-        UnusableCase{"array at the root",
-                     "<?xml version=\"1.0\"?><plist version=\"1.0\"><array/></plist>",
-                     "not a property list"},
-        UnusableCase{"no time",
-                     "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>cells</key>"
-                     "<array/></dict></plist>",
-                     "no \"time\""},
-        UnusableCase{"zero time",
-                     "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>time</key>"
-                     "<string>0</string><key>cells</key><array/></dict></plist>",
-                     "not above 0"},
-        UnusableCase{"negative time",
-                     "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>time</key>"
-                     "<integer>-5</integer></dict></plist>",
-                     "not above 0"},
-        UnusableCase{"time past an int",
-                     "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>time</key>"
-                     "<string>99999999999</string></dict></plist>",
-                     "not a whole number"}),
-    [](const ::testing::TestParamInfo<UnusableCase>& param) {
-        std::string n = param.param.name;
-        for (char& ch : n) {
-            ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-        }
-        return n;
-    });
+const UnusableCase kUnusable[] = {
+    UnusableCase{"missing", nullptr, "missing"},
+    UnusableCase{"not a property list", "time=60", "not a property list"},
+    UnusableCase{"array at the root",
+                 "<?xml version=\"1.0\"?><plist version=\"1.0\"><array/></plist>",
+                 "not a property list"},
+    UnusableCase{"no time",
+                 "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>cells</key>"
+                 "<array/></dict></plist>",
+                 "no \"time\""},
+    UnusableCase{"zero time",
+                 "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>time</key>"
+                 "<string>0</string><key>cells</key><array/></dict></plist>",
+                 "not above 0"},
+    UnusableCase{"negative time",
+                 "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>time</key>"
+                 "<integer>-5</integer></dict></plist>",
+                 "not above 0"},
+    UnusableCase{"time past an int",
+                 "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>time</key>"
+                 "<string>99999999999</string></dict></plist>",
+                 "not a whole number"},
+};
+
+std::string caseName(const ::testing::TestParamInfo<UnusableCase>& param)
+{
+    std::string n = param.param.name;
+    for (char& ch : n) {
+        ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+    }
+    return n;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, PlayStageUnusable, ::testing::ValuesIn(kUnusable), caseName);
+
+// The rules alone read a stage by its path: the same faults, the same lines.
+class StageFileAtPath : public PlayScreen, public ::testing::WithParamInterface<UnusableCase> {};
+
+TEST_P(StageFileAtPath, RefusesWhatTheScreenRefuses)
+{
+    const auto c = GetParam();
+    const auto path = assets / stageFileName(21);
+    std::filesystem::remove(path);
+    if (c.text) {
+        writeStage(21, c.text);
+    }
+    LogCapture log;
+    EXPECT_FALSE(readStageFileAt(path.string(), [](int) { return true; })) << c.name;
+    EXPECT_TRUE(log.contains(c.logged)) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, StageFileAtPath, ::testing::ValuesIn(kUnusable), caseName);
+
+TEST_F(PlayStage, AStageReadByItsPathIsTheStageTheScreenReads)
+{
+    writeStage(12, stageWith(90, {cellXml("0", "{0,0}"), cellXml("3", "{2.7,4.2}"),
+                                  cellXml("11", "{9,17}"), cellXml("4", "{10,0}")}));
+    const auto any = [](int) { return true; };
+    const auto byName = readStageFile(stageFileName(12), any);
+    const auto byPath = readStageFileAt((assets / stageFileName(12)).string(), any);
+    ASSERT_TRUE(byName && byPath);
+    EXPECT_EQ(byPath->time, byName->time);
+    ASSERT_EQ(byPath->cells.size(), 3u); // the one off the board is left out
+    for (size_t i = 0; i < byPath->cells.size(); ++i) {
+        EXPECT_EQ(byPath->cells[i].colour, byName->cells[i].colour);
+        EXPECT_EQ(byPath->cells[i].column, byName->cells[i].column);
+        EXPECT_EQ(byPath->cells[i].row, byName->cells[i].row);
+    }
+}
 
 TEST_F(PlayStage, BadCellsAreSkippedOneLogLineEach)
 {
