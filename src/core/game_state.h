@@ -11,8 +11,8 @@ namespace pilo {
 
 // The board and the rules of one classic level or action stage, as a plain value: no
 // pictures, no timers, no sound. Each operation changes the state and says what it did.
-// The play screen drives it from its timers and controls; the autoplayer's tests and
-// the stage proof drive it alone through step().
+// The play layer drives it from its timers and controls; the autoplayer, the rules
+// tests and the stage proof drive it alone through step().
 class GameState {
 public:
     static constexpr int kRows = blocks::kRows; // rows in play; the grid may hold more
