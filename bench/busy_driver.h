@@ -17,7 +17,7 @@ public:
             arm();
             s_.frames(PlaySession::kBusyFrames);
         }
-        if (s_.play()->comboCount == 0) {
+        if (s_.play()->state().comboCount == 0) {
             scenarioBroken("no combo after two clears in a row");
         }
     }

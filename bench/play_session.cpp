@@ -107,17 +107,10 @@ void PlaySession::settle()
 void PlaySession::fill(int row, int column)
 {
     PlayLayer* p = play();
-    auto& cell = p->matrix[size_t(row)][size_t(column)];
-    if (!cell->isEmpty()) {
+    if (p->state().cellType(row, column) != GameState::kEmpty) {
         return;
     }
-    cell = GameCell::create();
-    cell->type = (row + column) % 9;
-    cell->x = column;
-    cell->y = row;
-    cell->sprite = p->makeCellSprite(cell->type);
-    cell->sprite->setPosition(p->cellPosition(column, row));
-    p->boardSprite->addChild(cell->sprite, 4);
+    p->placeCell(row, column, (row + column) % 9);
 }
 
 void PlaySession::fillBoard()
@@ -147,10 +140,10 @@ void PlaySession::armClear()
     }
     // No rising line may push the stack up in the middle of a figure, and the level
     // never ends: every drop finds the lines of a fresh level still to clear.
-    p->upBlockCounter = 0;
-    p->remainLines = status->level + 4;
+    p->state().upBlockCounter = 0;
+    p->state().remainLines = status->level + 4;
     p->unschedule(&Game::createUpBlock);
-    p->schedule(&Game::createUpBlock, float(p->upBlockInterval));
+    p->schedule(&Game::createUpBlock, float(p->state().upBlockInterval));
 
     // The three-in-a-row block, turned upright and moved over the gap, as a player would.
     dealBlock(2);
@@ -160,8 +153,9 @@ void PlaySession::armClear()
     for (int i = 0; i < 5; ++i) {
         p->blockMoveRight();
     }
-    for (const auto& c : p->blockCells) {
-        if (c->x != kGapColumn) {
+    const rules::Piece& block = p->state().block;
+    for (int i = 0; i < block.count; ++i) {
+        if (block.cells[size_t(i)].x != kGapColumn) {
             scenarioBroken("the block did not reach the gap");
         }
     }
@@ -172,10 +166,8 @@ void PlaySession::armClear()
 void PlaySession::dealBlock(int type)
 {
     PlayLayer* p = play();
-    for (auto& c : p->blockCells) {
-        if (c->sprite) {
-            c->sprite->removeFromParent(true);
-        }
+    for (const auto& s : p->blockSprites()) {
+        s->removeFromParent(true);
     }
     GameStatus::sharedInstance()->blockType = type;
     p->createBlock();
@@ -192,17 +184,18 @@ void PlaySession::dropBlock()
 void PlaySession::waitForFallStep()
 {
     PlayLayer* p = play();
-    if (p->blockCells.empty()) {
+    const GameState& s = p->state();
+    if (!s.hasBlock()) {
         scenarioBroken("no falling block");
     }
-    const int y = p->blockCells.front()->y;
+    const int y = s.block.cells[0].y;
     for (int i = 0; i < 120; ++i) {
         frame();
-        if (p->blockCells.empty() || p->blockCells.front()->y != y) {
+        if (!s.hasBlock() || s.block.cells[0].y != y) {
             break;
         }
     }
-    if (p->blockCells.empty() || p->blockCells.front()->y != y - 1) {
+    if (!s.hasBlock() || s.block.cells[0].y != y - 1) {
         scenarioBroken("the block did not fall one step");
     }
 }

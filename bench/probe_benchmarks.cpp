@@ -34,11 +34,11 @@ void steadyFrameAllocations(benchmark::State& state)
     int steadyFrames = 0;
     for (auto _ : state) {
         for (int i = 0; i < kQuietFrames; ++i) {
-            const int y = p->blockCells.front()->y;
+            const int y = p->state().block.cells[0].y;
             const uint64_t before = allocationsOnThisThread();
             s.frame();
             const uint64_t n = allocationsOnThisThread() - before;
-            if (p->blockCells.front()->y == y) {
+            if (p->state().block.cells[0].y == y) {
                 steadyMost = std::max(steadyMost, n);
                 ++steadyFrames;
             } else {
@@ -87,8 +87,8 @@ bool near(float x, float y, Vec2 p)
 // Every cell of the falling block is drawn, opaque, where its sprite now is.
 bool frameShowsBlock(const NullRenderer& r, const PlayLayer& p)
 {
-    for (const auto& cell : p.blockCells) {
-        const ExpectedQuad e = expectedQuad(*cell->sprite);
+    for (const auto& sprite : p.blockSprites()) {
+        const ExpectedQuad e = expectedQuad(*sprite);
         const auto& quads = r.lastFrame();
         const bool found = std::any_of(quads.begin(), quads.end(), [&](const auto& q) {
             const Vertex& v0 = q.quad.v[0];
@@ -116,7 +116,7 @@ void inputLatency(benchmark::State& state)
     int trials = 0;
     for (auto _ : state) {
         for (int trial = 0; trial < 12; ++trial) {
-            if (s.play()->blockCells.front()->y < 12) {
+            if (s.play()->state().block.cells[0].y < 12) {
                 s.dealBlock(trial % 9); // long before it could land
             }
             s.waitForFallStep();
@@ -126,9 +126,9 @@ void inputLatency(benchmark::State& state)
                 scenarioBroken("the drawn frame does not show the falling block");
             }
             const bool right = trial % 2 == 0 ? p->canMoveRight() : !p->canMoveLeft();
-            const int x = p->blockCells.front()->x;
+            const int x = p->state().block.cells[0].x;
             s.tap(right ? PlaySession::Control::Right : PlaySession::Control::Left);
-            if (p->blockCells.front()->x == x) {
+            if (p->state().block.cells[0].x == x) {
                 scenarioBroken("the tap did not move the block");
             }
             int latency = 0;

@@ -61,16 +61,17 @@ void AutoplayDriver::tick()
         }
         idleFrames_ = 0;
         const GameStatus* st = play->gameStatus;
-        if (!st->playing || st->playEnded || st->paused || play->blockCells.empty()) {
+        if (!st->playing || st->playEnded || st->paused || !play->state().hasBlock()) {
             return;
         }
         if (cooldown_ > 0) {
             --cooldown_;
             return;
         }
+        const GameState& s = play->state();
         const double clock =
-            play->stageTimeTotal > 0 ? double(play->stageTimeLeft / play->stageTimeTotal) : 1.0;
-        const auto choice = planner_.choose(autoplay::Autoplayer::read(*play, clock));
+            s.stageTimeTotal > 0 ? double(s.stageTimeLeft / s.stageTimeTotal) : 1.0;
+        const auto choice = planner_.choose(autoplay::Autoplayer::read(play->state(), clock));
         apply_(opFor(choice ? choice->next() : autoplay::Step::Drop));
         cooldown_ = kFramesPerMove - 1;
         return;

@@ -1,7 +1,8 @@
 #include "autoplay/autoplayer.h"
 
-#include "core/game.h"
+#include "core/game_state.h"
 #include "engine/director.h"
+#include "play/game.h"
 
 namespace pilo::autoplay {
 
@@ -15,26 +16,21 @@ Autoplayer::Autoplayer() : Autoplayer(Config{}) {}
 
 Autoplayer::Autoplayer(Config config) : config_(std::move(config)) {}
 
-Situation Autoplayer::read(const Game& game, double clockLeft)
+Situation Autoplayer::read(const GameState& state, double clockLeft)
 {
     Situation s;
     for (int r = 0; r < Grid::kRows; ++r) {
         for (int c = 0; c < Grid::kColumns; ++c) {
-            const GameCell* cell = game.cellAt(r, c);
-            if (cell && !cell->isEmpty()) {
+            if (state.cellType(r, c) != GameState::kEmpty) {
                 s.grid.set(r, c);
             }
         }
     }
-    s.current.type = game.gameStatus->blockType;
-    s.current.count = int(std::min<size_t>(game.blockCells.size(), 3));
-    for (int i = 0; i < s.current.count; ++i) {
-        s.current.cells[size_t(i)] = {game.blockCells[size_t(i)]->x, game.blockCells[size_t(i)]->y};
-    }
-    s.angle = game.rotateAngle % 360;
-    s.nextType = game.blockQueue.empty() ? -1 : game.blockQueue.front();
-    s.heldType = game.blockQueue.size() > 4 ? game.blockQueue[4] : -1;
-    s.holdUsed = game.holdUsed;
+    s.current = state.block;
+    s.angle = state.rotateAngle % 360;
+    s.nextType = state.queue.empty() ? -1 : state.queue.front();
+    s.heldType = state.heldType();
+    s.holdUsed = state.holdUsed;
     s.clockLeft = clockLeft;
     return s;
 }
@@ -46,19 +42,31 @@ void Autoplayer::tick()
     }
 }
 
-bool Autoplayer::move(Game& game)
+std::optional<Step> Autoplayer::next(const GameState& state, bool live)
 {
-    const GameStatus* st = game.gameStatus;
-    if (!st || !st->playing || st->playEnded || st->paused || game.blockCells.empty()) {
-        return false;
+    if (!live || !state.hasBlock()) {
+        return std::nullopt;
     }
     if (cooldown_ > 0) {
         --cooldown_;
-        return false;
+        return std::nullopt;
     }
     const double clock = config_.clockLeft ? config_.clockLeft() : 1.0;
-    const auto choice = planner_.choose(read(game, clock));
-    switch (choice ? choice->next() : Step::Drop) {
+    const auto choice = planner_.choose(read(state, clock));
+    ++moves_;
+    cooldown_ = std::max(0, config_.framesPerMove - 1);
+    return choice ? choice->next() : Step::Drop;
+}
+
+bool Autoplayer::move(Game& game)
+{
+    // The shared status, not the rules' copy: the pause panel writes only the status.
+    const GameStatus* st = game.gameStatus;
+    const auto step = next(game.state(), st && st->playing && !st->playEnded && !st->paused);
+    if (!step) {
+        return false;
+    }
+    switch (*step) {
     case Step::Hold:
         game.currentBlockHold();
         break;
@@ -75,8 +83,32 @@ bool Autoplayer::move(Game& game)
         game.blockFall();
         break;
     }
-    ++moves_;
-    cooldown_ = std::max(0, config_.framesPerMove - 1);
+    return true;
+}
+
+bool Autoplayer::move(GameState& state)
+{
+    const auto step = next(state, state.playing && !state.playEnded && !state.paused);
+    if (!step) {
+        return false;
+    }
+    switch (*step) {
+    case Step::Hold:
+        state.hold();
+        break;
+    case Step::Rotate:
+        state.turn();
+        break;
+    case Step::Left:
+        state.move(-1);
+        break;
+    case Step::Right:
+        state.move(1);
+        break;
+    case Step::Drop:
+        state.hardDrop();
+        break;
+    }
     return true;
 }
 

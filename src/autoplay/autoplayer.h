@@ -3,16 +3,18 @@
 #include "autoplay/planner.h"
 
 #include <functional>
+#include <optional>
 
 namespace pilo {
 class Game;
-}
+class GameState;
+} // namespace pilo
 
 namespace pilo::autoplay {
 
-// A player made of code. Once per frame it looks at the running play layer as a
-// player would (board, falling block, queue, hold) and makes at most one move,
-// through the same block operations the on-screen controls call.
+// A player made of code. Once per frame it looks at the rules as a player would
+// (board, falling block, queue, hold) and makes at most one move: on the rules alone,
+// or on a running play layer through the block operations its controls call.
 class Autoplayer {
 public:
     struct Config {
@@ -23,13 +25,17 @@ public:
     explicit Autoplayer(Config config);
 
     void tick();
-    // Plays one move on the given layer; false when it is not the moment to move.
+    // Plays one move; false when it is not the moment to move.
     bool move(Game& game);
+    bool move(GameState& state);
 
-    static Situation read(const Game& game, double clockLeft);
+    static Situation read(const GameState& state, double clockLeft);
     long movesMade() const { return moves_; }
 
 private:
+    // The move to make now, if `live` (playing, not ended, not paused) and a block falls.
+    std::optional<Step> next(const GameState& state, bool live);
+
     Config config_;
     Planner planner_;
     int cooldown_ = 0;

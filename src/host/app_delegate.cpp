@@ -3,11 +3,11 @@
 #include "common/game_status.h"
 #include "common/promotion/promotion_client.h"
 #include "common/screen_registry.h"
-#include "core/game.h"
 #include "engine/audio_engine.h"
 #include "engine/director.h"
 #include "engine/log.h"
 #include "host/native_entry.h"
+#include "play/game.h"
 #include "screens/screen_routes.h"
 
 namespace pilo {

@@ -2,10 +2,10 @@
 
 #include "common/game_status.h"
 #include "common/host_services.h"
-#include "core/game.h"
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/scene.h"
+#include "play/game.h"
 
 namespace pilo {
 

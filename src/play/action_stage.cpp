@@ -25,22 +25,6 @@ bool PlayLayer::colourHasPicture(int colour) const
     return SpriteFrameCache::instance().spriteFrameByName(addImageSuffix(name)) != nullptr;
 }
 
-void PlayLayer::placeStageCell(int colour, int column, int row)
-{
-    auto cell = GameCell::create();
-    cell->type = colour;
-    cell->x = column;
-    cell->y = row;
-    cell->sprite = makeCellSprite(colour);
-    cell->sprite->setPosition(cellPosition(column, row));
-    boardSprite->addChild(cell->sprite, 7);
-    auto& slot = matrix[size_t(row)][size_t(column)];
-    if (slot->sprite) {
-        slot->sprite->removeFromParent(true); // a later cell at the same place wins
-    }
-    slot = cell;
-}
-
 void PlayLayer::createActionBlock()
 {
     const auto stage = readStageFile(stageFileName(gameStatus->stage),
@@ -56,9 +40,9 @@ void PlayLayer::createActionBlock()
         return;
     }
     for (const StageCell& c : stage->cells) {
-        placeStageCell(c.colour, c.column, c.row);
+        placeCell(c.row, c.column, c.colour);
     }
-    stageTimeTotal = stageTimeLeft = float(stage->time);
+    state().setStageTime(float(stage->time));
 }
 
 void PlayLayer::displayStageTimer()
@@ -66,43 +50,37 @@ void PlayLayer::displayStageTimer()
     if (stageUnusable) {
         return;
     }
-    stagePercentage = 100;
+    state().stagePercentage = 100;
     if (auto bar = picture("game_game_action_bar.png")) {
         if (auto timer = ProgressTimer::create(bar)) {
             timer->setType(ProgressTimer::Type::Bar);
             timer->setMidpoint({0.5f, 0});
             timer->setBarChangeRate({0, 1});
-            timer->setPercentage(stagePercentage);
+            timer->setPercentage(state().stagePercentage);
             timer->setPosition(base(34, 207));
             designNode->addChild(timer, 2);
             stageTimerNode = timer;
         }
     }
-    const int left = std::max(0, int(stageTimeLeft));
+    const int left = std::max(0, int(state().stageTimeLeft));
     setTimeLabel(left / 60, left % 60);
 }
 
 void PlayLayer::decreaseStageTime(float)
 {
-    if (stageUnusable || stageTimeTotal <= 0) {
+    if (stageUnusable || state().stageTimeTotal <= 0) {
         unschedule(&Game::decreaseStageTime);
         return;
     }
-    stageTimeLeft = std::max(0.0f, stageTimeLeft - 1);
-    stagePercentage = std::clamp(stagePercentage - 100 / stageTimeTotal, 0.0f, 100.0f);
-    if (stageTimerNode) {
-        stageTimerNode->setPercentage(stagePercentage);
-    }
-    const int left = int(stageTimeLeft);
-    setTimeLabel(left / 60, left % 60);
-    if (stageTimeLeft <= 0) {
-        stagePercentage = 0;
+    // The label and the bar go first: a clock run out ends the game with them at zero.
+    play([this](GameState& s, GameEvents& out) {
+        s.stageSecond(out);
         if (stageTimerNode) {
-            stageTimerNode->setPercentage(0);
+            stageTimerNode->setPercentage(s.stagePercentage);
         }
-        unschedule(&Game::decreaseStageTime);
-        gameOver();
-    }
+        const int left = int(s.stageTimeLeft);
+        setTimeLabel(left / 60, left % 60);
+    });
 }
 
 void PlayLayer::setTimeLabel(int minutes, int seconds)
@@ -115,9 +93,9 @@ void PlayLayer::setTimeLabel(int minutes, int seconds)
 
 void PlayLayer::computeStageGrade()
 {
-    const float p = stagePercentage;
+    const float p = state().stagePercentage;
     stageGrade = 0;
-    if (stageCleared) {
+    if (state().stageCleared) {
         stageGrade = p > 66 ? 3 : p > 33 ? 2 : p > 0 ? 1 : 0;
     }
 }
@@ -132,7 +110,7 @@ void PlayLayer::storeStageResult()
         store.setIntegerForKey(keys::stageGrade(stage), stageGrade);
         store.flush();
     }
-    const int used = int(stageTimeTotal - stageTimeLeft);
+    const int used = int(state().stageTimeTotal - state().stageTimeLeft);
     const int best = store.getIntegerForKey(keys::stageBest(stage), 0);
     if (stageGrade >= 1 && (best == 0 || best > used)) {
         store.setIntegerForKey(keys::stageBest(stage), used);

@@ -120,12 +120,13 @@ void PlayLayer::displayNextBlock()
     if (!strip) {
         return;
     }
-    const size_t shown = blockQueue.empty() ? 0 : blockQueue.size() - 1;
+    const std::vector<int>& queue = state().queue;
+    const size_t shown = queue.empty() ? 0 : queue.size() - 1;
     for (size_t i = 0; i < shown; ++i) {
         if (i == 3) {
             i = 4; // the fourth entry is never shown; a fifth is the held block
         }
-        const int kind = blockQueue[i];
+        const int kind = queue[i];
         const Rect rect(60.0f * float(kind) * factorX, 0, 60 * factorX, 60 * factorX);
         if (kind < 0 || rect.origin.x + rect.size.width > float(strip->pixelsWide()) ||
             rect.size.height > float(strip->pixelsHigh())) {
@@ -213,9 +214,9 @@ void PlayLayer::displayScoreLabel()
 void PlayLayer::displayLineLabel()
 {
     const float y = gameStatus->actionMode ? 263 : 183;
-    designNode->addChild(
-        convertImg2Num(kLinesTag, "game_score", 52 * factorX, y * factorY, unsigned(remainLines)),
-        2, kLinesTag);
+    designNode->addChild(convertImg2Num(kLinesTag, "game_score", 52 * factorX, y * factorY,
+                                        unsigned(state().remainLines)),
+                         2, kLinesTag);
 }
 
 void PlayLayer::displayLabelImage()
@@ -280,7 +281,7 @@ void PlayLayer::displayReadyGoImage(float)
 void PlayLayer::displayComboImage()
 {
     char name[32];
-    std::snprintf(name, sizeof name, "combo_%02d.png", comboCount + 1);
+    std::snprintf(name, sizeof name, "combo_%02d.png", state().comboCount + 1);
     auto combo = frame(name);
     if (!combo) {
         return;

@@ -117,7 +117,7 @@ void PlayLayer::displayActionResult()
     popup->addChild(content, 12);
 
     auto menu = Menu::create();
-    const bool offerNext = stageCleared && gameStatus->stage < kLastStage;
+    const bool offerNext = state().stageCleared && gameStatus->stage < kLastStage;
     if (offerNext) {
         if (auto next = menuItem("result_next.png", "result_next_on.png",
                                  &PlayLayer::selDoNextActionStage, {212, 103})) {
@@ -162,7 +162,7 @@ void PlayLayer::displayActionResult()
         content->addChild(caption, 12);
     }
 
-    const int used = int(stageTimeTotal - stageTimeLeft);
+    const int used = int(state().stageTimeTotal - state().stageTimeLeft);
     const int best =
         SettingsStore::instance().getIntegerForKey(keys::stageBest(gameStatus->stage), 0);
     content->addChild(

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/game.h"
 #include "engine/menu.h"
 #include "engine/progress_timer.h"
 #include "engine/touch.h"
+#include "play/game.h"
 
 #include <set>
 #include <string>
@@ -104,10 +104,7 @@ public:
     float rightRepeatTime = 0;
 
     // --- action stages
-    float stageTimeTotal = 0;
-    float stageTimeLeft = 0;
     ProgressTimer* stageTimerNode = nullptr;
-    float stagePercentage = 100; // the bar's percentage, kept even when its picture is missing
     int stageGrade = 0;
     bool stageUnusable = false; // the stage file could not be used; play never starts
 
@@ -141,7 +138,6 @@ private:
     void runRepeat(int tag, float delay, void (PlayLayer::*step)());
     Vec2 designPoint(const TouchSet& touches) const;
     bool colourHasPicture(int colour) const;
-    void placeStageCell(int colour, int column, int row);
     Ref<Sprite> resultBackground();
 
     std::set<std::string> reportedMissing_;

@@ -1,13 +1,16 @@
 #include "play/stage_file.h"
 
 #include "common/common.h"
-#include "core/game.h"
 #include "engine/log.h"
 #include "engine/resources/file_utils.h"
+#include "engine/resources/plist.h"
+#include "play/game.h"
 
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 
 namespace pilo {
 namespace {
@@ -37,6 +40,13 @@ std::string stageFileName(int stage)
     return name;
 }
 
+namespace {
+
+std::optional<StageData> stageFrom(const PlistValue& root, const char* file,
+                                   const std::function<bool(int colour)>& colourUsable);
+
+} // namespace
+
 std::optional<StageData> readStageFile(const std::string& name,
                                        const std::function<bool(int colour)>& colourUsable)
 {
@@ -56,7 +66,37 @@ std::optional<StageData> readStageFile(const std::string& name,
                   file, why.empty() ? "unreadable" : why.c_str());
         return std::nullopt;
     }
+    return stageFrom(*root, file, colourUsable);
+}
 
+std::optional<StageData> readStageFileAt(const std::string& path,
+                                         const std::function<bool(int colour)>& colourUsable)
+{
+    const char* file = path.c_str();
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        PILO_LOGE(kTag, "%s: stage file is missing; the stage cannot be played", file);
+        return std::nullopt;
+    }
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string why;
+    const auto root = parsePlist(std::string_view(text), path, &why);
+    if (!root || !root->isDict()) {
+        PILO_LOGE(kTag,
+                  "%s: not a property list with a dictionary at its root (%s); the stage "
+                  "cannot be played",
+                  file, why.empty() ? "its root is not a dictionary" : why.c_str());
+        return std::nullopt;
+    }
+    return stageFrom(*root, file, colourUsable);
+}
+
+namespace {
+
+std::optional<StageData> stageFrom(const PlistValue& rootValue, const char* file,
+                                   const std::function<bool(int colour)>& colourUsable)
+{
+    const PlistValue* root = &rootValue;
     StageData stage;
     const PlistValue* timeValue = root->find("time");
     if (!timeValue) {
@@ -119,5 +159,7 @@ std::optional<StageData> readStageFile(const std::string& name,
     }
     return stage;
 }
+
+} // namespace
 
 } // namespace pilo

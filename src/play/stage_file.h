@@ -32,6 +32,11 @@ inline constexpr int kLongestStageTime = (1 << 24) - 1;
 std::optional<StageData> readStageFile(const std::string& name,
                                        const std::function<bool(int colour)>& colourUsable);
 
+// The same from a file path, without the asset lookup: for tools that run the rules
+// without the engine.
+std::optional<StageData> readStageFileAt(const std::string& path,
+                                         const std::function<bool(int colour)>& colourUsable);
+
 std::string stageFileName(int stage);
 
 } // namespace pilo

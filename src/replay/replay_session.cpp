@@ -2,11 +2,11 @@
 
 #include "common/desktop_settings.h"
 #include "common/settings_keys.h"
-#include "core/game.h"
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/random.h"
 #include "engine/resources/settings_store.h"
+#include "play/game.h"
 #include "play/play_layer.h"
 #include "replay/state_digest.h"
 
@@ -26,7 +26,7 @@ Game* gameOf(Scene* scene)
 bool gameFinished(const Game& g)
 {
     const GameStatus* st = g.gameStatus;
-    return st && st->playEnded && (st->actionMode || g.remainLines > 0);
+    return st && st->playEnded && (st->actionMode || g.state().remainLines > 0);
 }
 
 } // namespace

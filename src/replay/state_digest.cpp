@@ -1,6 +1,6 @@
 #include "replay/state_digest.h"
 
-#include "core/game.h"
+#include "play/game.h"
 #include "play/play_layer.h"
 
 #include <bit>
@@ -32,8 +32,7 @@ uint64_t stateDigest(const Game& game)
     Hash h;
     for (int r = 0; r < Game::kRows; ++r) {
         for (int c = 0; c < Game::kColumns; ++c) {
-            const GameCell* cell = game.cellAt(r, c);
-            h.add(cell ? cell->type : -2);
+            h.add(game.state().cellType(r, c));
         }
     }
     const GameStatus* st = game.gameStatus;
@@ -44,23 +43,23 @@ uint64_t stateDigest(const Game& game)
             h.add(v);
         }
     }
-    h.add(int64_t(game.blockCells.size()));
-    for (const auto& c : game.blockCells) {
-        h.add(c->x);
-        h.add(c->y);
+    const GameState& s = game.state();
+    h.add(int64_t(s.block.count));
+    for (int i = 0; i < s.block.count; ++i) {
+        h.add(s.block.cells[size_t(i)].x);
+        h.add(s.block.cells[size_t(i)].y);
     }
-    h.add(int64_t(game.blockQueue.size()));
-    for (int t : game.blockQueue) {
+    h.add(int64_t(s.queue.size()));
+    for (int t : s.queue) {
         h.add(t);
     }
-    for (int64_t v :
-         {int64_t(game.rotateAngle), int64_t(game.remainLines), int64_t(game.upBlockCounter),
-          int64_t(game.holdUsed), int64_t(game.stageCleared), int64_t(game.comboReady),
-          int64_t(game.comboCount)}) {
+    for (int64_t v : {int64_t(s.rotateAngle), int64_t(s.remainLines), int64_t(s.upBlockCounter),
+                      int64_t(s.holdUsed), int64_t(s.stageCleared), int64_t(s.comboReady),
+                      int64_t(s.comboCount)}) {
         h.add(v);
     }
     if (const auto* play = dynamic_cast<const PlayLayer*>(&game)) {
-        h.add(std::bit_cast<uint32_t>(play->stageTimeLeft));
+        h.add(std::bit_cast<uint32_t>(s.stageTimeLeft));
         h.add(play->stageGrade);
     }
     return h.value();

@@ -2,10 +2,10 @@
 
 #include "common/common.h"
 #include "common/host_services.h"
-#include "core/game.h"
 #include "engine/director.h"
 #include "engine/menu.h"
 #include "engine/scene.h"
+#include "play/game.h"
 
 #include <gtest/gtest.h>
 #include <string>

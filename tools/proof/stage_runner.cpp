@@ -1,98 +1,71 @@
 #include "stage_runner.h"
 
 #include "autoplay/autoplayer.h"
-#include "common/game_status.h"
-#include "common/screen_registry.h"
-#include "engine/backend/null/null_renderer.h"
-#include "engine/clock.h"
-#include "engine/director.h"
-#include "engine/random.h"
-#include "engine/resources/file_utils.h"
-#include "engine/resources/settings_store.h"
-#include "play/play_layer.h"
-
-#include <filesystem>
+#include "core/game_state.h"
+#include "play/stage_file.h"
 
 namespace pilo::proof {
 namespace {
 
-PlayLayer* runningPlay()
+// The cell sheet draws colours 0 to 11; the real assets have every one.
+bool colourUsable(int colour)
 {
-    return dynamic_cast<PlayLayer*>(autoplay::runningGame());
+    return colour >= 0 && colour < 12;
 }
 
 } // namespace
 
 RunResult playOnce(const std::string& assetRoot, int stage, const RunConfig& config)
 {
-    auto& d = Director::instance();
-    d.reset();
-    d.setRenderer(std::make_unique<NullRenderer>());
-    d.setWindowSize({320, 480}, {320, 480});
-    FileUtils::instance().setAssetRoot(assetRoot);
-    const auto data = std::filesystem::temp_directory_path() / "pilo-proof";
-    std::filesystem::create_directories(data);
-    FileUtils::instance().setWritablePath(data.string());
-    SettingsStore::instance().setPath((data / "settings.sqlite").string());
-    double clock = 1000;
-    setWallClock([&clock] { return clock; });
-    seedRandom32(config.seed);
-
-    GameStatus* st = GameStatus::sharedInstance();
-    st->resetToDefaults();
-    st->actionMode = stage > 0;
-    st->stage = stage > 0 ? stage : 1;
-    registerScreen(ScreenId::Play, [] { return PlayLayer::scene(); });
-    // The result panels' routes lead nowhere in a proof run.
-    for (ScreenId id : {ScreenId::Menu, ScreenId::StageSelect}) {
-        registerScreen(id, [] { return Scene::create(); });
-    }
-    d.runWithScene(PlayLayer::scene());
-
-    autoplay::Autoplayer bot({config.framesPerMove, [] {
-                                  PlayLayer* p = runningPlay();
-                                  return p && p->stageTimeTotal > 0
-                                             ? p->stageTimeLeft / p->stageTimeTotal
-                                             : 1.0;
-                              }});
     RunResult r;
+    GameState s{RuleRandom(config.seed)};
+    s.actionMode = stage > 0;
+    s.stage = stage > 0 ? stage : 1;
+    s.waitingStart = true;
+    s.begin();
+    if (stage > 0) {
+        const auto data = readStageFileAt(assetRoot + "/" + stageFileName(stage), colourUsable);
+        if (!data) {
+            return r;
+        }
+        for (const StageCell& c : data->cells) {
+            s.setCell(c.row, c.column, c.colour);
+        }
+        s.setStageTime(float(data->time));
+    }
+    s.start();
+
+    autoplay::Autoplayer bot(
+        {config.framesPerMove,
+         [&s] { return s.stageTimeTotal > 0 ? double(s.stageTimeLeft / s.stageTimeTotal) : 1.0; }});
     const float dt = 1.0f / 60;
-    // Bounded: the longest stage clock or a long classic game, plus the openings.
+    // Bounded: the longest stage clock or a long classic game.
     const long maxFrames = stage > 0 ? 60L * 60 * 6 : 60L * 60 * 60 * 2;
     for (long f = 0; f < maxFrames; ++f) {
-        PlayLayer* p = runningPlay();
-        if (!p) {
+        bot.move(s);
+        s.step(dt);
+        if (!s.playEnded) {
+            continue;
+        }
+        if (stage > 0) {
+            r.won = s.stageCleared;
+            r.timeLeft = s.stageTimeLeft;
             break;
         }
-        if (p->stageUnusable) {
+        if (s.remainLines > 0) {
+            break; // the game is over
+        }
+        s = s.nextLevel();
+        if (s.level >= config.maxLevel) {
+            r.won = true;
             break;
         }
-        bot.move(*p);
-        clock += double(dt) * 1000;
-        d.mainLoop(dt);
-        PlayLayer* now = runningPlay();
-        if (!now) {
-            break;
-        }
-        if (stage > 0 && st->playEnded && now->popupLayer) {
-            r.won = now->stageCleared;
-            r.timeLeft = now->stageTimeLeft;
-            break;
-        }
-        if (stage == 0 && (now->popupLayer || st->level >= config.maxLevel)) {
-            r.won = st->level >= config.maxLevel;
-            break;
-        }
+        s.start();
     }
-    r.level = st->level;
-    r.lines = st->lines;
-    r.score = st->score;
+    r.level = s.level;
+    r.lines = s.lines;
+    r.score = s.score;
     r.moves = bot.movesMade();
-    d.reset();
-    d.mainLoop(0);
-    d.reset();
-    setWallClock(nullptr);
-    SettingsStore::instance().close();
     return r;
 }
 

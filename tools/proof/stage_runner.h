@@ -20,7 +20,7 @@ struct RunConfig {
     int maxLevel = 30; // classic runs stop here (the bot might play for ever)
 };
 
-// Plays one game headless on the null backend with the real assets: an action stage
+// Plays one game on the rules alone with the real stage files: an action stage
 // (stage 1-80) or, with stage 0, classic from level 1 until the game is over.
 RunResult playOnce(const std::string& assetRoot, int stage, const RunConfig& config);
 

@@ -3,7 +3,6 @@
 #include "autoplay/autoplayer.h"
 #include "common/common.h"
 #include "common/game_status.h"
-#include "core/game_cell.h"
 #include "engine/director.h"
 #include "engine/random.h"
 #include "play/play_layer.h"
@@ -46,7 +45,9 @@ private:
     double clockLeft() const
     {
         PlayLayer* p = g_.play();
-        return p && p->stageTimeTotal > 0 ? p->stageTimeLeft / p->stageTimeTotal : 1.0;
+        return p && p->state().stageTimeTotal > 0
+                   ? p->state().stageTimeLeft / p->state().stageTimeTotal
+                   : 1.0;
     }
 
     void tick()
@@ -306,12 +307,12 @@ private:
     void countBlock()
     {
         PlayLayer* p = g_.play();
-        if (!p || p->blockCells.empty()) {
+        if (!p || p->blockSprites().empty()) {
             return;
         }
-        // Held, so that its address is not taken by the next block's cell.
-        if (p->blockCells.front().get() != lastCell_.get()) {
-            lastCell_ = p->blockCells.front();
+        // Held, so that its address is not taken by the next block's sprite.
+        if (p->blockSprites().front().get() != lastCell_.get()) {
+            lastCell_ = p->blockSprites().front();
             ++r_.blocks;
             ++blocksThisPlay_;
         }
@@ -406,7 +407,7 @@ private:
             retry ? g_.tapBase(186, 85) : g_.tapBase(134, 85);
             return;
         }
-        const bool threeButtons = p.stageCleared && st.stage < PlayLayer::kLastStage;
+        const bool threeButtons = p.state().stageCleared && st.stage < PlayLayer::kLastStage;
         const long n = actionResults_++;
         if (threeButtons && n % 2 == 0) {
             g_.tapBase(212, 103); // next stage
@@ -448,7 +449,7 @@ private:
     bool pausedOnce_ = false;
     long classicResults_ = 0;
     long actionResults_ = 0;
-    Ref<GameCell> lastCell_;
+    Ref<Sprite> lastCell_;
 };
 
 } // namespace

@@ -1,8 +1,6 @@
-#include "../core/play_fixture.h"
 #include "autoplay/autoplayer.h"
 #include "autoplay/planner.h"
-#include "core/game.h"
-#include "harness/game_harness.h"
+#include "core/game_state.h"
 
 #include <gtest/gtest.h>
 
@@ -72,26 +70,21 @@ TEST(Planner, HoldsWhenTheHeldBlockFitsFarBetter)
     EXPECT_EQ(c->next(), Step::Hold);
 }
 
-using Bot = testing::PlayFixture;
-
-TEST_F(Bot, PlaysClassicThroughLevelsUsingOnlyTheBlockOperations)
+TEST(Bot, PlaysClassicThroughLevelsOnTheRulesAlone)
 {
-    setRandom32Source(nullptr);
-    seedRandom32(2024);
-    start();
+    GameState s{RuleRandom(2024)};
+    s.begin();
+    s.start();
     Autoplayer bot({2, {}});
-    long frames = 0;
-    while (frames < 60 * 60 * 4) {
-        if (Game* g = runningGame()) {
-            bot.move(*g);
-        }
-        h.step();
-        ++frames;
-        if (status->level >= 3) {
-            break;
+    for (long frame = 0; frame < 60L * 60 * 4 && s.level < 3; ++frame) {
+        bot.move(s);
+        s.step(1.0f / 60);
+        if (s.playEnded && s.remainLines == 0) {
+            s = s.nextLevel();
+            s.start();
         }
     }
-    EXPECT_GE(status->level, 3) << "lines " << status->lines;
+    EXPECT_GE(s.level, 3) << "lines " << s.lines;
     EXPECT_GT(bot.movesMade(), 0);
 }
 

@@ -1,8 +1,9 @@
-#include "engine/audio_engine.h"
-#include "play_fixture.h"
+#include "rules_fixture.h"
 
 namespace pilo::testing {
 namespace {
+
+using Kind = GameEvent::Kind;
 
 struct LevelCase {
     int level;
@@ -12,16 +13,16 @@ struct LevelCase {
     int limit;
 };
 
-class LevelSettings : public PlayFixture, public ::testing::WithParamInterface<LevelCase> {};
+class LevelSettings : public Rules, public ::testing::WithParamInterface<LevelCase> {};
 
 TEST_P(LevelSettings, FollowTheLevelTable)
 {
-    status->level = GetParam().level;
+    s.level = GetParam().level;
     build();
-    EXPECT_EQ(game->remainLines, GetParam().lines);
-    EXPECT_FLOAT_EQ(game->fallInterval, GetParam().fall);
-    EXPECT_EQ(game->upBlockInterval, GetParam().rising);
-    EXPECT_EQ(game->upBlockLimit, GetParam().limit);
+    EXPECT_EQ(s.remainLines, GetParam().lines);
+    EXPECT_FLOAT_EQ(s.fallInterval, GetParam().fall);
+    EXPECT_EQ(s.upBlockInterval, GetParam().rising);
+    EXPECT_EQ(s.upBlockLimit, GetParam().limit);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -31,130 +32,120 @@ INSTANTIATE_TEST_SUITE_P(
                       LevelCase{19, 23, 0.1f, 12, 21}, LevelCase{20, 24, 0.1f, 10, 20},
                       LevelCase{21, 25, 0.1f, 10, 20}));
 
-using Flow = PlayFixture;
+using Flow = Rules;
 
 TEST_F(Flow, ActionModeHasTenLinesAFixedFallAndNoRisingRows)
 {
-    status->actionMode = true;
-    status->level = 7;
+    s.actionMode = true;
+    s.level = 7;
     build();
-    EXPECT_EQ(game->remainLines, 10);
-    EXPECT_FLOAT_EQ(game->fallInterval, 1.0f);
-    EXPECT_EQ(game->upBlockInterval, 0);
-    EXPECT_EQ(game->upBlockLimit, 0);
+    EXPECT_EQ(s.remainLines, 10);
+    EXPECT_FLOAT_EQ(s.fallInterval, 1.0f);
+    EXPECT_EQ(s.upBlockInterval, 0);
+    EXPECT_EQ(s.upBlockLimit, 0);
 }
 
-TEST_F(Flow, OpeningThenPlayWithTheFallStepEveryInterval)
+TEST_F(Flow, StepRunsTheFallEveryIntervalAndTheRisingLinesOnTheirs)
 {
     build();
-    EXPECT_TRUE(status->waitingStart);
-    EXPECT_EQ(gameStatusCode(*status), 0);
-    EXPECT_TRUE(game->blockCells.empty()); // nothing to lose during the opening
-    h.stepSeconds(4.6f);
-    EXPECT_FALSE(status->playing);
-    h.stepSeconds(0.1f); // 2.0 s banner + 2.65 s ready/go
-    EXPECT_TRUE(status->playing);
-    EXPECT_FALSE(status->waitingStart);
-    EXPECT_EQ(AudioEngine::instance().countOf("effect sound/readygo.wav"), 1u);
-    const int y = game->blockCells[0]->y;
-    h.stepSeconds(0.95f);
-    EXPECT_EQ(game->blockCells[0]->y, y - 1);
-}
-
-TEST_F(Flow, StatusCodesThroughAPlay)
-{
-    EXPECT_EQ(gameStatusCode(*status), 2);
+    EXPECT_TRUE(run(s.step(10)).empty()); // nothing runs before the start
+    EXPECT_FALSE(s.hasBlock());
     start();
-    EXPECT_EQ(gameStatusCode(*status), 0);
-    status->paused = true;
-    EXPECT_EQ(gameStatusCode(*status), 1);
-    status->paused = false;
-    fill(17, 4);
-    game->blockFall(); // the next block cannot spawn
-    EXPECT_EQ(gameStatusCode(*status), 2);
+    s.fallInterval = 0.5f;
+    const int y = s.block.cells[0].y;
+    run(s.step(0.25f));
+    EXPECT_EQ(s.block.cells[0].y, y);
+    run(s.step(0.25f));
+    EXPECT_EQ(s.block.cells[0].y, y - 1);
+    EXPECT_EQ(count(Kind::Fell), 1u);
+
+    s.upBlockInterval = 2;
+    s.fallInterval = 100; // keep the block out of the way
+    int risen = 0;
+    for (int i = 0; i < 7; ++i) {
+        run(s.step(0.5f));
+        risen += int(count(Kind::RowRisen));
+    }
+    EXPECT_EQ(risen, 2);
+    EXPECT_EQ(s.clock, 1000 + 10000 + 500 + 3500);
 }
 
-TEST_F(Flow, ClassicGameThroughClearsALevelClearIntoLevelTwoAndAGameOver)
-{
-    start({1, 1, 1, 1});
-    EXPECT_EQ(game->remainLines, 5);
-    // Five single-line clears, each completed by a vertical pair.
-    int expected = status->score;
-    for (int i = 0; i < 5; ++i) {
-        fillRow(0, {9});
-        fillRow(1, {9});
-        deal(1);
-        game->rotateAngle = 90;
-        placeBlock({{9, 1}, {9, 0}});
-        expected += 2; // the deal
-        game->fixCellAtMatrix();
-        expected += 30 + (i == 0 ? 0 : 10 * i) + (i < 2 ? 2 : 0);
-        if (i >= 2) {
-            break;
-        }
-    }
-    EXPECT_TRUE(status->playEnded);
-    EXPECT_FALSE(status->playing);
-    EXPECT_EQ(status->lines, 6);
-    const int afterClear = status->score;
-    EXPECT_EQ(afterClear, expected + 360);
-
-    // The success animation leads to level 2 on a fresh board.
-    h.stepSeconds(18 * 0.1f + 1.0f + 0.1f);
-    auto* next = dynamic_cast<Game*>(Director::instance().runningScene()->getChildByTag(99));
-    ASSERT_NE(next, nullptr);
-    ASSERT_NE(next, game);
-    game = next;
-    EXPECT_EQ(status->level, 2);
-    EXPECT_EQ(game->remainLines, 6);
-    EXPECT_EQ(status->score, afterClear);
-    for (int r = 0; r < 18; ++r) {
-        for (int c = 0; c < 10; ++c) {
-            EXPECT_FALSE(occupied(r, c));
-        }
-    }
-
-    // Through the opening, then stack the spawn area until a block has no room.
-    ASSERT_TRUE(h.stepUntil([&] { return status->playing; }));
-    fill(17, 4);
-    fill(17, 5);
-    fill(16, 4);
-    game->blockFall();
-    EXPECT_TRUE(status->playEnded);
-    EXPECT_EQ(gameStatusCode(*status), 2);
-    EXPECT_EQ(AudioEngine::instance().countOf("effect sound/failed.wav"), 1u);
-    EXPECT_EQ(game->endBars.size(), 18u);
-}
-
-TEST_F(Flow, ResetForANewGame)
+TEST_F(Flow, ThePausedStateStepsNothing)
 {
     start();
-    status->score = 1500;
-    status->level = 3;
-    status->lines = 9;
-    game->clearAllLevelSetting();
-    EXPECT_EQ(status->level, 1);
-    EXPECT_EQ(status->score, 0);
-    EXPECT_EQ(status->lines, 0);
-    EXPECT_TRUE(status->playEnded);
-    EXPECT_FALSE(status->playing);
-    EXPECT_FALSE(status->waitingStart);
+    s.paused = true;
+    const auto before = blockCells();
+    const double clock = s.clock;
+    for (int i = 0; i < 120; ++i) {
+        EXPECT_TRUE(run(s.step(1.0f / 60)).empty());
+    }
+    EXPECT_EQ(blockCells(), before);
+    EXPECT_EQ(s.clock, clock);
+}
+
+TEST_F(Flow, TheStageClockCountsDownAndEndsTheStageAtZero)
+{
+    s.actionMode = true;
+    s.stage = 2;
+    build();
+    s.setStageTime(3);
+    start();
+    s.fallInterval = 100;
+    for (int i = 0; i < 4; ++i) {
+        run(s.step(0.5f));
+    }
+    EXPECT_FLOAT_EQ(s.stageTimeLeft, 1);
+    EXPECT_NEAR(s.stagePercentage, 100.0f / 3, 1e-3);
+    EXPECT_FALSE(s.playEnded);
+    run(s.step(0.5f));
+    run(s.step(0.5f));
+    EXPECT_FLOAT_EQ(s.stageTimeLeft, 0);
+    EXPECT_EQ(s.stagePercentage, 0);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].kind, Kind::StageSecond);
+    EXPECT_EQ(events[0].value, 0);
+    EXPECT_EQ(events[1].kind, Kind::GameOver);
+    EXPECT_FALSE(s.stageCleared);
+    EXPECT_TRUE(run(s.step(5)).empty()); // every timer stopped with the game
 }
 
 TEST_F(Flow, ThreeLineClearWhenOneLineWasMissingEndsTheLevelAndCountsAllThree)
 {
     start();
-    game->remainLines = 1;
+    s.remainLines = 1;
     for (int r = 0; r < 3; ++r) {
         fillRow(r, {9});
     }
     deal(2);
     placeBlock({{9, 2}, {9, 1}, {9, 0}});
-    const int before = status->score;
-    game->fixCellAtMatrix();
-    EXPECT_EQ(status->lines, 3);
-    EXPECT_EQ(status->score - before, 55 + 360);
-    EXPECT_TRUE(status->playEnded);
+    const int before = s.score;
+    run(s.fix());
+    EXPECT_EQ(s.lines, 3);
+    EXPECT_EQ(s.score - before, 55 + 360);
+    EXPECT_TRUE(s.playEnded);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().kind, Kind::LevelCleared);
+    EXPECT_EQ(events.back().value, 360);
+}
+
+TEST_F(Flow, TheNextLevelKeepsScoreLinesAndTheRandomSequence)
+{
+    start({1, 1, 1, 1});
+    s.score = 500;
+    s.lines = 5;
+    s.random.reseed(5);
+    GameState twin(s.random);
+    twin.level = 2;
+    const int first = twin.drawType();
+    GameState next = s.nextLevel();
+    EXPECT_EQ(next.level, 2);
+    EXPECT_EQ(next.score, 500);
+    EXPECT_EQ(next.lines, 5);
+    EXPECT_EQ(next.remainLines, 6);
+    EXPECT_FALSE(next.playEnded);
+    EXPECT_FALSE(next.hasBlock());
+    EXPECT_EQ(next.queue.size(), 4u);
+    EXPECT_EQ(next.queue.front(), first);
 }
 
 } // namespace

@@ -1,5 +1,4 @@
-#include "engine/audio_engine.h"
-#include "play_fixture.h"
+#include "rules_fixture.h"
 
 namespace pilo::testing {
 namespace {
@@ -9,7 +8,7 @@ struct RotationCase {
     std::vector<Cells> sequence; // spawn, then after each accepted turn
 };
 
-class RotationSequence : public PlayFixture, public ::testing::WithParamInterface<RotationCase> {};
+class RotationSequence : public Rules, public ::testing::WithParamInterface<RotationCase> {};
 
 TEST_P(RotationSequence, FollowsTheWorkedSequenceFromSpawn)
 {
@@ -18,10 +17,10 @@ TEST_P(RotationSequence, FollowsTheWorkedSequenceFromSpawn)
     const auto& seq = GetParam().sequence;
     EXPECT_EQ(blockCells(), seq[0]);
     for (size_t i = 1; i < seq.size(); ++i) {
-        game->blockRotate();
+        run(s.turn());
         EXPECT_EQ(blockCells(), seq[i]) << "after turn " << i;
     }
-    EXPECT_EQ(game->rotateAngle, 90 * int(seq.size() - 1));
+    EXPECT_EQ(s.rotateAngle, 90 * int(seq.size() - 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(WorkedSequences, RotationSequence,
@@ -50,15 +49,16 @@ INSTANTIATE_TEST_SUITE_P(WorkedSequences, RotationSequence,
                                                          {{5, 15}, {4, 16}, {3, 17}},
                                                          {{3, 15}, {4, 16}, {5, 17}}}}));
 
-using Motion = PlayFixture;
+using Motion = Rules;
+using Kind = GameEvent::Kind;
 
 TEST_F(Motion, VerticalRowOfThreeAtTheLeftWallIsPushedRight)
 {
     start();
     deal(2);
-    game->rotateAngle = 90;
+    s.rotateAngle = 90;
     placeBlock({{0, 10}, {0, 9}, {0, 8}});
-    game->blockRotate();
+    run(s.turn());
     EXPECT_EQ(blockCells(), (Cells{{2, 8}, {1, 8}, {0, 8}}));
 }
 
@@ -67,11 +67,11 @@ TEST_F(Motion, TurnBelowTheFloorIsRefusedAndKeepsTheAngle)
     start();
     deal(5);
     placeBlock({{3, 1}, {4, 0}, {5, 1}});
-    AudioEngine::instance().clearHistory();
-    game->blockRotate();
+    run(s.turn());
     EXPECT_EQ(blockCells(), (Cells{{3, 1}, {4, 0}, {5, 1}}));
-    EXPECT_EQ(game->rotateAngle, 0);
-    EXPECT_EQ(AudioEngine::instance().countOf("effect sound/rotate_01.wav"), 0u);
+    EXPECT_EQ(s.rotateAngle, 0);
+    EXPECT_EQ(count(Kind::TurnRefused), 1u);
+    EXPECT_EQ(count(Kind::Turned), 0u);
 }
 
 TEST_F(Motion, TurnTwoColumnsPastAWallIsRefused)
@@ -80,11 +80,11 @@ TEST_F(Motion, TurnTwoColumnsPastAWallIsRefused)
     // push of one column is not enough.
     start();
     deal(6);
-    game->rotateAngle = 270;
+    s.rotateAngle = 270;
     placeBlock({{0, 8}, {0, 7}, {0, 9}});
-    game->blockRotate();
+    run(s.turn());
     EXPECT_EQ(blockCells(), (Cells{{0, 8}, {0, 7}, {0, 9}}));
-    EXPECT_EQ(game->rotateAngle, 270);
+    EXPECT_EQ(s.rotateAngle, 270);
 }
 
 TEST_F(Motion, TurnOntoAnOccupiedCellIsRefused)
@@ -92,12 +92,14 @@ TEST_F(Motion, TurnOntoAnOccupiedCellIsRefused)
     start();
     deal(2);
     fill(16, 4);
-    game->blockRotate();
+    EXPECT_FALSE(s.canRotate());
+    run(s.turn());
     EXPECT_EQ(blockCells(), (Cells{{3, 17}, {4, 17}, {5, 17}}));
-    EXPECT_EQ(game->rotateAngle, 0);
+    EXPECT_EQ(s.rotateAngle, 0);
     // The next attempt uses the same offsets and succeeds once the cell is gone.
-    game->matrix[16][4] = GameCell::create();
-    game->blockRotate();
+    s.setCell(16, 4, GameState::kEmpty);
+    EXPECT_TRUE(s.canRotate());
+    run(s.turn());
     EXPECT_EQ(blockCells(), (Cells{{4, 17}, {4, 16}, {4, 15}}));
 }
 
@@ -106,16 +108,14 @@ TEST_F(Motion, WallsStopSideMovesSilently)
     start();
     deal(2);
     placeBlock({{0, 10}, {1, 10}, {2, 10}});
-    AudioEngine::instance().clearHistory();
-    game->blockMoveLeft();
+    EXPECT_TRUE(run(s.move(-1)).empty());
     EXPECT_EQ(blockCells(), (Cells{{0, 10}, {1, 10}, {2, 10}}));
     placeBlock({{7, 10}, {8, 10}, {9, 10}});
-    game->blockMoveRight();
+    EXPECT_TRUE(run(s.move(1)).empty());
     EXPECT_EQ(blockCells(), (Cells{{7, 10}, {8, 10}, {9, 10}}));
-    EXPECT_EQ(AudioEngine::instance().countOf("effect sound/move.wav"), 0u);
-    game->blockMoveLeft();
+    run(s.move(-1));
     EXPECT_EQ(blockCells(), (Cells{{6, 10}, {7, 10}, {8, 10}}));
-    EXPECT_EQ(AudioEngine::instance().countOf("effect sound/move.wav"), 1u);
+    EXPECT_EQ(count(Kind::Shifted), 1u);
 }
 
 TEST_F(Motion, SingleCellSinksThroughTheColumnToItsLowestHole)
@@ -127,10 +127,10 @@ TEST_F(Motion, SingleCellSinksThroughTheColumnToItsLowestHole)
     deal(0);
     EXPECT_EQ(forecast(), (Cells{{4, 0}}));
     for (int i = 0; i < 17; ++i) {
-        game->blockMoveDown();
+        run(s.softDrop());
     }
     EXPECT_EQ(blockCells(), (Cells{{4, 0}}));
-    game->blockMoveDown(); // cannot move: fixed by this step, not before
+    run(s.softDrop()); // cannot move: fixed by this step, not before
     EXPECT_TRUE(occupied(0, 4));
 }
 
@@ -140,8 +140,8 @@ TEST_F(Motion, SingleCellAlwaysTurnsEvenOverTheStack)
     fill(5, 4);
     deal(0);
     placeBlock({{4, 5}});
-    game->blockRotate();
-    EXPECT_EQ(game->rotateAngle, 90);
+    run(s.turn());
+    EXPECT_EQ(s.rotateAngle, 90);
 }
 
 TEST_F(Motion, BlockThatCannotFallIsFixedByTheNextStepHardDropAtOnce)
@@ -150,23 +150,13 @@ TEST_F(Motion, BlockThatCannotFallIsFixedByTheNextStepHardDropAtOnce)
     deal(2);
     placeBlock({{3, 0}, {4, 0}, {5, 0}});
     EXPECT_FALSE(occupied(0, 3));
-    game->blockMoveDown();
+    run(s.softDrop());
     EXPECT_TRUE(occupied(0, 3));
 
     deal(1);
-    game->blockFall();
+    run(s.hardDrop());
     EXPECT_TRUE(occupied(0, 4));
     EXPECT_TRUE(occupied(0, 5));
-}
-
-TEST_F(Motion, NoPreviewWithTheForecastSwitchOff)
-{
-    status->forecastOn = false;
-    start();
-    deal(3);
-    EXPECT_TRUE(game->forecastCells.empty());
-    game->blockMoveLeft();
-    EXPECT_EQ(blockCells(), (Cells{{3, 17}, {3, 16}, {4, 16}}));
 }
 
 TEST_F(Motion, PreviewShowsWhereAHardDropLands)
@@ -175,7 +165,7 @@ TEST_F(Motion, PreviewShowsWhereAHardDropLands)
     fill(0, 4);
     deal(3);
     const Cells preview = forecast();
-    game->blockFall();
+    run(s.hardDrop());
     for (auto [x, y] : preview) {
         EXPECT_TRUE(occupied(y, x)) << x << "," << y;
     }

@@ -106,15 +106,15 @@ TEST_F(PlayControls, AGestureTapRotatesOnReleaseAndTheRotateButtonOnPress)
 {
     PlayLayer* p = startPlay();
     h.downBase(150, 300);
-    EXPECT_EQ(p->rotateAngle, 0);
+    EXPECT_EQ(p->state().rotateAngle, 0);
     h.upBase(150, 300);
-    EXPECT_EQ(p->rotateAngle, 90);
+    EXPECT_EQ(p->state().rotateAngle, 90);
 
     h.downBase(kRotate.x, kRotate.y);
-    EXPECT_EQ(p->rotateAngle, 180);
+    EXPECT_EQ(p->state().rotateAngle, 180);
     EXPECT_TRUE(lit(p->barRotate));
     h.upBase(kRotate.x, kRotate.y);
-    EXPECT_EQ(p->rotateAngle, 180);
+    EXPECT_EQ(p->state().rotateAngle, 180);
     EXPECT_FALSE(lit(p->barRotate));
 }
 
@@ -166,11 +166,11 @@ TEST_F(PlayControls, WithGesturesOffOnlyTheHoldAreaAndMenuAnswerAboveTheJoystick
     h.downBase(150, 400);
     h.moveBase(60, 250);
     h.upBase(60, 250);
-    EXPECT_EQ(p->rotateAngle, 0);
+    EXPECT_EQ(p->state().rotateAngle, 0);
     EXPECT_EQ(blockX(), 4);
     EXPECT_EQ(blockY(), 17);
     h.tapBase(33, 323);
-    EXPECT_EQ(p->blockQueue.size(), 5u);
+    EXPECT_EQ(p->state().queue.size(), 5u);
 }
 
 TEST_F(PlayControls, TheToggleSwitchesAndStoresTheLayoutButNotWhilePaused)

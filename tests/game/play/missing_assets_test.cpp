@@ -33,7 +33,7 @@ TEST_F(PlayMissingAssets, AStageStillPlaysToItsResultWithoutItsPictures)
 
     ASSERT_TRUE(h.stepUntil([&] { return p->popupLayer != nullptr; }));
     EXPECT_EQ(p->stageGrade, 0);
-    EXPECT_FLOAT_EQ(p->stagePercentage, 0);
+    EXPECT_FLOAT_EQ(p->state().stagePercentage, 0);
 
     int lines = 0;
     for (const auto& l : log.lines()) {

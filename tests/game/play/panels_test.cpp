@@ -90,7 +90,7 @@ TEST_F(PlayPanels, NextStageIsDebouncedAndStartsTheFollowingStage)
     writeStage(6, stageWith(60, {}));
     PlayLayer* p = startStage(5, 60);
     Ref<Node> keep = p;
-    p->remainLines = 0;
+    p->state().remainLines = 0;
     status->playing = false;
     p->levelClear();
     ASSERT_TRUE(h.stepUntil([&] { return p->popupLayer != nullptr; }));
@@ -259,7 +259,7 @@ TEST_F(PlayPanels, RetryDuringTheOpeningLeavesTheNextGameToItsOwnOpening)
         EXPECT_TRUE(status->waitingStart);
         EXPECT_FALSE(status->playing);
         EXPECT_EQ(status->score, 0);
-        EXPECT_TRUE(play()->blockCells.empty());
+        EXPECT_FALSE(play()->state().hasBlock());
         Director::instance().reset();
     }
 }

@@ -230,11 +230,17 @@ struct PlayScreen : ::testing::Test {
         return startPlay();
     }
 
-    int blockX() const { return play()->blockCells.empty() ? -1 : play()->blockCells[0]->x; }
-    int blockY() const { return play()->blockCells.empty() ? -1 : play()->blockCells[0]->y; }
+    int blockX() const
+    {
+        return play()->state().hasBlock() ? play()->state().block.cells[0].x : -1;
+    }
+    int blockY() const
+    {
+        return play()->state().hasBlock() ? play()->state().block.cells[0].y : -1;
+    }
     bool occupied(int row, int col) const
     {
-        return !play()->matrix[size_t(row)][size_t(col)]->isEmpty();
+        return play()->state().cellType(row, col) != GameState::kEmpty;
     }
     static bool lit(const Sprite* button)
     {

@@ -30,15 +30,15 @@ TEST_F(PlayThrough, AnActionStageFromItsFileToItsResultByTheJoystick)
         h.tapBase(kRight.x, kRight.y);
         EXPECT_EQ(blockX(), 4);
         h.tapBase(kDrop.x, kDrop.y);
-        EXPECT_EQ(p->remainLines, 10 - line);
+        EXPECT_EQ(p->state().remainLines, 10 - line);
         EXPECT_EQ(readOut(PlayLayer::kLinesTag), std::to_string(10 - line));
         h.stepSeconds(0.5f);
     }
-    EXPECT_TRUE(p->stageCleared);
+    EXPECT_TRUE(p->state().stageCleared);
     EXPECT_TRUE(status->playEnded);
     ASSERT_TRUE(h.stepUntil([&] { return p->popupLayer != nullptr; }));
     EXPECT_EQ(p->stageGrade, 3);
-    const int used = int(p->stageTimeTotal - p->stageTimeLeft);
+    const int used = int(p->state().stageTimeTotal - p->state().stageTimeLeft);
     EXPECT_GE(used, 4);
     EXPECT_LE(used, 5);
 

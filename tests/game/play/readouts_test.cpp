@@ -110,9 +110,9 @@ TEST_F(PlayReadout, PreviewsShowThreeComingBlocksAndTheHeldOneOnceThereIsOne)
     ASSERT_TRUE(h.stepUntil([&] { return status->playing; }));
     const int falling = status->blockType;
     h.downBase(33, 323);
-    EXPECT_EQ(p->blockQueue.size(), 4u); // hold acts on release
+    EXPECT_EQ(p->state().queue.size(), 4u); // hold acts on release
     h.upBase(33, 323);
-    ASSERT_EQ(p->blockQueue.size(), 5u);
+    ASSERT_EQ(p->state().queue.size(), 5u);
     shown = previews(p);
     ASSERT_EQ(shown.size(), 4u);
     EXPECT_EQ(shown[3]->position(), Vec2(33, 324));
@@ -155,7 +155,7 @@ TEST_F(PlayReadout, ReadyGoPlaysItsSoundAtHalfASecondAndStartsPlayAt2_65)
 TEST_F(PlayReadout, AComboCounterOfNineteenShowsTheLastFrameAndFadesAway)
 {
     PlayLayer* p = build();
-    p->comboCount = 19;
+    p->state().comboCount = 19;
     p->displayComboImage();
     auto* last = SpriteFrameCache::instance().spriteFrameByName("combo_20.png");
     Sprite* combo = nullptr;
@@ -219,7 +219,7 @@ TEST_P(PreviewFit, TheNextAndTheHeldBlockSitInsideTheirBoxes)
     PlayLayer* p = build();
     for (int kind = 0; kind < 9; ++kind) {
         SCOPED_TRACE(kind);
-        p->blockQueue = {kind, 0, 0, 0, kind};
+        p->state().queue = {kind, 0, 0, 0, kind};
         p->displayNextBlock();
         auto shown = previews(p);
         ASSERT_EQ(shown.size(), 4u);

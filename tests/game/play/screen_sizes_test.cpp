@@ -56,8 +56,8 @@ TEST_F(PlayResized, NewBlocksAndReadOutsStillFindTheirFrames)
     Director::instance().setWindowSize({720, 1280}, {720, 1280});
     refitScreensToWindow();
     p->blockFall();
-    ASSERT_FALSE(p->blockCells.empty());
-    EXPECT_NE(p->blockCells[0]->sprite->displayFrame(), nullptr);
+    ASSERT_FALSE(p->blockSprites().empty());
+    EXPECT_NE(p->blockSprites()[0]->displayFrame(), nullptr);
     EXPECT_EQ(readOut(PlayLayer::kScoreTag), std::to_string(status->score));
     EXPECT_EQ(p->addImageSuffix("game_bg_box.png"), "game_bg_box.png");
 }

@@ -1,4 +1,5 @@
 #include "common/settings_keys.h"
+#include "play/stage_file.h"
 #include "play_screen_fixture.h"
 
 #include <iterator>
@@ -18,7 +19,7 @@ struct PlayStageClear : PlayScreen {
     PlayLayer* startOneLineShort(int stage, int time)
     {
         PlayLayer* p = startStage(stage, time, rowsWithHole(1, 0));
-        p->remainLines = 1;
+        p->state().remainLines = 1;
         return p;
     }
     void clearTheLine()
@@ -28,7 +29,7 @@ struct PlayStageClear : PlayScreen {
         }
         ASSERT_EQ(blockX(), 0);
         h.tapBase(kDrop.x, kDrop.y);
-        ASSERT_TRUE(play()->stageCleared);
+        ASSERT_TRUE(play()->state().stageCleared);
     }
 };
 
@@ -39,13 +40,13 @@ TEST_F(PlayStage, PresetCellsComeFromTheStageFile)
     status->actionMode = true;
     status->stage = 12;
     PlayLayer* p = build();
-    EXPECT_FLOAT_EQ(p->stageTimeTotal, 90);
-    EXPECT_FLOAT_EQ(p->stageTimeLeft, 90);
-    EXPECT_EQ(p->matrix[0][0]->type, 0);
-    EXPECT_EQ(p->matrix[17][9]->type, 11);
-    EXPECT_EQ(p->matrix[4][2]->type, 3); // fractions are cut
-    EXPECT_EQ(p->matrix[4][2]->sprite->position(), p->cellPosition(2, 4));
-    EXPECT_EQ(p->matrix[4][2]->sprite->parent(), p->boardSprite);
+    EXPECT_FLOAT_EQ(p->state().stageTimeTotal, 90);
+    EXPECT_FLOAT_EQ(p->state().stageTimeLeft, 90);
+    EXPECT_EQ(p->state().grid[0][0], 0);
+    EXPECT_EQ(p->state().grid[17][9], 11);
+    EXPECT_EQ(p->state().grid[4][2], 3); // fractions are cut
+    EXPECT_EQ(p->cellSprite(4, 2)->position(), p->cellPosition(2, 4));
+    EXPECT_EQ(p->cellSprite(4, 2)->parent(), p->boardSprite);
     EXPECT_EQ(readOut(PlayLayer::kTimeTag), "01:30");
     EXPECT_EQ(readOut(PlayLayer::kLinesTag), "10");
 }
@@ -66,7 +67,7 @@ TEST_F(PlayStage, EachPresetColourIsDrawnWithTheFrameOneAboveIt)
     }
     PlayLayer* p = startStage(13, 60, cells);
     for (size_t i = 0; i < std::size(cases); ++i) {
-        const Sprite* sprite = p->matrix[0][i]->sprite.get();
+        const Sprite* sprite = p->cellSprite(0, int(i));
         const SpriteFrame* frame =
             SpriteFrameCache::instance().spriteFrameByName(p->addImageSuffix(cases[i].frame));
         ASSERT_NE(frame, nullptr) << cases[i].frame;
@@ -84,9 +85,10 @@ TEST_F(PlayStage, RisingLinesAloneUseTheStoneFrame)
         SpriteFrameCache::instance().spriteFrameByName(p->addImageSuffix("game_box_10.png"));
     ASSERT_NE(stone, nullptr);
     int risen = 0;
-    for (const auto& cell : p->matrix[0]) {
-        if (!cell->isEmpty()) {
-            EXPECT_EQ(cell->sprite->displayFrame(), stone);
+    for (int c = 0; c < Game::kColumns; ++c) {
+        if (p->state().grid[0][size_t(c)] != GameState::kEmpty) {
+            ASSERT_NE(p->cellSprite(0, c), nullptr);
+            EXPECT_EQ(p->cellSprite(0, c)->displayFrame(), stone);
             ++risen;
         }
     }
@@ -102,12 +104,12 @@ TEST_F(PlayStage, TheClockCountsDownFromTheStartAndStopsAtZeroWithAFailure)
     EXPECT_NEAR(p->stageTimerNode->percentage(), 100 - 100.0f / 60, 1e-3);
     ASSERT_TRUE(h.stepUntil([&] { return status->playEnded; }, 61 * 60));
     EXPECT_EQ(readOut(PlayLayer::kTimeTag), "00:00");
-    EXPECT_FLOAT_EQ(p->stageTimeLeft, 0);
+    EXPECT_FLOAT_EQ(p->state().stageTimeLeft, 0);
     EXPECT_FLOAT_EQ(p->stageTimerNode->percentage(), 0);
-    EXPECT_FALSE(p->stageCleared);
+    EXPECT_FALSE(p->state().stageCleared);
     h.stepSeconds(2); // the failure animation, before the result takes tag 9
     EXPECT_EQ(readOut(PlayLayer::kTimeTag), "00:00"); // never below zero
-    EXPECT_FLOAT_EQ(p->stageTimeLeft, 0);
+    EXPECT_FLOAT_EQ(p->state().stageTimeLeft, 0);
 }
 
 TEST_F(PlayStage, ATimeTooLongForTheClockIsCutWithALogLine)
@@ -121,7 +123,7 @@ TEST_F(PlayStage, ATimeTooLongForTheClockIsCutWithALogLine)
     for (const auto& c : cases) {
         LogCapture log;
         PlayLayer* p = startStage(25, c.time);
-        EXPECT_FLOAT_EQ(p->stageTimeTotal, float((1 << 24) - 1)) << c.time;
+        EXPECT_FLOAT_EQ(p->state().stageTimeTotal, float((1 << 24) - 1)) << c.time;
         EXPECT_EQ(readOut(PlayLayer::kTimeTag), "279620:15") << c.time;
         h.stepSeconds(1.0f);
         EXPECT_EQ(readOut(PlayLayer::kTimeTag), "279620:14") << c.time;
@@ -145,7 +147,7 @@ TEST_P(PlayStageGrade, TheTimeLeftGradesAClearedStage)
 {
     const auto c = GetParam();
     PlayLayer* p = startOneLineShort(7, c.time);
-    ASSERT_TRUE(h.stepUntil([&] { return p->stageTimeLeft <= float(c.left); }, 70 * 60));
+    ASSERT_TRUE(h.stepUntil([&] { return p->state().stageTimeLeft <= float(c.left); }, 70 * 60));
     clearTheLine();
     ASSERT_TRUE(h.stepUntil([&] { return p->popupLayer != nullptr; }));
     EXPECT_EQ(p->stageGrade, c.grade);
@@ -189,7 +191,7 @@ TEST_F(PlayStageClear, AFasterClearLowersTheBestTimeEvenWithALowerGrade)
     store.setIntegerForKey(keys::stageBest(10), 50);
     store.flush();
     PlayLayer* p = startOneLineShort(10, 60);
-    ASSERT_TRUE(h.stepUntil([&] { return p->stageTimeLeft <= 15; }, 70 * 60));
+    ASSERT_TRUE(h.stepUntil([&] { return p->state().stageTimeLeft <= 15; }, 70 * 60));
     clearTheLine();
     ASSERT_TRUE(h.stepUntil([&] { return p->popupLayer != nullptr; }));
     EXPECT_EQ(p->stageGrade, 1);
@@ -233,37 +235,75 @@ TEST_P(PlayStageUnusable, ReturnsToTheStageSelectWithNothingStored)
     EXPECT_EQ(storedInt(keys::stageBest(stage), -1), -1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, PlayStageUnusable,
-    ::testing::Values(
-        UnusableCase{"missing", nullptr, "missing"},
-        UnusableCase{"not a property list", "time=60", "not a property list"},
-        UnusableCase{"array at the root",
-                     "<?xml version=\"1.0\"?><plist version=\"1.0\"><array/></plist>",
-                     "not a property list"},
-        UnusableCase{"no time",
-                     "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>cells</key>"
-                     "<array/></dict></plist>",
-                     "no \"time\""},
-        UnusableCase{"zero time",
-                     "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>time</key>"
-                     "<string>0</string><key>cells</key><array/></dict></plist>",
-                     "not above 0"},
-        UnusableCase{"negative time",
-                     "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>time</key>"
-                     "<integer>-5</integer></dict></plist>",
-                     "not above 0"},
-        UnusableCase{"time past an int",
-                     "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>time</key>"
-                     "<string>99999999999</string></dict></plist>",
-                     "not a whole number"}),
-    [](const ::testing::TestParamInfo<UnusableCase>& param) {
-        std::string n = param.param.name;
-        for (char& ch : n) {
-            ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-        }
-        return n;
-    });
+const UnusableCase kUnusable[] = {
+    UnusableCase{"missing", nullptr, "missing"},
+    UnusableCase{"not a property list", "time=60", "not a property list"},
+    UnusableCase{"array at the root",
+                 "<?xml version=\"1.0\"?><plist version=\"1.0\"><array/></plist>",
+                 "not a property list"},
+    UnusableCase{"no time",
+                 "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>cells</key>"
+                 "<array/></dict></plist>",
+                 "no \"time\""},
+    UnusableCase{"zero time",
+                 "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>time</key>"
+                 "<string>0</string><key>cells</key><array/></dict></plist>",
+                 "not above 0"},
+    UnusableCase{"negative time",
+                 "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>time</key>"
+                 "<integer>-5</integer></dict></plist>",
+                 "not above 0"},
+    UnusableCase{"time past an int",
+                 "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>time</key>"
+                 "<string>99999999999</string></dict></plist>",
+                 "not a whole number"},
+};
+
+std::string caseName(const ::testing::TestParamInfo<UnusableCase>& param)
+{
+    std::string n = param.param.name;
+    for (char& ch : n) {
+        ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+    }
+    return n;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, PlayStageUnusable, ::testing::ValuesIn(kUnusable), caseName);
+
+// The rules alone read a stage by its path: the same faults, the same lines.
+class StageFileAtPath : public PlayScreen, public ::testing::WithParamInterface<UnusableCase> {};
+
+TEST_P(StageFileAtPath, RefusesWhatTheScreenRefuses)
+{
+    const auto c = GetParam();
+    const auto path = assets / stageFileName(21);
+    std::filesystem::remove(path);
+    if (c.text) {
+        writeStage(21, c.text);
+    }
+    LogCapture log;
+    EXPECT_FALSE(readStageFileAt(path.string(), [](int) { return true; })) << c.name;
+    EXPECT_TRUE(log.contains(c.logged)) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, StageFileAtPath, ::testing::ValuesIn(kUnusable), caseName);
+
+TEST_F(PlayStage, AStageReadByItsPathIsTheStageTheScreenReads)
+{
+    writeStage(12, stageWith(90, {cellXml("0", "{0,0}"), cellXml("3", "{2.7,4.2}"),
+                                  cellXml("11", "{9,17}"), cellXml("4", "{10,0}")}));
+    const auto any = [](int) { return true; };
+    const auto byName = readStageFile(stageFileName(12), any);
+    const auto byPath = readStageFileAt((assets / stageFileName(12)).string(), any);
+    ASSERT_TRUE(byName && byPath);
+    EXPECT_EQ(byPath->time, byName->time);
+    ASSERT_EQ(byPath->cells.size(), 3u); // the one off the board is left out
+    for (size_t i = 0; i < byPath->cells.size(); ++i) {
+        EXPECT_EQ(byPath->cells[i].colour, byName->cells[i].colour);
+        EXPECT_EQ(byPath->cells[i].column, byName->cells[i].column);
+        EXPECT_EQ(byPath->cells[i].row, byName->cells[i].row);
+    }
+}
 
 TEST_F(PlayStage, BadCellsAreSkippedOneLogLineEach)
 {
@@ -286,7 +326,7 @@ TEST_F(PlayStage, BadCellsAreSkippedOneLogLineEach)
         }
     }
     EXPECT_EQ(cells, 1);
-    EXPECT_EQ(p->matrix[6][6]->type, 5);
+    EXPECT_EQ(p->state().grid[6][6], 5);
     EXPECT_TRUE(status->playing);
 }
 
@@ -298,14 +338,14 @@ TEST_F(PlayStage, NoCellsMeansAnEmptyBoardAndTheStageStillRuns)
     LogCapture log;
     PlayLayer* p = startPlay();
     EXPECT_TRUE(log.contains("plist/action23.plist: no \"cells\""));
-    EXPECT_FLOAT_EQ(p->stageTimeTotal, 45);
+    EXPECT_FLOAT_EQ(p->state().stageTimeTotal, 45);
     EXPECT_TRUE(status->playing);
 }
 
 TEST_F(PlayStage, ALaterCellAtTheSamePlaceReplacesTheEarlierOne)
 {
     PlayLayer* p = startStage(24, 30, {cellXml("1", "{2,2}"), cellXml("7", "{2,2}")});
-    EXPECT_EQ(p->matrix[2][2]->type, 7);
+    EXPECT_EQ(p->state().grid[2][2], 7);
     int boardCells = 0;
     const Vec2 at = p->cellPosition(2, 2);
     for (const auto& c : p->boardSprite->children()) {

@@ -1,6 +1,6 @@
 #include "common/settings_keys.h"
-#include "core/game.h"
 #include "engine/menu.h"
+#include "play/game.h"
 #include "screen_fixture.h"
 #include "screens/help_screen.h"
 #include "screens/menu_screen.h"

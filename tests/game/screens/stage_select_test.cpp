@@ -1,6 +1,6 @@
 #include "common/settings_keys.h"
-#include "core/game.h"
 #include "engine/resources/sprite_frame_cache.h"
+#include "play/game.h"
 #include "screen_fixture.h"
 #include "screens/menu_screen.h"
 #include "screens/stage_select.h"

@@ -1,10 +1,13 @@
-#include "core/game.h"
+#include "play/game.h"
 
 #include "common/screen_registry.h"
 #include "engine/actions/actions.h"
 #include "engine/log.h"
+#include "engine/random.h"
 #include "engine/resources/sprite_frame_cache.h"
 #include "engine/resources/texture_cache.h"
+
+#include <algorithm>
 
 namespace pilo {
 
@@ -28,17 +31,11 @@ bool Game::init()
     gameStatus->playEnded = false;
     gameStatus->waitingStart = true;
 
-    matrix.clear();
-    for (int r = 0; r < kRows; ++r) {
-        auto& row = matrix.emplace_back();
-        for (int c = 0; c < kColumns; ++c) {
-            row.push_back(GameCell::create());
-        }
-    }
-    for (int i = 0; i < 4; ++i) {
-        blockQueue.push_back(setBlockType());
-    }
-    initLevel();
+    state_ = GameState(RuleRandom([] { return random32(); }));
+    syncIn();
+    state_.begin();
+    syncOut();
+    cellSprites_.assign(state_.grid.size(), {});
     displayGameBgImage();
     displayHoldButton();
     playBackground("sound/gamebgm.mp3", true);
@@ -62,16 +59,10 @@ void Game::onEnter()
 
 void Game::onExit()
 {
-    for (auto& row : matrix) {
-        row.clear();
-    }
-    matrix.clear();
-    blockCells.clear();
-    forecastCells.clear();
-    workRow.clear();
-    blockQueue.clear();
+    cellSprites_.clear();
+    blockSprites_.clear();
+    forecastSprites_.clear();
     endBars.clear();
-    firstCell = secondCell = thirdCell = nullptr;
     if (designNode) {
         designNode->removeAllChildren(true);
     }
@@ -80,18 +71,47 @@ void Game::onExit()
     Common::onExit();
 }
 
+void Game::syncIn()
+{
+    GameState& s = state_;
+    const GameStatus& st = *gameStatus;
+    s.actionMode = st.actionMode;
+    s.stage = st.stage;
+    s.level = st.level;
+    s.score = st.score;
+    s.lines = st.lines;
+    s.block.type = st.blockType;
+    s.playing = st.playing;
+    s.playEnded = st.playEnded;
+    s.paused = st.paused;
+    s.waitingStart = st.waitingStart;
+    s.clock = getCurrentTime();
+}
+
+void Game::syncOut()
+{
+    const GameState& s = state_;
+    GameStatus& st = *gameStatus;
+    st.level = s.level;
+    st.score = s.score;
+    st.lines = s.lines;
+    st.blockType = s.block.type;
+    st.playing = s.playing;
+    st.playEnded = s.playEnded;
+    st.paused = s.paused;
+    st.waitingStart = s.waitingStart;
+}
+
 void Game::initLevel()
 {
-    const int level = gameStatus->level;
-    if (gameStatus->actionMode) {
-        remainLines = 10;
-        fallInterval = 1.0f;
-        return;
-    }
-    remainLines = level + 4;
-    fallInterval = level <= 18 ? static_cast<float>(1.0 - 0.05 * level) : 0.1f;
-    upBlockInterval = level <= 20 ? 2 * (25 - level) : 10;
-    upBlockLimit = level <= 20 ? 40 - level : 20;
+    syncIn();
+    state_.initLevel();
+}
+
+int Game::setBlockType()
+{
+    syncIn();
+    return state_.drawType();
 }
 
 Vec2 Game::cellPosition(int column, int row) const
@@ -99,12 +119,37 @@ Vec2 Game::cellPosition(int column, int row) const
     return base(15.0f + 19.0f * column, 16.0f + 19.0f * row);
 }
 
-GameCell* Game::cellAt(int row, int column) const
+Sprite* Game::cellSprite(int row, int column) const
 {
-    if (row < 0 || row >= kRows || column < 0 || column >= kColumns || row >= int(matrix.size())) {
+    if (row < 0 || row >= int(cellSprites_.size()) || column < 0 || column >= kColumns) {
         return nullptr;
     }
-    return matrix[size_t(row)][size_t(column)].get();
+    return cellSprites_[size_t(row)][size_t(column)].get();
+}
+
+void Game::placeCell(int row, int column, int type)
+{
+    state_.setCell(row, column, type);
+    refreshCell(row, column);
+}
+
+void Game::refreshCell(int row, int column)
+{
+    if (row < 0 || row >= int(cellSprites_.size()) || column < 0 || column >= kColumns) {
+        return;
+    }
+    auto& slot = cellSprites_[size_t(row)][size_t(column)];
+    if (slot) {
+        slot->removeFromParent(true); // a later cell at the same place wins
+        slot = nullptr;
+    }
+    const int type = state_.grid[size_t(row)][size_t(column)];
+    if (type == GameState::kEmpty || !boardSprite) {
+        return;
+    }
+    slot = makeCellSprite(type);
+    slot->setPosition(cellPosition(column, std::min(row, kRows - 1)));
+    boardSprite->addChild(slot, 7);
 }
 
 Ref<Sprite> Game::makeCellSprite(int colour) const
@@ -136,13 +181,6 @@ Ref<Sprite> Game::spriteOrEmpty(const std::string& name) const
 {
     Ref<Sprite> s = Sprite::create(addImageSuffix(name));
     return s ? s : Sprite::create();
-}
-
-void Game::placeSprite(GameCell& cell) const
-{
-    if (cell.sprite) {
-        cell.sprite->setPosition(cellPosition(cell.x, cell.y));
-    }
 }
 
 void Game::removeSprite(Node* node)

@@ -1,22 +1,24 @@
 #pragma once
 
 #include "common/common.h"
-#include "core/game_cell.h"
+#include "core/game_state.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
 namespace pilo {
 
 // The play layer: one per classic level or action stage, always tag 99 of its scene.
-// This class holds the rules (the board, blocks, motion, the play loop and scoring).
-// The pictures and controls around them are virtual so the play screen can supply
-// them; the versions here draw only the board and keep the opening's timing.
+// The rules live in its GameState; this class runs them from its timers and controls
+// and turns what they report into sprites, actions and sounds. The pictures and
+// controls around the board are virtual so the play screen can supply them; the
+// versions here draw only the board and keep the opening's timing.
 class Game : public Common {
 public:
     static constexpr int kSceneTag = 99;
-    static constexpr int kRows = 18;
-    static constexpr int kColumns = 10;
+    static constexpr int kRows = GameState::kRows;
+    static constexpr int kColumns = GameState::kColumns;
 
     // A new scene holding a plain Game (the full play screen registers its own).
     static Ref<Scene> scene();
@@ -57,15 +59,16 @@ public:
     int setBlockType();
     void createBlockPool();
     void createBlock();
-    bool canMakeMoreBlocks() const;
+    bool canMakeMoreBlocks() const { return state_.canMakeMoreBlocks(); }
     void currentBlockHold();
 
     // --- motion
-    bool canMoveLeft() const;
-    bool canMoveRight() const;
-    bool canMoveDown() const;
-    bool canRotate() const;
-    bool forecastCanMoveDown() const;
+    bool canMoveLeft() const { return state_.canMoveLeft(); }
+    bool canMoveRight() const { return state_.canMoveRight(); }
+    bool canMoveDown() const { return state_.canMoveDown(); }
+    bool canRotate() const { return state_.canRotate(); }
+    // The preview sits where the block lands, so this holds only while it is stale.
+    bool forecastCanMoveDown() const { return rules::canFall(state_, state_.landing()); }
     void blockMoveLeft();
     void blockMoveRight();
     void blockMoveDown(float dt = 0);
@@ -79,7 +82,8 @@ public:
 
     // --- board
     void fixCellAtMatrix();
-    void clearLine();
+    // The fly-off of the sprites of one cleared row; the rules have removed it.
+    void clearLine(int row, const std::array<int, kColumns>& spins);
     void createUpBlock(float dt = 0);
 
     // --- presentation, filled in by the play screen
@@ -102,32 +106,21 @@ public:
     void removeSprite(Node* node);
     void spriteMoveFinished(Node* node);
 
-    // --- state (public: the play screen, the host bridge and the autoplayer read it)
+    // The rules. Between operations the shared game status holds the level, score,
+    // lines, block type and play flags; each operation reads them in and writes them back.
+    GameState& state() { return state_; }
+    const GameState& state() const { return state_; }
+    // The board's cell types, row 0 at the bottom; rows from 18 up are out of play.
+    const std::vector<GameState::Row>& matrix() const { return state_.grid; }
+
     GameStatus* gameStatus = nullptr;
-    std::vector<std::vector<Ref<GameCell>>> matrix;
-    std::vector<Ref<GameCell>> blockCells;
-    std::vector<Ref<GameCell>> forecastCells;
-    std::vector<Ref<GameCell>> workRow;
-    std::vector<int> blockQueue;
-    std::vector<Ref<Sprite>> endBars;
-    GameCell* firstCell = nullptr;
-    GameCell* secondCell = nullptr;
-    GameCell* thirdCell = nullptr;
-    int rotateAngle = 0;
-    int remainLines = 0;
-    float fallInterval = 0;
-    int upBlockInterval = 0;
-    int upBlockLimit = 0;
-    int upBlockCounter = 0;
-    int scanRow = 0;
-    bool holdUsed = false;
-    bool stageCleared = false;
-    bool comboReady = false;
-    int comboCount = 0;
-    double comboTime = 0; // milliseconds of getCurrentTime()
-
     Sprite* boardSprite = nullptr;
+    std::vector<Ref<Sprite>> endBars;
 
+    // The sprite of a board cell (rows past the play area included); null when empty.
+    Sprite* cellSprite(int row, int column) const;
+    const std::vector<Ref<Sprite>>& blockSprites() const { return blockSprites_; }
+    const std::vector<Ref<Sprite>>& forecastSprites() const { return forecastSprites_; }
     // Where a cell's sprite sits inside the board, in design units.
     Vec2 cellPosition(int column, int row) const;
     // A sprite of the colour's frame, colour + 1 (blocks and preset stage cells); an
@@ -136,29 +129,55 @@ public:
     // The rising lines' stone, frame 10. Their cells share type 10 with the stage
     // colour 10, which is drawn with frame 11, so the frame is chosen by who makes it.
     Ref<Sprite> makeRisingLineSprite() const;
-    // The matrix cell at (row, column) of the play area; null outside it.
-    GameCell* cellAt(int row, int column) const;
+    // A preset cell (stages, tests): into the rules' board with its sprite.
+    void placeCell(int row, int column, int type);
+    // Sets the board cell's sprite anew from the rules' board, after a test or a tool
+    // wrote into it directly.
+    void refreshCell(int row, int column);
 
 protected:
     // "game_bg_box.png" at its place in the design node, as boardSprite.
     void createBoardSprite();
+    // Runs one rules operation with the shared status read in and written back, then
+    // shows what it did.
+    // op(GameState&, GameEvents&) appends to a buffer the layer keeps, so a fall step
+    // allocates nothing.
+    template <class Op> void play(Op&& op)
+    {
+        GameEvents events;
+        events.swap(spareEvents_); // a nested call finds none and makes its own
+        events.clear();
+        syncIn();
+        op(state_, events);
+        syncOut();
+        present(events);
+        spareEvents_.swap(events);
+    }
 
 private:
-    void placeSprite(GameCell& cell) const;
-    void moveBlockBy(int dx, int dy);
-    void moveForecastDown();
-    void scoreFix(int cleared);
+    void syncIn();
+    void syncOut();
+    void present(const GameEvents& events);
+    void placeBlock(const rules::Piece& piece);
+    void dealSprites(const rules::Piece& piece);
+    void fixSprites(const rules::Piece& piece);
+    void riseSprites(const GameState::Row& row);
+    void removeBlockSprites();
+    void removeForecastSprites();
+    void endLevel(bool success);
     void startEndAnimation(bool success);
     void endAnimationFinished(bool success);
-    bool blockOverlapsStack() const;
-    bool liftBlock();
-    void addRisingRow();
     Ref<Sprite> spriteOrEmpty(const std::string& name) const;
     Ref<Sprite> cellSpriteOfFrame(int number) const;
 
     static constexpr int kRisingLineFrame = 10;
 
-    bool dealing_ = false; // inside createBlock: its own spawn test settles overlaps
+    GameState state_;
+    // One row of sprites per row of the rules' board, in step with it.
+    std::vector<std::array<Ref<Sprite>, kColumns>> cellSprites_;
+    std::vector<Ref<Sprite>> blockSprites_;
+    std::vector<Ref<Sprite>> forecastSprites_;
+    GameEvents spareEvents_;
     mutable bool warnedMissingFrame_ = false;
 };
 

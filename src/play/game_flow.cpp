@@ -1,7 +1,7 @@
 #include "common/screen_registry.h"
-#include "core/game.h"
 #include "engine/actions/actions.h"
 #include "engine/director.h"
+#include "play/game.h"
 
 #include <cstdio>
 
@@ -9,46 +9,30 @@ namespace pilo {
 
 void Game::startGame()
 {
-    gameStatus->waitingStart = false;
-    createBlockPool();
-    schedule(&Game::blockMoveDown, fallInterval);
+    play([](GameState& s, GameEvents& out) { s.start(out); });
+    schedule(&Game::blockMoveDown, state_.fallInterval);
     if (gameStatus->actionMode) {
         schedule(&Game::decreaseStageTime, 1.0f);
     } else {
-        schedule(&Game::createUpBlock, float(upBlockInterval));
+        schedule(&Game::createUpBlock, float(state_.upBlockInterval));
     }
-    comboTime = 0;
 }
 
-void Game::gameOver()
+void Game::endLevel(bool success)
 {
-    gameStatus->playEnded = true;
-    gameStatus->paused = false;
-    gameStatus->playing = false;
     unschedule(&Game::createUpBlock);
     unschedule(&Game::blockMoveDown);
     if (gameStatus->actionMode) {
-        stageCleared = false;
         unschedule(&Game::decreaseStageTime);
     }
-    blockCells.clear();
-    playEffect("sound/failed.wav");
-    displayLevelUpFail();
-}
-
-void Game::levelClear()
-{
-    gameStatus->playEnded = true;
-    gameStatus->paused = false;
-    unschedule(&Game::createUpBlock);
-    unschedule(&Game::blockMoveDown);
-    if (gameStatus->actionMode) {
-        stageCleared = true;
-        unschedule(&Game::decreaseStageTime);
+    blockSprites_.clear(); // the last block stays on the board as it was
+    if (success) {
+        playEffect("sound/levelup.wav");
+        displayLevelUpSuccess();
+    } else {
+        playEffect("sound/failed.wav");
+        displayLevelUpFail();
     }
-    blockCells.clear();
-    playEffect("sound/levelup.wav");
-    displayLevelUpSuccess();
 }
 
 void Game::displayLevelUpFail()
@@ -70,12 +54,7 @@ void Game::selLevelEndAnimaition(Node* bar)
 
 void Game::startEndAnimation(bool success)
 {
-    for (auto& f : forecastCells) {
-        if (f->sprite) {
-            f->sprite->removeFromParent(true);
-        }
-    }
-    forecastCells.clear();
+    removeForecastSprites();
     endBars.clear();
 
     const char* picture = !success                 ? "game_failed.png"
@@ -85,14 +64,7 @@ void Game::startEndAnimation(bool success)
     banner->setPosition(base(100, 180));
     boardSprite->addChild(banner, 10);
 
-    int top = -1; // highest occupied row of the play area
-    for (int r = 0; r < kRows; ++r) {
-        for (int c = 0; c < kColumns; ++c) {
-            if (!cellAt(r, c)->isEmpty()) {
-                top = r;
-            }
-        }
-    }
+    const int top = state_.topRow();
     const auto addBar = [&](int row) {
         char name[32];
         std::snprintf(name, sizeof name, success ? "end_ok_%i.png" : "end_no_%i.png", row % 5 + 1);
@@ -107,7 +79,7 @@ void Game::startEndAnimation(bool success)
         for (int row = kRows - 1; row > top; --row) {
             addBar(row);
         }
-        gameStatus->score += 20 * (17 - top);
+        // The rules have added the bonus for these rows.
         if (!gameStatus->actionMode) {
             displayScoreLabel();
         }

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "common/screen_registry.h"
-#include "core/game.h"
 #include "engine/director.h"
 #include "engine/random.h"
 #include "harness/game_harness.h"
+#include "play/game.h"
 
+#include <algorithm>
 #include <deque>
 #include <gtest/gtest.h>
 #include <utility>
@@ -15,7 +16,7 @@ namespace pilo::testing {
 
 // A plain play layer on the null backend, with a scripted random source so the dealt
 // types are known. The opening is skipped by calling startGame directly.
-struct PlayFixture : ::testing::Test {
+struct GameScene : ::testing::Test {
     GameHarness h;
     Game* game = nullptr;
     GameStatus* status = GameStatus::sharedInstance();
@@ -57,24 +58,14 @@ struct PlayFixture : ::testing::Test {
     // Replaces the falling block by one of the given type at its spawn place.
     void deal(int type)
     {
-        for (auto& c : game->blockCells) {
-            c->sprite->removeFromParent();
+        for (const auto& sprite : game->blockSprites()) {
+            sprite->removeFromParent();
         }
         status->blockType = type;
         game->createBlock();
     }
 
-    void fill(int row, int col, int type = 3)
-    {
-        auto& cell = game->matrix[size_t(row)][size_t(col)];
-        cell = GameCell::create();
-        cell->type = type;
-        cell->x = col;
-        cell->y = row;
-        cell->sprite = game->makeCellSprite(type);
-        cell->sprite->setPosition(game->cellPosition(col, row));
-        game->boardSprite->addChild(cell->sprite, 7);
-    }
+    void fill(int row, int col, int type = 3) { game->placeCell(row, col, type); }
     void fillRow(int row, std::vector<int> holes = {})
     {
         for (int c = 0; c < 10; ++c) {
@@ -85,22 +76,14 @@ struct PlayFixture : ::testing::Test {
     }
     bool occupied(int row, int col) const
     {
-        return !game->matrix[size_t(row)][size_t(col)]->isEmpty();
+        return game->state().cellType(row, col) != GameState::kEmpty;
     }
-
     std::vector<std::pair<int, int>> blockCells() const
     {
         std::vector<std::pair<int, int>> out;
-        for (auto& c : game->blockCells) {
-            out.emplace_back(c->x, c->y);
-        }
-        return out;
-    }
-    std::vector<std::pair<int, int>> forecast() const
-    {
-        std::vector<std::pair<int, int>> out;
-        for (auto& c : game->forecastCells) {
-            out.emplace_back(c->x, c->y);
+        const rules::Piece& b = game->state().block;
+        for (int i = 0; i < b.count; ++i) {
+            out.emplace_back(b.cells[size_t(i)].x, b.cells[size_t(i)].y);
         }
         return out;
     }
@@ -108,8 +91,7 @@ struct PlayFixture : ::testing::Test {
     void placeBlock(std::vector<std::pair<int, int>> cells)
     {
         for (size_t i = 0; i < cells.size(); ++i) {
-            game->blockCells[i]->x = cells[i].first;
-            game->blockCells[i]->y = cells[i].second;
+            game->state().block.cells[i] = {cells[i].first, cells[i].second};
         }
     }
 };

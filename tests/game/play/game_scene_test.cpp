@@ -1,0 +1,195 @@
+#include "engine/audio_engine.h"
+#include "game_scene_fixture.h"
+
+namespace pilo::testing {
+namespace {
+
+using Cells = std::vector<std::pair<int, int>>;
+
+TEST_F(GameScene, OpeningThenPlayWithTheFallStepEveryInterval)
+{
+    build();
+    EXPECT_TRUE(status->waitingStart);
+    EXPECT_EQ(gameStatusCode(*status), 0);
+    EXPECT_FALSE(game->state().hasBlock()); // nothing to lose during the opening
+    h.stepSeconds(4.6f);
+    EXPECT_FALSE(status->playing);
+    h.stepSeconds(0.1f); // 2.0 s banner + 2.65 s ready/go
+    EXPECT_TRUE(status->playing);
+    EXPECT_FALSE(status->waitingStart);
+    EXPECT_EQ(AudioEngine::instance().countOf("effect sound/readygo.wav"), 1u);
+    const auto [x, y] = blockCells()[0];
+    h.stepSeconds(0.95f);
+    EXPECT_EQ(blockCells()[0].second, y - 1);
+    EXPECT_EQ(game->blockSprites()[0]->position(), game->cellPosition(x, y - 1));
+}
+
+TEST_F(GameScene, StatusCodesThroughAPlay)
+{
+    EXPECT_EQ(gameStatusCode(*status), 2);
+    start();
+    EXPECT_EQ(gameStatusCode(*status), 0);
+    status->paused = true;
+    EXPECT_EQ(gameStatusCode(*status), 1);
+    status->paused = false;
+    fill(17, 4);
+    game->blockFall(); // the next block cannot spawn
+    EXPECT_EQ(gameStatusCode(*status), 2);
+}
+
+TEST_F(GameScene, ClassicGameThroughALevelClearIntoLevelTwoAndAGameOver)
+{
+    start({1, 1, 1, 1});
+    EXPECT_EQ(game->state().remainLines, 5);
+    // Single-line clears, each completed by a vertical pair, until the goal is met.
+    while (!status->playEnded) {
+        fillRow(0, {9});
+        fillRow(1, {9});
+        deal(1);
+        game->state().rotateAngle = 90;
+        placeBlock({{9, 1}, {9, 0}});
+        game->fixCellAtMatrix();
+    }
+    EXPECT_FALSE(status->playing);
+    EXPECT_EQ(status->lines, 6);
+    const int afterClear = status->score;
+    EXPECT_EQ(AudioEngine::instance().countOf("effect sound/levelup.wav"), 1u);
+    EXPECT_EQ(game->endBars.size(), 18u); // the board is empty after the last clear
+
+    // The success animation leads to level 2 on a fresh board.
+    h.stepSeconds(18 * 0.1f + 1.0f + 0.1f);
+    auto* next = dynamic_cast<Game*>(Director::instance().runningScene()->getChildByTag(99));
+    ASSERT_NE(next, nullptr);
+    ASSERT_NE(next, game);
+    game = next;
+    EXPECT_EQ(status->level, 2);
+    EXPECT_EQ(game->state().remainLines, 6);
+    EXPECT_EQ(status->score, afterClear);
+    for (int r = 0; r < 18; ++r) {
+        for (int c = 0; c < 10; ++c) {
+            EXPECT_FALSE(occupied(r, c));
+            EXPECT_EQ(game->cellSprite(r, c), nullptr);
+        }
+    }
+
+    // Through the opening, then stack the spawn area until a block has no room.
+    ASSERT_TRUE(h.stepUntil([&] { return status->playing; }));
+    fill(17, 4);
+    fill(17, 5);
+    fill(16, 4);
+    game->blockFall();
+    EXPECT_TRUE(status->playEnded);
+    EXPECT_EQ(gameStatusCode(*status), 2);
+    EXPECT_EQ(AudioEngine::instance().countOf("effect sound/failed.wav"), 1u);
+    EXPECT_EQ(game->endBars.size(), 18u);
+}
+
+TEST_F(GameScene, ResetForANewGame)
+{
+    start();
+    status->score = 1500;
+    status->level = 3;
+    status->lines = 9;
+    game->clearAllLevelSetting();
+    EXPECT_EQ(status->level, 1);
+    EXPECT_EQ(status->score, 0);
+    EXPECT_EQ(status->lines, 0);
+    EXPECT_TRUE(status->playEnded);
+    EXPECT_FALSE(status->playing);
+    EXPECT_FALSE(status->waitingStart);
+}
+
+TEST_F(GameScene, WhatTheStatusSaysBetweenMovesIsWhatTheRulesPlayWith)
+{
+    start();
+    status->score = 700;
+    status->playing = false; // as the start-up routine leaves it
+    const Cells before = blockCells();
+    game->blockMoveLeft();
+    EXPECT_EQ(blockCells(), before);
+    status->playing = true;
+    game->blockMoveLeft();
+    EXPECT_NE(blockCells(), before);
+    game->blockFall();
+    EXPECT_EQ(status->score, 702); // the next deal's 2 on the status's own score
+}
+
+TEST_F(GameScene, ThePreviewSpritesSitWhereAHardDropLandsAndGoWithTheSwitchOff)
+{
+    start();
+    fill(0, 4);
+    deal(3);
+    ASSERT_EQ(game->forecastSprites().size(), 3u);
+    const Cells landing = {{4, 2}, {4, 1}, {5, 1}};
+    for (size_t i = 0; i < landing.size(); ++i) {
+        EXPECT_EQ(game->forecastSprites()[i]->position(),
+                  game->cellPosition(landing[i].first, landing[i].second));
+    }
+    status->forecastOn = false;
+    deal(3);
+    EXPECT_TRUE(game->forecastSprites().empty());
+}
+
+TEST_F(GameScene, CellSpritesFollowTheBoardThroughARiseAndAClear)
+{
+    start();
+    status->playing = true;
+    fillRow(17, {3});
+    fillRow(0, {6});
+    Sprite* top = game->cellSprite(17, 0);
+    ASSERT_NE(top, nullptr);
+    const Vec2 where = top->position();
+    script = {0, 1, 2, 3, 4, 5, 6, 7}; // one rising row of 7: columns 1 to 7
+    game->createUpBlock();
+    // Out of play, the old top row is still drawn on the top row.
+    EXPECT_EQ(game->cellSprite(18, 0), top);
+    EXPECT_EQ(top->position(), where);
+    ASSERT_NE(game->cellSprite(0, 1), nullptr);
+    EXPECT_EQ(game->cellSprite(0, 0), nullptr);
+    EXPECT_EQ(game->cellSprite(1, 0)->position(), game->cellPosition(0, 1));
+
+    // Clearing the old bottom row (now row 1) brings it back to row 17, in place.
+    deal(0);
+    placeBlock({{6, 1}});
+    game->fixCellAtMatrix();
+    EXPECT_EQ(game->cellSprite(17, 0), top);
+    EXPECT_EQ(top->position(), where);
+    for (int c = 1; c <= 7; ++c) {
+        ASSERT_NE(game->cellSprite(0, c), nullptr) << c;
+        EXPECT_EQ(game->cellSprite(0, c)->position(), game->cellPosition(c, 0));
+    }
+    EXPECT_EQ(game->cellSprite(1, 0), nullptr);
+}
+
+TEST_F(GameScene, ConsecutiveClearsShowTheComboWithItsSound)
+{
+    start();
+    game->state().remainLines = 100;
+    AudioEngine::instance().clearHistory();
+    for (int i = 0; i < 3; ++i) {
+        fillRow(0, {9});
+        deal(0);
+        placeBlock({{9, 0}});
+        game->fixCellAtMatrix();
+    }
+    EXPECT_EQ(game->state().comboCount, 2);
+    EXPECT_EQ(AudioEngine::instance().countOf("effect sound/comboclear.wav"), 2u);
+    EXPECT_EQ(AudioEngine::instance().countOf("effect sound/lineclear.wav"), 3u);
+}
+
+TEST_F(GameScene, ALevelClearShowsABarForEveryEmptyRowAboveTheStack)
+{
+    start();
+    game->state().remainLines = 1;
+    fillRow(0, {9});
+    for (int r = 1; r <= 5; ++r) {
+        fill(r, 0); // after the clear these sit in rows 0..4
+    }
+    deal(0);
+    placeBlock({{9, 0}});
+    game->fixCellAtMatrix();
+    EXPECT_EQ(game->endBars.size(), 13u);
+}
+
+} // namespace
+} // namespace pilo::testing
