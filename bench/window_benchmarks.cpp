@@ -243,6 +243,10 @@ const std::vector<Scene>& scenes()
          11s},
         {"still", {"--script", "{script}"}, "wait 300\ntap 160 220\nwait 999999\n", 10s},
         {"hidden", {}, "", 6s, true},
+        // The GL ES renderer asked for by name: on a machine without a graphics device
+        // the default draws in software, and this is what GL would cost there.
+        {"menu_gles", {"--renderer", "gles"}, "", 6s},
+        {"play_gles", {"--autoplay", "--renderer", "gles"}, "", 8s},
     };
     return all;
 }
@@ -295,7 +299,8 @@ void windowCpu(benchmark::State& state, int w, int h)
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
             Figures::instance().record(std::string("window_cpu_") + scene.name + "_" + size,
                                        cpu / wall, "cpu_s/s", 3);
-            if (std::string(scene.name) == "menu" || std::string(scene.name) == "play") {
+            const std::string name = scene.name;
+            if (name.starts_with("menu") || name.starts_with("play")) {
                 Figures::instance().record(std::string("window_peak_rss_") + scene.name + "_" +
                                                size,
                                            run.peakRssMb(), "MB", 1);

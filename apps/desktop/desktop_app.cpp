@@ -344,7 +344,7 @@ bool DesktopApp::pumpEvents()
                        e.window.event == SDL_WINDOWEVENT_EXPOSED) {
                 // The window system may have dropped what was on screen.
                 hidden_ = false;
-                d.requestRedraw();
+                d.requestFullRedraw();
             }
             break;
         case SDL_MOUSEBUTTONDOWN:

@@ -7,6 +7,7 @@
 #include "engine/resources/image.h"
 
 #include <SDL.h>
+#include <filesystem>
 
 namespace pilo::desktop {
 namespace {
@@ -15,13 +16,32 @@ constexpr const char* kTag = "desktop";
 
 } // namespace
 
+bool hasGraphicsDevice(const std::filesystem::path& deviceFolder)
+{
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(deviceFolder, ec)) {
+        if (entry.path().filename().string().starts_with("renderD")) {
+            return true;
+        }
+    }
+    return false;
+}
+
+RendererKind windowRenderer(RendererKind asked, bool graphicsDevice)
+{
+    if (asked != RendererKind::Auto) {
+        return asked;
+    }
+    return graphicsDevice ? RendererKind::Gles : RendererKind::Sdl;
+}
+
 std::unique_ptr<DesktopGraphics> DesktopGraphics::createHeadless(RendererKind kind, int width,
                                                                  int height)
 {
     std::unique_ptr<DesktopGraphics> g(new DesktopGraphics());
     g->width_ = width;
     g->height_ = height;
-    if (kind == RendererKind::Gles) {
+    if (kind != RendererKind::Sdl) {
         g->egl_ = EglOffscreenContext::create(width, height);
         if (g->egl_) {
             g->kind_ = RendererKind::Gles;
@@ -38,6 +58,26 @@ std::unique_ptr<DesktopGraphics> DesktopGraphics::createWindow(RendererKind kind
                                                                int height, std::string& error)
 {
     std::unique_ptr<DesktopGraphics> g(new DesktopGraphics());
+    const bool device = hasGraphicsDevice("/dev/dri");
+    kind = windowRenderer(kind, device);
+    if (kind == RendererKind::Sdl) {
+        if (!device) {
+            PILO_LOGI(kTag, "no graphics device: drawing in software (--renderer gles for GL)");
+        }
+        // SDL would draw the window's pixels through GL otherwise, loading the whole
+        // GL stack for a plain copy.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        g->window_ = SDL_CreateWindow("Pilo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                      height, SDL_WINDOW_RESIZABLE);
+        if (!g->window_) {
+            error = SDL_GetError();
+            return nullptr;
+        }
+        SDL_GetWindowSize(g->window_, &g->width_, &g->height_);
+        g->kind_ = RendererKind::Sdl;
+        g->software_ = true;
+        return g;
+    }
     // Both SDL's GL renderer and ours need a GL window; asking for one at once spares
     // SDL destroying the first window and mapping a second.
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
@@ -125,7 +165,7 @@ std::unique_ptr<Renderer> DesktopGraphics::makeSdlRenderer(bool keepPixels)
     if (!window_) {
         return SdlRenderer::createOffscreen(width_, height_);
     }
-    auto r = SdlRenderer::createForWindow(window_);
+    auto r = SdlRenderer::createForWindow(window_, software_);
     if (r) {
         r->setKeepFramePixels(keepPixels);
     }

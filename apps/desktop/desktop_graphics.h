@@ -2,6 +2,7 @@
 
 #include "options.h"
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -23,7 +24,8 @@ public:
     // or when EGL has no context to give (one log line).
     static std::unique_ptr<DesktopGraphics> createHeadless(RendererKind kind, int width,
                                                            int height);
-    // One window, made ready for GL from the start so no renderer has to remake it.
+    // One window: for GL ES made ready for GL from the start so no renderer has to remake
+    // it; for software a plain one.
     // Null (with the reason in `error`) when no window can be opened. Full screen is
     // FullScreen's: a window made full screen here could not be sized by hand where no
     // window manager does it.
@@ -50,8 +52,16 @@ private:
     int width_ = 0, height_ = 0;
     SDL_Window* window_ = nullptr;
     void* glContext_ = nullptr; // SDL_GLContext
+    bool software_ = false;     // a plain window that SDL's software renderer draws on
     std::unique_ptr<EglOffscreenContext> egl_;
 };
+
+// Whether the folder holds a render node (renderD*): a graphics device GL can draw with.
+bool hasGraphicsDevice(const std::filesystem::path& deviceFolder);
+// What a window draws with: what was asked, or for Auto GL ES with a graphics device
+// and SDL's software renderer without one (GL there would be a software rasterizer too,
+// with its own threads and far more memory).
+RendererKind windowRenderer(RendererKind asked, bool graphicsDevice);
 
 // Writes the renderer's last frame as PNG; false (and a log line) when there is none.
 bool saveFrame(Renderer& renderer, const std::string& path);

@@ -96,12 +96,14 @@ bool setStage(Options& o, std::string_view v, std::string& error)
 
 bool setRenderer(Options& o, std::string_view v, std::string& error)
 {
-    if (v == "gles") {
+    if (v == "auto") {
+        o.renderer = RendererKind::Auto;
+    } else if (v == "gles") {
         o.renderer = RendererKind::Gles;
     } else if (v == "sdl") {
         o.renderer = RendererKind::Sdl;
     } else {
-        error = "--renderer wants gles or sdl, not " + std::string(v);
+        error = "--renderer wants auto, gles or sdl, not " + std::string(v);
         return false;
     }
     return true;
@@ -125,7 +127,11 @@ constexpr std::array kFlags = {
     FlagEntry{"--headless", "", "", "no window: off-screen drawing, no sound, fixed time steps",
               "Needs no display; frames advance by the frame interval, not by the clock.",
               setSwitch<&Options::headless>},
-    FlagEntry{"--renderer", "", "gles|sdl", "draw with GL ES 2 (default) or with SDL's renderer",
+    FlagEntry{"--renderer", "", "auto|gles|sdl",
+              "draw with GL ES 2, with SDL's software renderer, or auto (default)",
+              "Auto draws a window with GL ES 2 where the machine has a graphics device "
+              "(/dev/dri/renderD*) and in software elsewhere, where GL would be a software "
+              "rasterizer too, with more memory and threads; headless runs draw with GL ES 2. "
               "Where no GL ES 2 context can be made, SDL's renderer is used with one log line.",
               setRenderer},
     FlagEntry{"--realtime", "", "", "with --headless: pace frames at the real frame interval", "",

@@ -5,9 +5,10 @@
 
 namespace pilo::desktop {
 
-// How frames are drawn: GL ES 2 (a window's GL context, or EGL without a display),
-// or SDL's own renderer (software off screen).
-enum class RendererKind { Gles, Sdl };
+// How frames are drawn: GL ES 2 (a window's GL context, or EGL without a display), or
+// SDL's software renderer (on the window's own pixels, or off screen). Auto: GL ES where
+// the machine has a graphics device and headless, software in a window elsewhere.
+enum class RendererKind { Auto, Gles, Sdl };
 
 struct Options {
     int width = 480;
@@ -18,7 +19,7 @@ struct Options {
     std::string language;
     std::string promotionServer;
     bool headless = false;
-    RendererKind renderer = RendererKind::Gles;
+    RendererKind renderer = RendererKind::Auto;
     bool realtime = false;
     long frames = -1; // run until closed
     std::string screenshot;

@@ -72,9 +72,15 @@ public:
     // mode) needs every frame drawn, or it should ask for frames only when wantsFrames().
     void setSkipsUnchangedFrames(bool on) { skipsUnchanged_ = on; }
     bool skipsUnchangedFrames() const { return skipsUnchanged_; }
-    // The next frame draws. Nodes call it when they change how they look; hosts call it
-    // when the window was resized or exposed and its pixels are gone.
+    // The next frame draws. Nodes call it when they change how they look.
     void requestRedraw() { changed_ = true; }
+    // The next frame draws every pixel: the window system dropped what was on screen,
+    // so comparing with the last frame would find nothing to redraw.
+    void requestFullRedraw()
+    {
+        changed_ = true;
+        forceDirty_ = true;
+    }
     bool redrawRequested() const { return changed_; }
     // Whether the last mainLoop drew (and presented) a frame.
     bool drewLastFrame() const { return drewLast_; }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 
 namespace pilo {
@@ -33,6 +34,7 @@ void RenderQueue::begin(Renderer* renderer, Size worldSize, int targetWidth, int
     sy_ = worldSize.height > 0 ? float(targetHeight) / worldSize.height : 1;
     height_ = float(targetHeight);
     width_ = float(targetWidth);
+    snaps_ = renderer && renderer->snapsToPixels();
     frame_.clear();
     flushedThisFrame_ = false;
     quadsThisFrame_ = 0;
@@ -56,6 +58,10 @@ void RenderQueue::addQuad(const Texture* texture, const Vec2 (&corners)[4], cons
     e.drawn = false;
     for (int i = 0; i < 4; ++i) {
         e.quad.v[i] = {corners[i].x * sx_, height_ - corners[i].y * sy_, uv[i].x, uv[i].y, color};
+        if (snaps_) {
+            e.quad.v[i].x = std::floor(e.quad.v[i].x);
+            e.quad.v[i].y = std::floor(e.quad.v[i].y);
+        }
     }
     Box& b = e.box;
     b = {e.quad.v[0].x, e.quad.v[0].y, e.quad.v[0].x, e.quad.v[0].y};

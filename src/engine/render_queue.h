@@ -66,6 +66,7 @@ private:
 
     Renderer* renderer_ = nullptr;
     float sx_ = 1, sy_ = 1, height_ = 0, width_ = 0;
+    bool snaps_ = false; // vertex positions cut to whole pixels, as the renderer would
     std::vector<Entry> frame_;
     std::vector<Entry> last_; // the last frame's first flush
     Damage damage_;

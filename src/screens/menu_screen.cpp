@@ -170,7 +170,10 @@ void MainMenu::setObjects()
     if (Sprite* light =
             screens::addSprite(designNode, Sprite::create(addImageSuffix("home_title_light.png")),
                                base(160, 367), 2)) {
-        light->runAction(RepeatForever::create(RotateBy::create(30.0f, 360.0f)));
+        // Its faint rays turn 0.6 degrees twenty times a second: smooth to the eye, and
+        // the half of the screen under it is redrawn a third as often as every frame.
+        light->runAction(
+            RepeatForever::create(EaseSteps::create(RotateBy::create(30.0f, 360.0f), 600)));
     }
     screens::addSprite(designNode, Sprite::create(addImageSuffix("home_title.png")), base(160, 367),
                        3);

@@ -17,7 +17,7 @@ const std::map<std::string_view, const char*> kSampleValues = {{"WxH", "640x960"
                                                                {"URL", "http://127.0.0.1:1/"},
                                                                {"PATH", "a.png"},
                                                                {"FILE", "s.txt"},
-                                                               {"gles|sdl", "sdl"},
+                                                               {"auto|gles|sdl", "sdl"},
                                                                {"HZ", "144"}};
 
 TEST(FlagTable, EveryFlagParsesAndIsInTheHelpAndTheManualPage)

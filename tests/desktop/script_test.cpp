@@ -61,7 +61,7 @@ TEST(Options, FlagsAndTheirErrors)
     EXPECT_EQ(o->screenshot, "menu.png");
     EXPECT_EQ(o->language, "ko");
     EXPECT_EQ(o->stage, 7);
-    EXPECT_EQ(o->renderer, RendererKind::Gles);
+    EXPECT_EQ(o->renderer, RendererKind::Auto);
     const char* sdl[] = {"pilo", "--renderer", "sdl"};
     ASSERT_TRUE(parseOptions(3, sdl, error));
     EXPECT_EQ(parseOptions(3, sdl, error)->renderer, RendererKind::Sdl);

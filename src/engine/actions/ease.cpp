@@ -2,6 +2,9 @@
 
 #include "engine/log.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace pilo {
 
 float bounceOut(float t)
@@ -55,6 +58,28 @@ Ref<EaseBounceOut> EaseBounceOut::create(const Ref<ActionInterval>& action)
         return nullptr;
     }
     return Ref<EaseBounceOut>(new EaseBounceOut(action));
+}
+
+Ref<EaseSteps> EaseSteps::create(const Ref<ActionInterval>& action, int steps)
+{
+    if (!action) {
+        PILO_LOGE("actions", "EaseSteps of a null action");
+        return nullptr;
+    }
+    return Ref<EaseSteps>(new EaseSteps(action, std::max(steps, 1)));
+}
+
+float EaseSteps::ease(float t) const
+{
+    if (t >= 1) {
+        return 1;
+    }
+    if (t <= 0) {
+        return 0;
+    }
+    // A hair of tolerance: float time that lands just short of a step still takes it.
+    const float n = float(steps_);
+    return std::floor(t * n + 1e-4f) / n;
 }
 
 } // namespace pilo

@@ -35,4 +35,20 @@ private:
     explicit EaseBounceOut(ActionInterval* inner) : ActionEase(inner) {}
 };
 
+// Moves its action in `steps` even jumps and holds still between them: a slow
+// decoration then changes the picture on a few frames a second, not on every frame.
+// Exactly 0 at 0 and 1 at 1, like every curve.
+class EaseSteps : public ActionEase {
+public:
+    // Null when the action is null; at least one step.
+    static Ref<EaseSteps> create(const Ref<ActionInterval>& action, int steps);
+
+protected:
+    float ease(float t) const override;
+
+private:
+    EaseSteps(ActionInterval* inner, int steps) : ActionEase(inner), steps_(steps) {}
+    int steps_;
+};
+
 } // namespace pilo

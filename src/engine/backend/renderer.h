@@ -61,6 +61,9 @@ public:
     // colour, and what is drawn from here to the next call (or the frame's end) lands
     // only inside it.
     virtual void redrawRegion(const PixelRect& /*rect*/) {}
+    // True when the renderer cuts this frame's vertex positions to whole pixels anyway:
+    // the engine then does it first, so that a motion too small to show damages nothing.
+    virtual bool snapsToPixels() const { return false; }
 
     // Off-screen target of the given size; drawing goes there until endOffscreen, which
     // returns its RGBA pixels, top row first. Used for render-to-texture read-back.

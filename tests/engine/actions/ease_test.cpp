@@ -49,5 +49,42 @@ TEST(EaseBounceOutAction, ReshapesTheTimeOfItsActionAndEndsExactly)
     EXPECT_FALSE(EaseBounceOut::create(nullptr));
 }
 
+TEST(EaseStepsAction, HoldsStillBetweenStepsAndEndsExactly)
+{
+    // A turn of 360 degrees in 3 s in 60 steps: 6 degrees every 1/20 s.
+    auto node = Node::create();
+    auto steps = EaseSteps::create(RotateBy::create(3, 360), 60);
+    ASSERT_TRUE(steps);
+    EXPECT_FLOAT_EQ(steps->duration(), 3.0f);
+    steps->startWithTarget(node);
+    int changes = 0;
+    float last = node->rotation();
+    for (int frame = 1; frame <= 180; ++frame) {
+        steps->step(testing::kFrame);
+        if (node->rotation() != last) {
+            ++changes;
+            // Every change lands on a whole step, on the frame that reaches it.
+            EXPECT_NEAR(node->rotation(), float(frame / 3) * 6.0f, 1e-3f) << "frame " << frame;
+            last = node->rotation();
+        }
+    }
+    EXPECT_TRUE(steps->isDone());
+    EXPECT_EQ(changes, 60);
+    EXPECT_EQ(node->rotation(), 360.0f);
+    EXPECT_FALSE(EaseSteps::create(nullptr, 4));
+}
+
+TEST(EaseStepsAction, RepeatsForeverWithoutDrift)
+{
+    auto node = Node::create();
+    auto forever = RepeatForever::create(EaseSteps::create(RotateBy::create(1, 90), 4));
+    forever->startWithTarget(node);
+    for (int frame = 0; frame < 600; ++frame) {
+        forever->step(testing::kFrame);
+    }
+    // Ten whole turns of 90 degrees, each in four even steps.
+    EXPECT_NEAR(node->rotation(), 900.0f, 1e-2f);
+}
+
 } // namespace
 } // namespace pilo

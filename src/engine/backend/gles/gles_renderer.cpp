@@ -293,6 +293,7 @@ void GlesRenderer::redrawRegion(const PixelRect& rect)
     if (!live_ || !partial_ || rect.x1 <= rect.x0 || rect.y1 <= rect.y0) {
         return;
     }
+    ++regionsThisFrame_;
     glEnable(GL_SCISSOR_TEST);
     // GL counts rows from the bottom.
     glScissor(rect.x0, frameHeight_ - rect.y1, rect.x1 - rect.x0, rect.y1 - rect.y0);
@@ -393,7 +394,12 @@ void GlesRenderer::endFrame()
         }
     }
     targetHoldsFrame_ = intoTarget_;
+    const bool unchanged = partial_ && regionsThisFrame_ == 0;
     planned_ = partial_ = false;
+    regionsThisFrame_ = 0;
+    if (unchanged && !options_.ownFrameTarget) {
+        return; // the window still shows this very frame
+    }
     if (intoTarget_ && !options_.ownFrameTarget) {
         copyFrameToWindow();
     }

@@ -119,7 +119,8 @@ private:
     bool targetHoldsFrame_ = false; // frameTarget_ has a finished frame in it
     bool planned_ = false;          // this frame's target is chosen and cleared
     bool partial_ = false;          // ... and it builds on the kept frame
-    GLint windowFramebuffer_ = 0;   // keepsFrame: where the frame is copied
+    size_t regionsThisFrame_ = 0;
+    GLint windowFramebuffer_ = 0; // keepsFrame: where the frame is copied
     Color4 clear_;
     std::vector<Offscreen> offscreen_;
 

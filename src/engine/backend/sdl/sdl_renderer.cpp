@@ -1,6 +1,7 @@
 #include "engine/backend/sdl/sdl_renderer.h"
 
 #include "engine/backend/sdl/sdl_clip.h"
+#include "engine/damage.h"
 #include "engine/log.h"
 #include "engine/resources/image.h"
 #include "engine/texture.h"
@@ -14,6 +15,8 @@ namespace {
 constexpr const char* kTag = "sdl";
 constexpr float kRectNudge = 1.0f / 64;
 constexpr float kSoftwareSpan = 256;
+// Past this share of the frame damaged, redrawing it whole is as cheap.
+constexpr double kPartialShare = 0.7;
 
 SDL_Color toSdl(Color4 c, bool premultiply)
 {
@@ -35,16 +38,21 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int width, int height)
     return r;
 }
 
-std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window)
+std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bool software)
 {
     if (!window) {
         PILO_LOGE(kTag, "no window to draw in");
         return nullptr;
     }
-    sdl::RendererPtr sdlRenderer(
-        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
+    sdl::RendererPtr sdlRenderer;
+    if (!software) {
+        sdlRenderer.reset(
+            SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
+    }
     if (!sdlRenderer) {
-        PILO_LOGW(kTag, "no accelerated renderer (%s); drawing in software", SDL_GetError());
+        if (!software) {
+            PILO_LOGW(kTag, "no accelerated renderer (%s); drawing in software", SDL_GetError());
+        }
         sdlRenderer.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE));
     }
     if (!sdlRenderer) {
@@ -61,6 +69,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window)
     if (SDL_GetRendererInfo(r->renderer_.get(), &info) == 0) {
         PILO_LOGI(kTag, "renderer %s", info.name);
     }
+    r->keepsWindowFrame_ = r->isSoftware();
     return r;
 }
 
@@ -161,8 +170,60 @@ void SdlRenderer::beginFrame(int targetWidth, int targetHeight, Color4 clear)
     SDL_RenderSetViewport(r, nullptr);
     clipWidth_ = float(drawWidth_) / sx;
     clipHeight_ = float(drawHeight_) / sy;
-    SDL_SetRenderDrawColor(r, clear.r, clear.g, clear.b, clear.a);
+    clear_ = clear;
+    unscaled_ = sx == 1 && sy == 1;
+    partial_ = false;
+    regionsThisFrame_ = 0;
+    // A kept frame is drawn over only at one pixel per unit and the size it was drawn at.
+    if (holdsFrame_ &&
+        (sx != 1 || sy != 1 || drawWidth_ != heldWidth_ || drawHeight_ != heldHeight_)) {
+        holdsFrame_ = false;
+    }
+    clearPending_ = true;
+    if (!keepsWindowFrame_) {
+        clearIfPending();
+    }
+}
+
+void SdlRenderer::clearIfPending()
+{
+    if (!clearPending_ || !renderer_) {
+        return;
+    }
+    clearPending_ = false;
+    SDL_Renderer* r = renderer_.get();
+    SDL_RenderSetClipRect(r, nullptr);
+    SDL_SetRenderDrawColor(r, clear_.r, clear_.g, clear_.b, clear_.a);
     SDL_RenderClear(r);
+}
+
+bool SdlRenderer::redrawsOnlyDamage(const Damage& damage)
+{
+    if (!keepsWindowFrame_ || !clearPending_ || !offscreen_.empty()) {
+        return false;
+    }
+    if (!holdsFrame_ || damage.whole() || damage.fraction() > kPartialShare) {
+        clearIfPending();
+        return false;
+    }
+    clearPending_ = false;
+    partial_ = true;
+    ++partialFrames_;
+    return true;
+}
+
+void SdlRenderer::redrawRegion(const PixelRect& rect)
+{
+    if (!partial_ || !renderer_ || rect.x1 <= rect.x0 || rect.y1 <= rect.y0) {
+        return;
+    }
+    SDL_Renderer* r = renderer_.get();
+    ++regionsThisFrame_;
+    const SDL_Rect box{rect.x0, rect.y0, rect.x1 - rect.x0, rect.y1 - rect.y0};
+    SDL_RenderSetClipRect(r, &box);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, clear_.r, clear_.g, clear_.b, clear_.a);
+    SDL_RenderFillRect(r, &box);
 }
 
 // SDL's software triangles take each corner's texel as floor(u * width) and spread
@@ -203,6 +264,8 @@ void SdlRenderer::addSoftwareQuad(const SDL_Vertex (&corners)[4])
     }
     const float span = std::max(maxX - minX, maxY - minY);
     const int pieces = std::clamp(int(std::ceil(span / kSoftwareSpan)), 1, 64);
+    // Cut to the target only, never to a redrawn region: pieces cut there would sample
+    // their texels a hair apart from the whole frame's, and the region would show.
     const sdl::ClipRect inside{0, 0, clipWidth_, clipHeight_};
     // Corners in order bottom-left, bottom-right, top-right, top-left: s runs along the
     // bottom edge, t from bottom to top. A sprite's quad is a parallelogram, so the
@@ -265,7 +328,15 @@ void SdlRenderer::keepOffTheBlitPath(SDL_Vertex* corners, size_t count)
     const bool rect = (a.y == b.y && d.y == c.y && a.x == d.x && b.x == c.x) ||
                       (a.x == b.x && d.x == c.x && a.y == d.y && b.y == c.y);
     if (rect) {
-        corners[0].position.x += (c.x > a.x ? 1 : -1) * kRectNudge;
+        // A corner on the left edge moves right: SDL cuts positions to whole pixels, so
+        // a right-edge corner moved left would lose the quad's last column.
+        size_t left = 0;
+        for (size_t i = 1; i < 4; ++i) {
+            if (corners[i].position.x < corners[left].position.x) {
+                left = i;
+            }
+        }
+        corners[left].position.x += kRectNudge;
     }
 }
 
@@ -274,6 +345,7 @@ void SdlRenderer::drawQuads(const Texture* texture, const Quad* quads, size_t co
     if (!renderer_ || !textures_ || !quads || count == 0) {
         return;
     }
+    clearIfPending();
     SDL_Texture* sdlTexture = texture ? textures_->get(*texture) : white_.get();
     if (!sdlTexture) {
         return;
@@ -296,7 +368,9 @@ void SdlRenderer::drawQuads(const Texture* texture, const Quad* quads, size_t co
             reachFarTexels(corners, float(texture->pixelsWide() + 1),
                            float(texture->pixelsHigh() + 1));
         }
-        if (softwareRects_ && texture) {
+        // Solid colour too: SDL would fill an upright pair of triangles as a rectangle
+        // cut to whole pixels, losing the last column of a quad that ends just short.
+        if (softwareRects_) {
             addSoftwareQuad(corners);
             continue;
         }
@@ -340,6 +414,19 @@ void SdlRenderer::endFrame()
         SDL_SetRenderTarget(renderer_.get(), nullptr);
         offscreen_.clear();
     }
+    clearIfPending();
+    SDL_RenderSetClipRect(renderer_.get(), nullptr);
+    if (partial_ && regionsThisFrame_ == 0) {
+        partial_ = false;
+        return; // nothing changed: the window still shows this very frame
+    }
+    partial_ = false;
+    if (keepsWindowFrame_) {
+        holdsFrame_ = true;
+        heldWidth_ = drawWidth_;
+        heldHeight_ = drawHeight_;
+    }
+    ++presentedFrames_;
     // Reads are in output pixels, so undo the frame's scale first.
     SDL_RenderSetScale(renderer_.get(), 1, 1);
     SDL_RenderSetViewport(renderer_.get(), nullptr);

@@ -18,8 +18,9 @@ class SdlRenderer : public Renderer {
 public:
     // A software renderer on a w x h surface; works with any video driver or none.
     static std::unique_ptr<SdlRenderer> createOffscreen(int width, int height);
-    // An accelerated renderer with vsync on the window, else a software one.
-    static std::unique_ptr<SdlRenderer> createForWindow(SDL_Window* window);
+    // An accelerated renderer with vsync on the window, else a software one; with
+    // `software`, SDL's software renderer on the window's own pixels only.
+    static std::unique_ptr<SdlRenderer> createForWindow(SDL_Window* window, bool software = false);
     ~SdlRenderer() override;
 
     SdlRenderer(const SdlRenderer&) = delete;
@@ -40,6 +41,14 @@ public:
     // Drawn with blending off for the run, then the texture's own mode is back.
     void drawOpaqueQuads(const Texture* texture, const Quad* quads, size_t count) override;
     void endFrame() override;
+    // A software renderer on a window draws into the window's own surface, which keeps
+    // its pixels between frames: a frame then redraws only what changed, and a frame in
+    // which nothing did presents nothing.
+    bool wantsDamage() const override { return keepsWindowFrame_; }
+    bool redrawsOnlyDamage(const Damage& damage) override;
+    void redrawRegion(const PixelRect& rect) override;
+    // SDL's software triangles start and end on whole pixels.
+    bool snapsToPixels() const override { return keepsWindowFrame_ && unscaled_; }
     void beginOffscreen(int width, int height) override;
     std::vector<uint8_t> endOffscreen() override;
     std::vector<uint8_t> readFramePixels(int& width, int& height) override;
@@ -48,6 +57,9 @@ public:
 
     SDL_Renderer* sdlRenderer() const { return renderer_.get(); }
     bool isSoftware() const;
+    // Frames that ended with a present, and those of them that redrew only their damage.
+    uint64_t presentedFrames() const { return presentedFrames_; }
+    uint64_t partialFrames() const { return partialFrames_; }
     size_t cachedTextureCount() const { return textures_ ? textures_->size() : 0; }
 
 private:
@@ -56,6 +68,7 @@ private:
     bool adoptRenderer(sdl::RendererPtr renderer);
     bool makeSoftware(int width, int height);
     bool readPixels(int width, int height, std::vector<uint8_t>& out);
+    void clearIfPending();
 
     struct OffscreenTarget {
         sdl::TexturePtr texture;
@@ -87,6 +100,17 @@ private:
     std::vector<uint8_t> framePixels_;
     int drawWidth_ = 0, drawHeight_ = 0;   // current frame's output size
     float clipWidth_ = 0, clipHeight_ = 0; // what the current target shows, in draw units
+
+    // Redraw by damage (software renderer on a window only).
+    bool keepsWindowFrame_ = false;
+    bool unscaled_ = true;      // this frame is drawn at one pixel per unit
+    bool holdsFrame_ = false;   // the window surface shows the last frame, at this size
+    bool clearPending_ = false; // the frame's clear waits for the damage plan
+    bool partial_ = false;      // this frame builds on the last one
+    size_t regionsThisFrame_ = 0;
+    Color4 clear_{};
+    int heldWidth_ = 0, heldHeight_ = 0;
+    uint64_t presentedFrames_ = 0, partialFrames_ = 0;
 };
 
 } // namespace pilo
