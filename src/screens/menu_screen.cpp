@@ -170,10 +170,11 @@ void MainMenu::setObjects()
     if (Sprite* light =
             screens::addSprite(designNode, Sprite::create(addImageSuffix("home_title_light.png")),
                                base(160, 367), 2)) {
-        // Its faint rays turn 0.6 degrees twenty times a second: smooth to the eye, and
-        // the half of the screen under it is redrawn a third as often as every frame.
+        // Its faint, soft rays turn 0.8 degrees fifteen times a second: smooth to the
+        // eye, and the half of the screen under it is redrawn a quarter as often as at
+        // every frame.
         light->runAction(
-            RepeatForever::create(EaseSteps::create(RotateBy::create(30.0f, 360.0f), 600)));
+            RepeatForever::create(EaseSteps::create(RotateBy::create(30.0f, 360.0f), 450)));
     }
     screens::addSprite(designNode, Sprite::create(addImageSuffix("home_title.png")), base(160, 367),
                        3);
