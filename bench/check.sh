@@ -13,6 +13,7 @@ limits=(
   "menu_overdraw 2.3"
   "menu_damaged_fraction 0.8"
   "busy_frame_overdraw 2.1"
+  "menu_software_changed_frames_per_s 30"
 )
 passed=0
 failed=0

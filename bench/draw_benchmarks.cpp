@@ -74,6 +74,8 @@ public:
         return null_->frames() - before;
     }
 
+    NullRenderer& renderer() { return *null_; }
+
 private:
     NullRenderer* null_ = nullptr;
     double clockMs_ = 1000;
@@ -125,6 +127,29 @@ void menuDamage(benchmark::State& state)
     Figures::instance().record("menu_whole_damage_frames", double(whole), "frames", 0);
 }
 
+// Frames a second in which the animated menu changes a pixel where pictures start and
+// end on whole pixels, as the software window draws them: the others present nothing.
+// The title light turns in 15 steps a second; the sun and balloons drift slower than a
+// pixel a frame. 60 would be a present every frame.
+void menuSoftwareChanges(benchmark::State& state)
+{
+    double perSecond = 0;
+    for (auto _ : state) {
+        ScreenSession s(ScreenId::Menu);
+        s.renderer().setSnapsToPixels(true);
+        s.frames(180); // past the menu's own entrance
+        auto& d = Director::instance();
+        unsigned long changed = 0;
+        constexpr int kFrames = 600;
+        for (int i = 0; i < kFrames; ++i) {
+            s.frames(1);
+            changed += d.drewLastFrame() && !d.lastDamage().empty() ? 1 : 0;
+        }
+        perSecond = double(changed) / (double(kFrames) * double(kDt));
+    }
+    Figures::instance().record("menu_software_changed_frames_per_s", perSecond, "frames/s", 1);
+}
+
 // Screens with nothing moving once they have come in, and the paused game.
 void stillFramesPresented(benchmark::State& state)
 {
@@ -156,6 +181,7 @@ void registerDrawBenchmarks()
 {
     benchmark::RegisterBenchmark("draw/menu_overdraw", menuOverdraw)->Iterations(1);
     benchmark::RegisterBenchmark("draw/menu_damage", menuDamage)->Iterations(1);
+    benchmark::RegisterBenchmark("draw/menu_software_changes", menuSoftwareChanges)->Iterations(1);
     benchmark::RegisterBenchmark("draw/still_frames_presented", stillFramesPresented)
         ->Iterations(1);
 }

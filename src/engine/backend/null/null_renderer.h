@@ -29,6 +29,9 @@ public:
     // Tests and benchmarks read the damage the engine finds.
     bool wantsDamage() const override { return true; }
     void setKeepsTextureCopies(bool on) { keepsCopies_ = on; }
+    // Stands for a renderer that starts and ends pictures on whole pixels.
+    bool snapsToPixels() const override { return snaps_; }
+    void setSnapsToPixels(bool on) { snaps_ = on; }
 
     // Off by default: recording copies every quad, which the frame benchmark must not pay.
     void setRecording(bool on) { recording_ = on; }
@@ -44,6 +47,7 @@ public:
 private:
     bool recording_ = false;
     bool keepsCopies_ = false;
+    bool snaps_ = false;
     std::vector<DrawnQuad> frame_;
     size_t runs_ = 0;
     size_t quads_ = 0;
