@@ -249,7 +249,6 @@ TEST_F(PlayControls, ControlsOutliveTheTreeTheyWereTakenFrom)
     h.downBase(kLeft.x, kLeft.y);
     ASSERT_EQ(blockX(), 3);
     p->designNode->removeAllChildren(true);
-    ASSERT_EQ(p->barLeft->parent(), nullptr);
 
     h.upBase(kLeft.x, kLeft.y);
     EXPECT_FALSE(lit(p->barLeft) || lit(p->padLeft));
@@ -261,6 +260,7 @@ TEST_F(PlayControls, ControlsOutliveTheTreeTheyWereTakenFrom)
     EXPECT_TRUE(lit(p->barFall));
     h.upBase(kDrop.x, kDrop.y);
     EXPECT_FALSE(lit(p->barFall));
+    EXPECT_EQ(p->barFall->parent(), nullptr);
 }
 
 } // namespace
