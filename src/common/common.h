@@ -32,7 +32,7 @@ public:
     Node* screenNode = nullptr;
     Node* designNode = nullptr;
     Node* visibleNode = nullptr;
-    Sprite* bgSprite = nullptr;
+    Ref<Sprite> bgSprite;
 
     void setScreenSize();
     // After a window resize: the design resolution and the pictures chosen at init stay;

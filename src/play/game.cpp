@@ -63,9 +63,7 @@ void Game::onExit()
     blockSprites_.clear();
     forecastSprites_.clear();
     endBars.clear();
-    if (designNode) {
-        designNode->removeAllChildren(true);
-    }
+    dropDesignTree();
     boardSprite = nullptr;
     TextureCache::instance().removeUnusedTextures();
     Common::onExit();

@@ -114,7 +114,7 @@ public:
     const std::vector<GameState::Row>& matrix() const { return state_.grid; }
 
     GameStatus* gameStatus = nullptr;
-    Sprite* boardSprite = nullptr;
+    Ref<Sprite> boardSprite;
     std::vector<Ref<Sprite>> endBars;
 
     // The sprite of a board cell (rows past the play area included); null when empty.

@@ -304,9 +304,8 @@ void PlayLayer::selQuitGame()
     }
     stopRepeats();
     SpriteFrameCache::instance().removeUnusedSpriteFrames();
-    designNode->removeAllChildren(true);
+    dropPlayTree();
     designNode->stopAllActions();
-    forgetNodes();
 }
 
 } // namespace pilo

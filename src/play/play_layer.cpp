@@ -18,22 +18,17 @@ Ref<Scene> PlayLayer::scene()
 void PlayLayer::onExit()
 {
     stopRepeats();
+    dropPlayTree();
     Game::onExit();
-    forgetNodes();
 }
 
-void PlayLayer::forgetNodes()
+void PlayLayer::dropPlayTree()
 {
-    nextBlockNode = nullptr;
-    holdButton = nullptr;
-    padLeft = padRight = padRotate = padFall = nullptr;
-    barLeft = barRight = barRotate = barFall = nullptr;
-    playMenu = nullptr;
-    stageTimerNode = nullptr;
-    popupLayer = nullptr;
-    pauseMenu = nullptr;
+    // The held nodes go with the tree: none may keep a picture past the texture sweep of
+    // the exit, nor look shown after a quit.
+    static_cast<PlayNodes&>(*this) = {};
     boardSprite = nullptr;
-    bgSprite = nullptr;
+    dropDesignTree();
 }
 
 bool PlayLayer::pictureExists(const std::string& file)

@@ -4,6 +4,7 @@
 #include "engine/progress_timer.h"
 #include "engine/touch.h"
 #include "play/game.h"
+#include "play/play_nodes.h"
 
 #include <set>
 #include <string>
@@ -11,8 +12,8 @@
 namespace pilo {
 
 // The play screen: the rules of Game with the field, the read-outs, the controls, the
-// action stages and the panels around them.
-class PlayLayer : public Game {
+// action stages and the panels around them. The nodes it reaches again are its PlayNodes.
+class PlayLayer : public Game, public PlayNodes {
 public:
     static Ref<Scene> scene();
     void onExit() override;
@@ -79,21 +80,8 @@ public:
     void selDoNextActionStage();
     void selQuitGame();
 
-    // --- field
-    Node* nextBlockNode = nullptr;
-    Sprite* holdButton = nullptr;
-
     // --- controls
     int joystickType = 1;
-    Sprite* padLeft = nullptr;
-    Sprite* padRight = nullptr;
-    Sprite* padRotate = nullptr;
-    Sprite* padFall = nullptr;
-    Sprite* barLeft = nullptr;
-    Sprite* barRight = nullptr;
-    Sprite* barRotate = nullptr;
-    Sprite* barFall = nullptr;
-    Menu* playMenu = nullptr;
     Vec2 touchStartPoint;
     Vec2 touchLastPoint;
     double touchStartTime = 0; // milliseconds of getCurrentTime()
@@ -104,13 +92,8 @@ public:
     float rightRepeatTime = 0;
 
     // --- action stages
-    ProgressTimer* stageTimerNode = nullptr;
     int stageGrade = 0;
     bool stageUnusable = false; // the stage file could not be used; play never starts
-
-    // --- panels
-    Sprite* popupLayer = nullptr;
-    Menu* pauseMenu = nullptr;
 
     // Helpers shared by the parts of the screen. Every name passes through
     // addImageSuffix here; a missing picture or frame gives null and one log line.
@@ -126,8 +109,8 @@ public:
 
 private:
     void loadSheets();
-    // The design node's children are gone: drop every plain pointer into them.
-    void forgetNodes();
+    // Takes the design tree down and lets go of every node held into it.
+    void dropPlayTree();
     void stopRepeats();
     // Ends every press as its release would, without the release's own moves (no hold,
     // no tap turn, no hard drop). The controls must still be live.

@@ -240,5 +240,28 @@ TEST_F(PlayControls, APressReleasedWhilePausedDoesNotGoOnAfterResume)
     }
 }
 
+// The tree goes as every screen's shared teardown takes it, while a press is down and
+// before the play screen lets go of anything: the release, a hold tap and a new press
+// then meet the detached controls, which end the press as on screen.
+TEST_F(PlayControls, ControlsOutliveTheTreeTheyWereTakenFrom)
+{
+    PlayLayer* p = startPlay();
+    h.downBase(kLeft.x, kLeft.y);
+    ASSERT_EQ(blockX(), 3);
+    p->designNode->removeAllChildren(true);
+
+    h.upBase(kLeft.x, kLeft.y);
+    EXPECT_FALSE(lit(p->barLeft) || lit(p->padLeft));
+    h.stepSeconds(0.3f);
+    EXPECT_EQ(blockX(), 3); // the release stopped the repeat
+    h.tapBase(33, 323);
+    EXPECT_EQ(p->state().queue.size(), 5u);
+    h.downBase(kDrop.x, kDrop.y);
+    EXPECT_TRUE(lit(p->barFall));
+    h.upBase(kDrop.x, kDrop.y);
+    EXPECT_FALSE(lit(p->barFall));
+    EXPECT_EQ(p->barFall->parent(), nullptr);
+}
+
 } // namespace
 } // namespace pilo::testing
