@@ -2,6 +2,7 @@
 #include "common/desktop_settings.h"
 #include "common/host_services.h"
 #include "engine/audio_engine.h"
+#include "engine/backend/renderer.h"
 #include "engine/director.h"
 #include "engine/resources/settings_store.h"
 #include "engine/resources/texture_cache.h"
@@ -94,6 +95,9 @@ void Common::setScreenSize()
     design->addChild(vis, 2);
     visibleNode = vis;
     TextureCache::instance().setPvrImagesHavePremultipliedAlpha(true);
+    if (Renderer* r = d.renderer()) {
+        r->setPictureScale(screenScale * (W > 0 ? PW / W : 1));
+    }
 }
 
 void Common::refitToWindow()

@@ -14,6 +14,12 @@ namespace {
 // node of more quads than this that comes or goes damages what follows it as well.
 constexpr size_t kResyncWindow = 32;
 
+// Snapped corners sit this far into their pixel, not on its edge: the pixels they cover
+// are the same, but pixel centres then never fall exactly on a texel's edge at the usual
+// scales (1/8 past the corner times 3/4, 1, 5/4, 3/2 or 2 texels a pixel is never whole),
+// where the nearest texel would be picked by rounding noise, differently in each piece.
+constexpr float kSnapPhase = 0.375f;
+
 // More occluders find little more (a screen has a background and a panel or two) and
 // make the test slower.
 constexpr size_t kMaxOccluders = 4;
@@ -59,8 +65,8 @@ void RenderQueue::addQuad(const Texture* texture, const Vec2 (&corners)[4], cons
     for (int i = 0; i < 4; ++i) {
         e.quad.v[i] = {corners[i].x * sx_, height_ - corners[i].y * sy_, uv[i].x, uv[i].y, color};
         if (snaps_) {
-            e.quad.v[i].x = std::floor(e.quad.v[i].x);
-            e.quad.v[i].y = std::floor(e.quad.v[i].y);
+            e.quad.v[i].x = std::floor(e.quad.v[i].x) + kSnapPhase;
+            e.quad.v[i].y = std::floor(e.quad.v[i].y) + kSnapPhase;
         }
     }
     Box& b = e.box;

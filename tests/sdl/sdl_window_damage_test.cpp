@@ -176,5 +176,53 @@ TEST(SdlSoftwareWindow, AQuadReachingPastEveryEdgeCoversEveryPixel)
     }
 }
 
+TEST(SdlSoftwareWindow, APictureCutIntoPiecesShowsNoStepWhereTheyMeet)
+{
+    // A picture taller than a piece, of columns that never change down the picture,
+    // drawn at 3/4 of its texels: every row must be the same.
+    constexpr int w = 100, h = 620;
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("pilo test", 0, 0, w, h, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    {
+        auto renderer = SdlRenderer::createForWindow(window, true);
+        ASSERT_TRUE(renderer);
+        renderer->setKeepFramePixels(true);
+        std::vector<uint8_t> px(120 * 8 * 4);
+        for (size_t i = 0; i < px.size(); i += 4) {
+            const size_t x = (i / 4) % 120;
+            px[i] = uint8_t(x * 2);
+            px[i + 1] = uint8_t(x % 3 == 0 ? 250 : 20);
+            px[i + 2] = 90;
+            px[i + 3] = 255;
+        }
+        auto stripes = Texture::create(120, 8, std::move(px), false);
+        RenderQueue queue;
+        renderer->beginFrame(w, h, {0, 0, 0, 255});
+        queue.begin(renderer.get(), {float(w), float(h)}, w, h);
+        // Part of the texture, as a sheet's frame is.
+        const float u0 = 8.0f / 120, u1 = 96.0f / 120;
+        const Vec2 uv[4] = {{u0, 1}, {u1, 1}, {u1, 0}, {u0, 0}};
+        const Vec2 corners[4] = {{5.2f, 10.4f}, {71.2f, 10.4f}, {71.2f, 610.4f}, {5.2f, 610.4f}};
+        queue.addQuad(stripes, corners, uv, {255, 255, 255, 255});
+        queue.flush();
+        renderer->endFrame();
+        int fw = 0, fh = 0;
+        const auto frame = renderer->readFramePixels(fw, fh);
+        ASSERT_EQ(fw, w);
+        const auto row = [&](int y) {
+            return std::vector<uint8_t>(frame.begin() + ptrdiff_t(y) * w * 4,
+                                        frame.begin() + ptrdiff_t(y + 1) * w * 4);
+        };
+        const auto first = row(20);
+        for (int y = 21; y < 600; ++y) {
+            ASSERT_TRUE(row(y) == first) << "row " << y << " differs from row 20";
+        }
+    }
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 } // namespace
 } // namespace pilo::test

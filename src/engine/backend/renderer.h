@@ -64,6 +64,9 @@ public:
     // True when the renderer cuts this frame's vertex positions to whole pixels anyway:
     // the engine then does it first, so that a motion too small to show damages nothing.
     virtual bool snapsToPixels() const { return false; }
+    // The scale most pictures are drawn at: the screen's fit of its design, in pixels per
+    // texel. A renderer that samples the nearest texel may keep textures at that size.
+    virtual void setPictureScale(float /*scale*/) {}
 
     // Off-screen target of the given size; drawing goes there until endOffscreen, which
     // returns its RGBA pixels, top row first. Used for render-to-texture read-back.

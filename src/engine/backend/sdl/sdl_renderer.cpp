@@ -197,6 +197,13 @@ void SdlRenderer::clearIfPending()
     SDL_RenderClear(r);
 }
 
+void SdlRenderer::setPictureScale(float scale)
+{
+    if (keepsWindowFrame_ && textures_ && scale > 0) {
+        textures_->setDownscale(scale);
+    }
+}
+
 bool SdlRenderer::redrawsOnlyDamage(const Damage& damage)
 {
     if (!keepsWindowFrame_ || !clearPending_ || !offscreen_.empty()) {
@@ -352,6 +359,9 @@ void SdlRenderer::drawQuads(const Texture* texture, const Quad* quads, size_t co
     }
     const bool premultiplyColour =
         texture && texture->hasPremultipliedAlpha() && premultipliedBlend_;
+    // The copy's own size: padded, and smaller than the texture where it was kept so.
+    int paddedWidth = 1, paddedHeight = 1;
+    SDL_QueryTexture(sdlTexture, nullptr, nullptr, &paddedWidth, &paddedHeight);
 
     vertices_.clear();
     indices_.clear();
@@ -365,8 +375,7 @@ void SdlRenderer::drawQuads(const Texture* texture, const Quad* quads, size_t co
             out.tex_coord = texture ? SDL_FPoint{in.u, in.v} : SDL_FPoint{0.5f, 0.5f};
         }
         if (softwareRects_ && texture) {
-            reachFarTexels(corners, float(texture->pixelsWide() + 1),
-                           float(texture->pixelsHigh() + 1));
+            reachFarTexels(corners, float(paddedWidth), float(paddedHeight));
         }
         // Solid colour too: SDL would fill an upright pair of triangles as a rectangle
         // cut to whole pixels, losing the last column of a quad that ends just short.

@@ -49,6 +49,8 @@ public:
     void redrawRegion(const PixelRect& rect) override;
     // SDL's software triangles start and end on whole pixels.
     bool snapsToPixels() const override { return keepsWindowFrame_ && unscaled_; }
+    // A software window keeps textures drawn smaller than their pixels at that size.
+    void setPictureScale(float scale) override;
     void beginOffscreen(int width, int height) override;
     std::vector<uint8_t> endOffscreen() override;
     std::vector<uint8_t> readFramePixels(int& width, int& height) override;

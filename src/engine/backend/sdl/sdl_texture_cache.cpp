@@ -1,5 +1,6 @@
 #include "engine/backend/sdl/sdl_texture_cache.h"
 
+#include "engine/backend/sdl/sdl_downscale.h"
 #include "engine/log.h"
 #include "engine/texture.h"
 
@@ -21,6 +22,20 @@ void unpremultiplyRow(const uint8_t* in, size_t pixelCount, uint8_t* out)
         }
     }
 }
+
+namespace {
+
+void premultiplyInPlace(std::vector<uint8_t>& rgba)
+{
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
+        const unsigned a = rgba[i + 3];
+        for (size_t c = 0; c < 3; ++c) {
+            rgba[i + c] = uint8_t((rgba[i + c] * a + 127) / 255);
+        }
+    }
+}
+
+} // namespace
 
 SDL_BlendMode SdlTextureCache::premultipliedBlendMode()
 {
@@ -48,7 +63,23 @@ SDL_Texture* SdlTextureCache::get(const Texture& texture)
 
 bool SdlTextureCache::upload(Entry& entry, const Texture& texture)
 {
-    const int w = texture.pixelsWide(), h = texture.pixelsHigh();
+    int w = texture.pixelsWide(), h = texture.pixelsHigh();
+    const uint8_t* pixels = texture.pixels().data();
+    bool unpremultiply = texture.hasPremultipliedAlpha() && !options_.premultipliedBlend;
+    // Below about 5 % smaller, the resampling costs more than it saves.
+    std::vector<uint8_t> smaller;
+    if (downscale_ < 0.95f && !texture.pixels().empty()) {
+        const int dw = std::max(1, int(float(w) * downscale_ + 0.5f));
+        const int dh = std::max(1, int(float(h) * downscale_ + 0.5f));
+        smaller = downscaleRgba(pixels, w, h, dw, dh, texture.hasPremultipliedAlpha());
+        pixels = smaller.data();
+        w = dw;
+        h = dh;
+        unpremultiply = false; // straight already
+        if (options_.premultipliedBlend && texture.hasPremultipliedAlpha()) {
+            premultiplyInPlace(smaller); // the blend mode below expects it
+        }
+    }
     const int pad = options_.padEdges ? 1 : 0;
     const int uw = w + pad, uh = h + pad;
     int haveW = 0, haveH = 0;
@@ -70,8 +101,6 @@ bool SdlTextureCache::upload(Entry& entry, const Texture& texture)
                                                          : SDL_ScaleModeNearest);
     }
 
-    const uint8_t* pixels = texture.pixels().data();
-    const bool unpremultiply = texture.hasPremultipliedAlpha() && !options_.premultipliedBlend;
     if (unpremultiply || pad) {
         const size_t inRow = size_t(w) * 4, outRow = size_t(uw) * 4;
         staging_.resize(outRow * size_t(uh));

@@ -2,6 +2,7 @@
 
 #include "engine/backend/sdl/sdl_handles.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -28,6 +29,11 @@ public:
 
     // Null when SDL could not make the texture (logged once per version).
     SDL_Texture* get(const Texture& texture);
+    // Textures uploaded from now on are kept at this share of their size (at most 1):
+    // where the nearest texel is sampled, a picture drawn smaller than its pixels loses
+    // thin strokes unless its texels are already about one to a pixel. Texture
+    // coordinates are fractions, so they hold at any size.
+    void setDownscale(float share) { downscale_ = std::clamp(share, 0.25f, 1.0f); }
     void forget(uint64_t textureId) { entries_.erase(textureId); }
     size_t size() const { return entries_.size(); }
 
@@ -45,6 +51,7 @@ private:
     Options options_;
     std::unordered_map<uint64_t, Entry> entries_;
     std::vector<uint8_t> staging_; // reused for converted or padded pixels
+    float downscale_ = 1;
 };
 
 // One row of RGBA pixels, premultiplied colour turned back to straight alpha.
