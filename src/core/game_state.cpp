@@ -488,102 +488,86 @@ void GameState::levelClear(GameEvents& out)
     out.push_back(event(Kind::LevelCleared, {}, bonus));
 }
 
-GameEvents GameState::start()
+namespace {
+
+// The returning forms of the operations, over the forms that append.
+template <class Op> GameEvents collected(Op op)
 {
     GameEvents out;
-    start(out);
+    op(out);
     return out;
+}
+
+} // namespace
+
+GameEvents GameState::start()
+{
+    return collected([&](GameEvents& out) { start(out); });
 }
 
 GameEvents GameState::move(int dx)
 {
-    GameEvents out;
-    move(dx, out);
-    return out;
+    return collected([&](GameEvents& out) { move(dx, out); });
 }
 
 GameEvents GameState::turn()
 {
-    GameEvents out;
-    turn(out);
-    return out;
+    return collected([&](GameEvents& out) { turn(out); });
 }
 
 GameEvents GameState::softDrop()
 {
-    GameEvents out;
-    softDrop(out);
-    return out;
+    return collected([&](GameEvents& out) { softDrop(out); });
 }
 
 GameEvents GameState::hardDrop()
 {
-    GameEvents out;
-    hardDrop(out);
-    return out;
+    return collected([&](GameEvents& out) { hardDrop(out); });
 }
 
 GameEvents GameState::hold()
 {
-    GameEvents out;
-    hold(out);
-    return out;
+    return collected([&](GameEvents& out) { hold(out); });
 }
 
 GameEvents GameState::rise()
 {
-    GameEvents out;
-    rise(out);
-    return out;
+    return collected([&](GameEvents& out) { rise(out); });
 }
 
 GameEvents GameState::stageSecond()
 {
-    GameEvents out;
-    stageSecond(out);
-    return out;
+    return collected([&](GameEvents& out) { stageSecond(out); });
 }
 
 GameEvents GameState::step(float dt)
 {
-    GameEvents out;
-    step(dt, out);
-    return out;
+    return collected([&](GameEvents& out) { step(dt, out); });
 }
 
 GameEvents GameState::fix()
 {
-    GameEvents out;
-    fix(out);
-    return out;
+    return collected([&](GameEvents& out) { fix(out); });
 }
 
 GameEvents GameState::deal()
 {
-    GameEvents out;
-    deal(out);
-    return out;
+    return collected([&](GameEvents& out) { deal(out); });
 }
 
 GameEvents GameState::dealNext()
 {
-    GameEvents out;
-    dealNext(out);
-    return out;
+    return collected([&](GameEvents& out) { dealNext(out); });
 }
 
 GameEvents GameState::gameOver()
 {
-    GameEvents out;
-    gameOver(out);
-    return out;
+    return collected([&](GameEvents& out) { gameOver(out); });
 }
 
 GameEvents GameState::levelClear()
 {
-    GameEvents out;
-    levelClear(out);
-    return out;
+    return collected([&](GameEvents& out) { levelClear(out); });
 }
 
 } // namespace pilo
