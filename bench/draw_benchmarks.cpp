@@ -44,18 +44,7 @@ public:
         clearPendingCallbacks();
         d.runWithScene(buildScreen(id));
     }
-    ~ScreenSession()
-    {
-        auto& d = Director::instance();
-        d.reset();
-        d.mainLoop(0);
-        d.reset();
-        d.setRenderer(nullptr);
-        clearPendingCallbacks();
-        SpriteFrameCache::instance().removeAll();
-        TextureCache::instance().removeAll();
-        setWallClock(nullptr);
-    }
+    ~ScreenSession() { endEngineSession(); }
     ScreenSession(const ScreenSession&) = delete;
     ScreenSession& operator=(const ScreenSession&) = delete;
 

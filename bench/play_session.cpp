@@ -61,7 +61,7 @@ PlaySession::PlaySession(std::unique_ptr<Renderer> renderer, int level)
     frame();
 }
 
-PlaySession::~PlaySession()
+void endEngineSession()
 {
     auto& d = Director::instance();
     d.reset();
@@ -72,6 +72,11 @@ PlaySession::~PlaySession()
     SpriteFrameCache::instance().removeAll();
     TextureCache::instance().removeAll();
     setWallClock(nullptr);
+}
+
+PlaySession::~PlaySession()
+{
+    endEngineSession();
 }
 
 PlayLayer* PlaySession::play() const

@@ -12,6 +12,10 @@ namespace pilo::bench {
 // a time with a fake clock and a seeded random source, so every run sees the same
 // frames. The board is kept half full; armClear() readies three lines that the next
 // hard drop clears, with a combo, as a player in a streak would.
+// Takes down what a benchmark session built on the engine: its scenes, the renderer,
+// the pending host call-backs, the frame and texture caches and the fake clock.
+void endEngineSession();
+
 class PlaySession {
 public:
     static constexpr Size kWindow{640, 960};

@@ -13,6 +13,19 @@ namespace {
 
 class NativeEntryTest : public ::testing::Test {
 protected:
+    // A recording host, and a screen that handed it one advertisement call-back counting
+    // its runs in `runs`; `handle` is what the host was given.
+    void handOutCallback(int& runs, int64_t& handle)
+    {
+        auto host = std::make_unique<RecordingHost>();
+        RecordingHost* recorded = host.get();
+        setHostServices(std::move(host));
+        auto* screen = runScreen<RouteButtonScreen>();
+        java_showAds(CallFunc::create([&runs] { ++runs; }), screen);
+        ASSERT_EQ(recorded->ads.size(), 1u);
+        handle = recorded->ads[0];
+    }
+
     GameHarness harness;
     GameStatus& status = *GameStatus::sharedInstance();
 };
@@ -81,14 +94,9 @@ TEST_F(NativeEntryTest, PausePopupActsOnlyOnThePlayLayer)
 
 TEST_F(NativeEntryTest, CallbackRunsOnceForItsHandleOnly)
 {
-    auto host = std::make_unique<RecordingHost>();
-    RecordingHost* recorded = host.get();
-    setHostServices(std::move(host));
-    auto* screen = runScreen<RouteButtonScreen>();
     int runs = 0;
-    java_showAds(CallFunc::create([&] { ++runs; }), screen);
-    ASSERT_EQ(recorded->ads.size(), 1u);
-    const int64_t handle = recorded->ads[0];
+    int64_t handle = 0;
+    ASSERT_NO_FATAL_FAILURE(handOutCallback(runs, handle));
 
     LogCapture log;
     for (int64_t stray : {int64_t(0), handle + 1, -handle, int64_t(handle & 0xFFFFFFFF) << 32}) {
@@ -112,14 +120,9 @@ TEST_F(NativeEntryTest, CallbackRunsOnceForItsHandleOnly)
 // itself still answers afterwards.
 TEST_F(NativeEntryTest, AHandleWithHighBitsSetIsRefused)
 {
-    auto host = std::make_unique<RecordingHost>();
-    RecordingHost* recorded = host.get();
-    setHostServices(std::move(host));
-    auto* screen = runScreen<RouteButtonScreen>();
     int runs = 0;
-    java_showAds(CallFunc::create([&] { ++runs; }), screen);
-    ASSERT_EQ(recorded->ads.size(), 1u);
-    const int64_t handle = recorded->ads[0];
+    int64_t handle = 0;
+    ASSERT_NO_FATAL_FAILURE(handOutCallback(runs, handle));
     ASSERT_EQ(handle >> 32, 0) << "handles are handed out within 32 bits";
 
     LogCapture log;
