@@ -259,6 +259,9 @@ void DesktopApp::loop()
         if (options_.frames >= 0 && frameCount_ >= options_.frames) {
             break;
         }
+        if (scriptEndsRun() && scriptPos_ >= script_.size() && scriptWait_ == 0) {
+            break;
+        }
         if (!fixedStep) {
             // vsync paces a window; sleep for the rest in case it does not hold.
             nextFrame += std::chrono::duration_cast<Clock::duration>(
@@ -271,6 +274,13 @@ void DesktopApp::loop()
             }
         }
     }
+}
+
+bool DesktopApp::scriptEndsRun() const
+{
+    // Off screen nobody can close the program, so the script's end is the run's end, unless
+    // --frames says how long to run or something else (autoplay, a replay) plays on.
+    return options_.headless && !script_.empty() && options_.frames < 0 && !autoplay_ && !replay_;
 }
 
 void DesktopApp::waitWhileIdle()
