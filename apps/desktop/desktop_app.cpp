@@ -486,9 +486,13 @@ void DesktopApp::runScript()
 {
     using K = ScriptCommand::Kind;
     using Phase = Director::TouchPhase;
-    while (scriptPos_ < script_.size()) {
+    for (;;) {
+        // A closing wait counts down too: the run may end with it.
         if (scriptWait_ > 0) {
             --scriptWait_;
+            return;
+        }
+        if (scriptPos_ >= script_.size()) {
             return;
         }
         const ScriptCommand& c = script_[scriptPos_++];
