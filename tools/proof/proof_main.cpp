@@ -1,7 +1,7 @@
 // Plays every action stage headless several times with the autoplayer and prints,
 // per stage, the wins out of the tries and the least time left; then the classic
 // figure and the planner's speed. Exit status 0 when every stage passes.
-#include "autoplay/planner.h"
+#include "autoplay/planner/planner.h"
 #include "engine/log.h"
 #include "stage_runner.h"
 

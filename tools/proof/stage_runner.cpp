@@ -1,6 +1,6 @@
 #include "stage_runner.h"
 
-#include "autoplay/autoplayer.h"
+#include "autoplay/planner/rules_player.h"
 #include "core/game_state.h"
 #include "play/stage_file.h"
 
@@ -35,7 +35,7 @@ RunResult playOnce(const std::string& assetRoot, int stage, const RunConfig& con
     }
     s.start();
 
-    autoplay::Autoplayer bot(
+    autoplay::RulesPlayer bot(
         {config.framesPerMove,
          [&s] { return s.stageTimeTotal > 0 ? double(s.stageTimeLeft / s.stageTimeTotal) : 1.0; }});
     const float dt = 1.0f / 60;

@@ -1,5 +1,6 @@
 #include "engine/resources/plist.h"
 
+#include "engine/decimal_text.h"
 #include "engine/log.h"
 #include "engine/resources/resource_error.h"
 
@@ -7,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <tinyxml2.h>
+#include <type_traits>
 
 namespace pilo {
 namespace {
@@ -46,8 +48,12 @@ template <class T> bool parseNumber(std::string_view s, T& out)
     if (s.empty()) {
         return false;
     }
-    auto res = std::from_chars(s.data(), s.data() + s.size(), out);
-    return res.ec == std::errc() && res.ptr == s.data() + s.size();
+    if constexpr (std::is_floating_point_v<T>) {
+        return readDecimal(s, out);
+    } else {
+        auto res = std::from_chars(s.data(), s.data() + s.size(), out);
+        return res.ec == std::errc() && res.ptr == s.data() + s.size();
+    }
 }
 
 // Text of a scalar element: every text child joined (CDATA sections included).
