@@ -72,8 +72,10 @@ desktop-file-validate "$root/usr/share/applications/pilo.desktop" ||
 appstreamcli validate-tree --no-net --pedantic --explain "$root" >"$work/appstream.log" 2>&1 ||
   { cat "$work/appstream.log" >&2; fail "appstreamcli refuses the metadata"; }
 
-# Every linked library's licence is stated (named by package, its version suffix aside).
+# Every linked library's licence is stated (named by package, its version suffix aside);
+# the sanitizer runtimes of a sanitizer build, a package nobody ships, aside too.
 for package in $(sed -E 's/ \([^)]*\)//g; s/,/ /g; s/\|/ /g' <<<"$depends"); do
+  [[ $package == libasan* || $package == libubsan* ]] && continue
   stem=$(sed -E 's/t64$//; s/[-.0-9]+$//' <<<"$package")
   grep -qE "(^|[ ,])$stem" "$doc/copyright" || fail "copyright says nothing of $package"
 done
