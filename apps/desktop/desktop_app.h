@@ -2,7 +2,7 @@
 
 #include "engine/clock.h"
 #include "engine/geometry.h"
-#include "key_input.h"
+#include "host/key_input.h"
 #include "options.h"
 #include "replay/replay_session.h"
 #include "script.h"
