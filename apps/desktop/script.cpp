@@ -1,6 +1,6 @@
 #include "script.h"
 
-#include "engine/decimal_text.h"
+#include "formats/decimal_text.h"
 
 #include <algorithm>
 #include <array>

@@ -2,7 +2,9 @@
 
 #include "autoplay/planner/rules_player.h"
 #include "core/game_state.h"
-#include "play/stage_file.h"
+#include "core/stage_file.h"
+
+#include <cstdio>
 
 namespace pilo::proof {
 namespace {
@@ -24,7 +26,11 @@ RunResult playOnce(const std::string& assetRoot, int stage, const RunConfig& con
     s.waitingStart = true;
     s.begin();
     if (stage > 0) {
-        const auto data = readStageFileAt(assetRoot + "/" + stageFileName(stage), colourUsable);
+        const auto read = readStageFileAt(assetRoot + "/" + stageFileName(stage), colourUsable);
+        for (const std::string& fault : read.faults) {
+            std::fprintf(stderr, "E/stage: %s\n", fault.c_str());
+        }
+        const auto& data = read.stage;
         if (!data) {
             return r;
         }

@@ -3,6 +3,7 @@
 // host class that native init names.
 
 #include "common/host_services.h"
+#include "common/promotion/promotion_settings.h"
 #include "engine/audio_engine.h"
 #include "engine/device.h"
 #include "engine/director.h"
@@ -101,6 +102,8 @@ std::string toStdString(JNIEnv* env, jstring text)
 
 // Longer than any real folder; a path past it is refused rather than copied.
 constexpr size_t kMaxPathChars = 4096;
+// Longer than any real service address.
+constexpr size_t kMaxAddressChars = 2048;
 
 void setResourcePath(JNIEnv* env, jstring path, const char* what,
                      void (FileUtils::*apply)(const std::string&))
@@ -174,6 +177,24 @@ JNIEXPORT void JNICALL Java_com_orvane_pilo_PiloRenderer_nativeSetResourcePaths(
     }
     setResourcePath(env, assets, "asset folder", &FileUtils::setAssetRoot);
     setResourcePath(env, writable, "writable folder", &FileUtils::setWritablePath);
+}
+
+// The promotion service's address, from the app's build configuration: an Android
+// process has no environment of its own to take it from.
+JNIEXPORT void JNICALL Java_com_orvane_pilo_PiloRenderer_nativeSetPromotionServer(JNIEnv* env, jclass,
+                                                                                  jstring address)
+{
+    const std::optional<std::string> text =
+        utf8FromJava(env, address, kMaxAddressChars, "promotion service address");
+    if (!text) {
+        return; // the line above said why; the address stays as it was
+    }
+    setPromotionServerAddress(*text);
+    if (text->empty()) {
+        PILO_LOGI(kTag, "no promotion service address; no banner is asked for");
+    } else {
+        PILO_LOGI(kTag, "promotion service at %.200s", text->c_str());
+    }
 }
 
 JNIEXPORT void JNICALL Java_com_orvane_pilo_PiloRenderer_nativeInit(JNIEnv* env, jclass, jint width,

@@ -1,4 +1,4 @@
-#include "engine/decimal_text.h"
+#include "formats/decimal_text.h"
 
 #include <bit>
 #include <charconv>
