@@ -5,7 +5,7 @@
 #include "host/key_input.h"
 #include "options.h"
 #include "replay/replay_session.h"
-#include "script.h"
+#include "host/script.h"
 
 #include <memory>
 #include <optional>
