@@ -18,7 +18,8 @@
 #include "full_screen.h"
 #include "host/desktop_host_services.h"
 #include "host/host_lifecycle.h"
-#include "key_input.h"
+#include "host/key_input.h"
+#include "key_names.h"
 #include "late_audio.h"
 #include "playback_driver.h"
 
@@ -259,6 +260,9 @@ void DesktopApp::loop()
         if (options_.frames >= 0 && frameCount_ >= options_.frames) {
             break;
         }
+        if (scriptEndsRun() && scriptPos_ >= script_.size() && scriptWait_ == 0) {
+            break;
+        }
         if (!fixedStep) {
             // vsync paces a window; sleep for the rest in case it does not hold.
             nextFrame += std::chrono::duration_cast<Clock::duration>(
@@ -271,6 +275,13 @@ void DesktopApp::loop()
             }
         }
     }
+}
+
+bool DesktopApp::scriptEndsRun() const
+{
+    // Off screen nobody can close the program, so the script's end is the run's end, unless
+    // --frames says how long to run or something else (autoplay, a replay) plays on.
+    return options_.headless && !script_.empty() && options_.frames < 0 && !autoplay_ && !replay_;
 }
 
 void DesktopApp::waitWhileIdle()
@@ -469,16 +480,20 @@ void DesktopApp::resize(int w, int h)
     options_.width = w;
     options_.height = h;
     Director::instance().setWindowSize({float(w), float(h)}, {float(w), float(h)});
-    refitRunningScreen();
+    refitScreensToWindow();
 }
 
 void DesktopApp::runScript()
 {
     using K = ScriptCommand::Kind;
     using Phase = Director::TouchPhase;
-    while (scriptPos_ < script_.size()) {
+    for (;;) {
+        // A closing wait counts down too: the run may end with it.
         if (scriptWait_ > 0) {
             --scriptWait_;
+            return;
+        }
+        if (scriptPos_ >= script_.size()) {
             return;
         }
         const ScriptCommand& c = script_[scriptPos_++];
