@@ -73,10 +73,15 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Opened at run time, so the library scan does not see them. The transfers ask for
+# protocols by name, which came in curl 7.85.
+set(pilo_opened_at_run)
 if(PILO_LOAD_CURL_AT_RUN)
-  # Opened at run time, so the library scan does not see it.
-  # The transfers ask for protocols by name, which came in 7.85.
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4 (>= 7.85.0)")
+  list(APPEND pilo_opened_at_run "libcurl4 (>= 7.85.0)")
 endif()
+if(PILO_LOAD_MIXER_AT_RUN)
+  list(APPEND pilo_opened_at_run "libsdl2-mixer-2.0-0 (>= 2.6.0)")
+endif()
+list(JOIN pilo_opened_at_run ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
 include(CPack)
