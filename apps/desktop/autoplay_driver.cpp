@@ -71,7 +71,7 @@ void AutoplayDriver::tick()
         const GameState& s = play->state();
         const double clock =
             s.stageTimeTotal > 0 ? double(s.stageTimeLeft / s.stageTimeTotal) : 1.0;
-        const auto choice = planner_.choose(autoplay::Autoplayer::read(play->state(), clock));
+        const auto choice = planner_.choose(autoplay::RulesPlayer::read(play->state(), clock));
         apply_(opFor(choice ? choice->next() : autoplay::Step::Drop));
         cooldown_ = kFramesPerMove - 1;
         return;

@@ -19,7 +19,8 @@
 #include "full_screen.h"
 #include "host/desktop_host_services.h"
 #include "host/host_lifecycle.h"
-#include "key_input.h"
+#include "host/key_input.h"
+#include "key_names.h"
 #include "late_audio.h"
 #include "playback_driver.h"
 
@@ -477,7 +478,7 @@ void DesktopApp::resize(int w, int h)
     options_.width = w;
     options_.height = h;
     Director::instance().setWindowSize({float(w), float(h)}, {float(w), float(h)});
-    refitRunningScreen();
+    refitScreensToWindow();
 }
 
 void DesktopApp::runScript()

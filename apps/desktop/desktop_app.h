@@ -2,10 +2,10 @@
 
 #include "engine/clock.h"
 #include "engine/geometry.h"
-#include "key_input.h"
+#include "host/key_input.h"
 #include "options.h"
 #include "replay/replay_session.h"
-#include "script.h"
+#include "host/script.h"
 
 #include <memory>
 #include <optional>

@@ -9,7 +9,7 @@
 #include "engine/resources/file_utils.h"
 #include "engine/resources/settings_store.h"
 #include "host/host_lifecycle.h"
-#include "key_input.h"
+#include "host/key_input.h"
 #include "playback_driver.h"
 #include "replay/replay_store.h"
 

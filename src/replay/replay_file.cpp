@@ -1,8 +1,9 @@
 #include "replay/replay_file.h"
 
+#include "replay/float_bits.h"
+
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -52,7 +53,7 @@ public:
         }
     }
     void i32(int32_t v) { u32(uint32_t(v)); }
-    void f32(float v) { u32(std::bit_cast<uint32_t>(v)); }
+    void f32(float v) { u32(floatBits(v)); }
     void varint(uint32_t v)
     {
         while (v >= 0x80) {
@@ -114,7 +115,7 @@ public:
         return v;
     }
     int32_t i32() { return int32_t(u32()); }
-    float f32() { return std::bit_cast<float>(u32()); }
+    float f32() { return floatFromBits(u32()); }
     uint32_t varint()
     {
         uint32_t v = 0;

@@ -2,8 +2,7 @@
 
 #include "play/game.h"
 #include "play/play_layer.h"
-
-#include <bit>
+#include "replay/float_bits.h"
 
 namespace pilo::replay {
 namespace {
@@ -59,7 +58,7 @@ uint64_t stateDigest(const Game& game)
         h.add(v);
     }
     if (const auto* play = dynamic_cast<const PlayLayer*>(&game)) {
-        h.add(std::bit_cast<uint32_t>(s.stageTimeLeft));
+        h.add(floatBits(s.stageTimeLeft));
         h.add(play->stageGrade);
     }
     return h.value();

@@ -4,6 +4,7 @@
 #include "host/host_class_name.h"
 #include "host/jni/java_vm.h"
 
+#include <mutex>
 #include <utility>
 
 namespace pilo::jni {
@@ -11,7 +12,28 @@ namespace {
 
 constexpr jchar kReplacement = 0xFFFD;
 
-// One host call: find the class by the recorded name, look the method up, make an
+std::mutex& hostClassMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+jclass& rememberedHostClass()
+{
+    static jclass cls = nullptr;
+    return cls;
+}
+
+// A local reference of its own: a native init inside the host call may replace the
+// global one.
+jclass hostClassFor(JNIEnv* e)
+{
+    const std::lock_guard lock(hostClassMutex());
+    const jclass cls = rememberedHostClass();
+    return cls ? static_cast<jclass>(e->NewLocalRef(cls)) : nullptr;
+}
+
+// One host call: take the class native init found, look the method up, make an
 // instance, let `invoke` call it, and leave no exception pending.
 template <class Fn> void callHost(const char* method, const char* signature, Fn&& invoke)
 {
@@ -29,9 +51,8 @@ template <class Fn> void callHost(const char* method, const char* signature, Fn&
     }
     JNIEnv* e = env.get();
     const std::string context = name + "." + method;
-    LocalRef<jclass> cls(e, e->FindClass(name.c_str()));
+    LocalRef<jclass> cls(e, hostClassFor(e));
     if (!cls) {
-        clearJavaException(e, context.c_str());
         PILO_LOGE("jni", "host class %s not found", name.c_str());
         return;
     }
@@ -53,6 +74,16 @@ template <class Fn> void callHost(const char* method, const char* signature, Fn&
 }
 
 } // namespace
+
+void rememberHostClass(JNIEnv* env, jclass cls)
+{
+    const jclass global = cls ? static_cast<jclass>(env->NewGlobalRef(cls)) : nullptr;
+    const std::lock_guard lock(hostClassMutex());
+    if (rememberedHostClass()) {
+        env->DeleteGlobalRef(rememberedHostClass());
+    }
+    rememberedHostClass() = global;
+}
 
 std::vector<jchar> utf8ToUtf16(const std::string& utf8)
 {

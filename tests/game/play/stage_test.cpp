@@ -281,9 +281,10 @@ TEST_P(StageFileAtPath, RefusesWhatTheScreenRefuses)
     if (c.text) {
         writeStage(21, c.text);
     }
-    LogCapture log;
-    EXPECT_FALSE(readStageFileAt(path.string(), [](int) { return true; })) << c.name;
-    EXPECT_TRUE(log.contains(c.logged)) << c.name;
+    const StageRead read = readStageFileAt(path.string(), [](int) { return true; });
+    EXPECT_FALSE(read.stage) << c.name;
+    ASSERT_EQ(read.faults.size(), 1u) << c.name;
+    EXPECT_NE(read.faults[0].find(c.logged), std::string::npos) << c.name << ": " << read.faults[0];
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, StageFileAtPath, ::testing::ValuesIn(kUnusable), caseName);
@@ -294,7 +295,7 @@ TEST_F(PlayStage, AStageReadByItsPathIsTheStageTheScreenReads)
                                   cellXml("11", "{9,17}"), cellXml("4", "{10,0}")}));
     const auto any = [](int) { return true; };
     const auto byName = readStageFile(stageFileName(12), any);
-    const auto byPath = readStageFileAt((assets / stageFileName(12)).string(), any);
+    const auto byPath = readStageFileAt((assets / stageFileName(12)).string(), any).stage;
     ASSERT_TRUE(byName && byPath);
     EXPECT_EQ(byPath->time, byName->time);
     ASSERT_EQ(byPath->cells.size(), 3u); // the one off the board is left out

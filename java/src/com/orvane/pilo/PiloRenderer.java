@@ -17,6 +17,13 @@ public final class PiloRenderer {
     public static native void nativeSetResourcePaths(String assetDir, String writableDir);
 
     /**
+     * Base address of the promotion service ("http://host/path"); call before the first
+     * native init, whose splash makes the first request. Empty or null: no service, no
+     * request and no banner.
+     */
+    public static native void nativeSetPromotionServer(String address);
+
+    /**
      * Called each time the drawing surface is created. The first call starts the game;
      * later ones restore the drawing resources. {@code hostClassName} is the JNI name of
      * the host class ("com/example/Host"), at most 99 characters.

@@ -1,4 +1,6 @@
-#include "script.h"
+#include "host/script.h"
+
+#include "formats/decimal_text.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +8,7 @@
 #include <charconv>
 #include <sstream>
 
-namespace pilo::desktop {
+namespace pilo {
 namespace {
 
 constexpr std::array kKeyNames = {
@@ -23,8 +25,12 @@ std::string lower(std::string s)
 
 bool toFloat(const std::string& s, float& out)
 {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size() && out > -10000 && out < 10000;
+    float v = 0;
+    if (!readDecimal(s, v) || !(v > -10000 && v < 10000)) {
+        return false;
+    }
+    out = v;
+    return true;
 }
 
 } // namespace
@@ -120,4 +126,4 @@ std::optional<std::vector<ScriptCommand>> parseScript(const std::string& source,
     return out;
 }
 
-} // namespace pilo::desktop
+} // namespace pilo
