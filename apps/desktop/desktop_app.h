@@ -50,6 +50,7 @@ private:
     void syncWithOutside(const std::string& name);
     // The script's resize: the window system's resize of the window, or the headless frame's.
     void resizeWindow(int width, int height);
+    bool scriptEndsRun() const;
     void frame(float dt);
     bool writeScreenshot(const std::string& path);
     void keyEvent(const std::string& name, bool down, bool repeat);
