@@ -17,6 +17,8 @@ struct State {
     EngineGate gate;
     TouchIds touches; // engine thread only
     std::atomic<int> status{2};
+    // Whether Back belongs to the running screen; see backPressed().
+    std::atomic<bool> backToGame{false};
     // Whether the host should ask for another frame; see wantsFrames().
     std::atomic<bool> wantsFrames{true};
     // One line per kind of refusal until the next native init succeeds.
@@ -36,6 +38,7 @@ void publishStatus()
 {
     state().status.store(nativeGetGameStatus());
     State& s = state();
+    s.backToGame.store(HostLifecycle::instance().isStarted() && backGoesToGame());
     const bool wants = !HostLifecycle::instance().isStarted() ||
                        Director::instance().wantsFrames() || s.gate.queuedCount() > 0;
     s.wantsFrames.store(wants);
@@ -157,6 +160,22 @@ void showPausePopup()
     postEngineCall("nativeShowPausePopup", [] { nativeShowPausePopup(); });
 }
 
+void resize(int widthPixels, int heightPixels)
+{
+    postEngineCall("nativeResize", [widthPixels, heightPixels] {
+        HostLifecycle::instance().resize(widthPixels, heightPixels);
+    });
+}
+
+bool backPressed()
+{
+    if (!state().backToGame.load()) {
+        return false;
+    }
+    postEngineCall("nativeBackPressed", [] { nativeBackPressed(); });
+    return true;
+}
+
 void callback(int64_t value)
 {
     postEngineCall("nativeCallback", [value] { nativeCallback(value); });
@@ -192,6 +211,7 @@ void resetForTests()
     Director::instance().setEngineThread(std::thread::id());
     s.touches.clear();
     s.status = 2;
+    s.backToGame = false;
     s.wantsFrames = true;
     s.renderRefusedLogged = false;
     s.initRefusedLogged = false;
