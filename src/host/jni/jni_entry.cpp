@@ -187,7 +187,8 @@ JNIEXPORT void JNICALL Java_com_orvane_pilo_PiloRenderer_nativeSetResourcePaths(
 
 // The promotion service's address, from the app's build configuration: an Android
 // process has no environment of its own to take it from.
-JNIEXPORT void JNICALL Java_com_orvane_pilo_PiloRenderer_nativeSetPromotionServer(JNIEnv* env, jclass,
+JNIEXPORT void JNICALL Java_com_orvane_pilo_PiloRenderer_nativeSetPromotionServer(JNIEnv* env,
+                                                                                  jclass,
                                                                                   jstring address)
 {
     const std::optional<std::string> text =
