@@ -260,6 +260,9 @@ void DesktopApp::loop()
         if (options_.frames >= 0 && frameCount_ >= options_.frames) {
             break;
         }
+        if (scriptEndsRun() && scriptPos_ >= script_.size() && scriptWait_ == 0) {
+            break;
+        }
         if (!fixedStep) {
             // vsync paces a window; sleep for the rest in case it does not hold.
             nextFrame += std::chrono::duration_cast<Clock::duration>(
@@ -272,6 +275,13 @@ void DesktopApp::loop()
             }
         }
     }
+}
+
+bool DesktopApp::scriptEndsRun() const
+{
+    // Off screen nobody can close the program, so the script's end is the run's end, unless
+    // --frames says how long to run or something else (autoplay, a replay) plays on.
+    return options_.headless && !script_.empty() && options_.frames < 0 && !autoplay_ && !replay_;
 }
 
 void DesktopApp::waitWhileIdle()
@@ -477,9 +487,13 @@ void DesktopApp::runScript()
 {
     using K = ScriptCommand::Kind;
     using Phase = Director::TouchPhase;
-    while (scriptPos_ < script_.size()) {
+    for (;;) {
+        // A closing wait counts down too: the run may end with it.
         if (scriptWait_ > 0) {
             --scriptWait_;
+            return;
+        }
+        if (scriptPos_ >= script_.size()) {
             return;
         }
         const ScriptCommand& c = script_[scriptPos_++];

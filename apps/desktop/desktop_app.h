@@ -5,7 +5,7 @@
 #include "host/key_input.h"
 #include "options.h"
 #include "replay/replay_session.h"
-#include "script.h"
+#include "host/script.h"
 
 #include <memory>
 #include <optional>
@@ -46,6 +46,7 @@ private:
     // passes meanwhile counts for scripted waits and --frames.
     void waitWhileIdle();
     void runScript();
+    bool scriptEndsRun() const;
     void frame(float dt);
     bool writeScreenshot(const std::string& path);
     void keyEvent(const std::string& name, bool down, bool repeat);

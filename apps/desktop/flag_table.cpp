@@ -140,7 +140,9 @@ constexpr std::array kFlags = {
     FlagEntry{"--screenshot", "", "PATH", "write the last frame as PNG", "",
               setText<&Options::screenshot>},
     FlagEntry{"--script", "", "FILE", "scripted input (commands below)",
-              "One command a line, run from the first frame on.", setText<&Options::script>},
+              "One command a line, run from the first frame on. A headless run ends after the last "
+              "command (a closing wait included), or after --frames when that is given.",
+              setText<&Options::script>},
     FlagEntry{"--autoplay", "", "", "the computer plays (classic, or --stage N)", "",
               setSwitch<&Options::autoplay>},
     FlagEntry{"--stage", "", "N", "with --autoplay: play action stage N (1-80)", "", setStage},

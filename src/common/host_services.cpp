@@ -167,4 +167,10 @@ bool isDesktopHost()
     return host && host->isDesktop();
 }
 
+bool hostShowsOwnBestScores()
+{
+    const HostServices* host = hostServices();
+    return host && (host->isDesktop() || !host->hasLeaderboard());
+}
+
 } // namespace pilo

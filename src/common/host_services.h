@@ -29,10 +29,16 @@ public:
     // The desktop program: its keys are shown and its own screens (key settings, local
     // best scores) are offered. Every other host keeps the touch game as it is.
     virtual bool isDesktop() const { return false; }
+    // Whether showRanking reaches a leaderboard service; without one HIGH SCORE shows
+    // the game's own best scores, and the host's setRanking records them.
+    virtual bool hasLeaderboard() const { return true; }
 };
 
 // Whether the installed host is the desktop program.
 bool isDesktopHost();
+// Whether HIGH SCORE shows the game's own best scores: the desktop, or a host without a
+// leaderboard service.
+bool hostShowsOwnBestScores();
 
 void setHostServices(std::unique_ptr<HostServices> services);
 HostServices* hostServices();

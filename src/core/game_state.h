@@ -92,6 +92,9 @@ public:
     // The highest occupied row of the play area, -1 when it is empty.
     int topRow() const;
     int heldType() const { return queue.size() > 4 ? queue[4] : -1; }
+    // Aborts with the reason when the state breaks what every operation keeps (rows,
+    // queue, cells on the board, counters in range); compiled out of release builds.
+    void checkInvariants() const;
 
     // --- state. Row 0 is the bottom; rising lines push rows in at index 0, so the
     // grid can be taller than the play area: rows from 18 up are out of play until

@@ -1,11 +1,18 @@
 #include "host/native_entry.h"
 
+#include "common/back_target.h"
+#include "common/common.h"
 #include "common/game_status.h"
 #include "common/host_services.h"
+#include "common/running_screen.h"
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "play/game.h"
+#include "play/play_layer.h"
+#include "screens/help_screen.h"
+#include "screens/options_screen.h"
+#include "screens/stage_select.h"
 
 namespace pilo {
 
@@ -24,6 +31,37 @@ void nativeShowPausePopup()
 {
     if (Game* game = runningPlayLayer()) {
         game->selPauseMenu();
+    }
+}
+
+bool backGoesToGame()
+{
+    Common* screen = runningScreen();
+    return dynamic_cast<PlayLayer*>(screen) || dynamic_cast<BackTarget*>(screen) ||
+           dynamic_cast<GameAction*>(screen) || dynamic_cast<Option*>(screen) ||
+           dynamic_cast<Help*>(screen);
+}
+
+void nativeBackPressed()
+{
+    Common* screen = runningScreen();
+    if (auto* play = dynamic_cast<PlayLayer*>(screen)) {
+        const GameStatus* st = GameStatus::sharedInstance();
+        if (st->paused) {
+            play->selDoResume();
+        } else if (st->playEnded) {
+            play->selQuitGame();
+        } else {
+            play->selPauseMenu();
+        }
+    } else if (auto* back = dynamic_cast<BackTarget*>(screen)) {
+        back->goBack();
+    } else if (auto* stages = dynamic_cast<GameAction*>(screen)) {
+        stages->moveToMenuScene();
+    } else if (auto* options = dynamic_cast<Option*>(screen)) {
+        options->moveToMenuScene();
+    } else if (auto* help = dynamic_cast<Help*>(screen)) {
+        help->moveToMenuScene();
     }
 }
 

@@ -15,6 +15,13 @@ Game* runningPlayLayer();
 int nativeGetGameStatus();
 // Opens the pause panel when the play screen is running; elsewhere nothing.
 void nativeShowPausePopup();
+// The Back button of an Android host. True when the running screen takes it: play
+// (Back pauses), the pause panel (it resumes), a result panel and the screens below the
+// menu (they return to the menu). On the menu and the splash it is the host's: the app
+// leaves, as Back does elsewhere.
+bool backGoesToGame();
+// Does what backGoesToGame promised for the screen running now; elsewhere nothing.
+void nativeBackPressed();
 // Runs the advertisement call-back behind the handle the host was given; 0, unknown,
 // already used handles and values with any of the high 32 bits set only leave a log
 // line.

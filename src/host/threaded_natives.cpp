@@ -17,6 +17,8 @@ struct State {
     EngineGate gate;
     TouchIds touches; // engine thread only
     std::atomic<int> status{2};
+    // Whether Back belongs to the running screen; see backPressed().
+    std::atomic<bool> backToGame{false};
     // Whether the host should ask for another frame; see wantsFrames().
     std::atomic<bool> wantsFrames{true};
     // One line per kind of refusal until the next native init succeeds.
@@ -36,6 +38,7 @@ void publishStatus()
 {
     state().status.store(nativeGetGameStatus());
     State& s = state();
+    s.backToGame.store(HostLifecycle::instance().isStarted() && backGoesToGame());
     const bool wants = !HostLifecycle::instance().isStarted() ||
                        Director::instance().wantsFrames() || s.gate.queuedCount() > 0;
     s.wantsFrames.store(wants);
@@ -59,6 +62,7 @@ constexpr uint64_t kTouchStream = uint64_t(1) << 32;
 constexpr uint64_t kCallbackStream = uint64_t(2) << 32;
 constexpr uint64_t kLifecycleStream = uint64_t(3) << 32;
 constexpr uint64_t kPausePopupStream = uint64_t(4) << 32;
+constexpr uint64_t kResizeStream = uint64_t(5) << 32;
 
 // Moves of one touch merge (the newest position is what counts); touches are the only
 // calls a flood can drop. The rest are never dropped: a repeated answer, pause request
@@ -74,6 +78,10 @@ EngineGate::Kind callbackKind(int64_t value)
 }
 constexpr EngineGate::Kind kLifecycleKind{kLifecycleStream, true, false};
 constexpr EngineGate::Kind kPausePopupKind{kPausePopupStream, true, false};
+// The last size is the one that counts.
+constexpr EngineGate::Kind kResizeKind{kResizeStream, true, false};
+// Each press counts (a second one resumes what the first paused): kept, never merged.
+constexpr EngineGate::Kind kBackKind{0, false, false};
 
 // Every native but init and render: run now on the engine thread, else queue.
 void postEngineCall(const char* name, EngineGate::Kind kind, std::function<void()> call)
@@ -181,6 +189,22 @@ void showPausePopup()
     postEngineCall("nativeShowPausePopup", kPausePopupKind, [] { nativeShowPausePopup(); });
 }
 
+void resize(int widthPixels, int heightPixels)
+{
+    postEngineCall("nativeResize", kResizeKind, [widthPixels, heightPixels] {
+        HostLifecycle::instance().resize(widthPixels, heightPixels);
+    });
+}
+
+bool backPressed()
+{
+    if (!state().backToGame.load()) {
+        return false;
+    }
+    postEngineCall("nativeBackPressed", kBackKind, [] { nativeBackPressed(); });
+    return true;
+}
+
 void callback(int64_t value)
 {
     // From another thread only an outstanding handle waits, so answers that wait are
@@ -222,6 +246,7 @@ void resetForTests()
     Director::instance().setEngineThread(std::thread::id());
     s.touches.clear();
     s.status = 2;
+    s.backToGame = false;
     s.wantsFrames = true;
     s.renderRefusedLogged = false;
     s.initRefusedLogged = false;

@@ -269,7 +269,26 @@ void Session::afterTick()
         }
     }
     if (playing()) {
-        if (elapsed() >= playback_->header.endTick) {
+        const uint32_t end = playback_->header.endTick;
+        if (elapsed() >= end) {
+            done_ = true;
+            matched_ = lastDigest_ == playback_->header.digest;
+            return;
+        }
+        if (!seenRunning_) {
+            return;
+        }
+        // A recording stops where its game ends or is left, so a game that gets there
+        // first has no more to show: the file's end lies past anything it could reach.
+        if (!game_ || !game_->isRunning() || gameFinished(*game_)) {
+            done_ = true;
+            endedAt_ = elapsed();
+            matched_ = lastDigest_ == playback_->header.digest;
+            return;
+        }
+        // Paused with no input left, nothing changes any more: the end is this state.
+        if (next_ >= playback_->events.size() && Director::instance().isPaused()) {
+            ticks_ = *origin_ + end;
             done_ = true;
             matched_ = lastDigest_ == playback_->header.digest;
         }

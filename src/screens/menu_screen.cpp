@@ -312,8 +312,8 @@ void MainMenu::moveToHighScore()
         return;
     }
     playEffect(kClick);
-    // The desktop has no leaderboard host: it shows its own best scores.
-    if (isDesktopHost()) {
+    // The desktop, or a phone without a leaderboard service: the game's own best scores.
+    if (hostShowsOwnBestScores()) {
         goBestScores();
         return;
     }

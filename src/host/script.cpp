@@ -1,4 +1,4 @@
-#include "script.h"
+#include "host/script.h"
 
 #include "formats/decimal_text.h"
 
@@ -8,7 +8,7 @@
 #include <charconv>
 #include <sstream>
 
-namespace pilo::desktop {
+namespace pilo {
 namespace {
 
 constexpr std::array kKeyNames = {
@@ -113,4 +113,4 @@ std::optional<std::vector<ScriptCommand>> parseScript(const std::string& source,
     return out;
 }
 
-} // namespace pilo::desktop
+} // namespace pilo

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace pilo::desktop {
+namespace pilo {
 
 // One line of a --script file. Points are base units of the 320 x 480 grid.
 struct ScriptCommand {
@@ -24,4 +24,4 @@ std::optional<std::vector<ScriptCommand>> parseScript(const std::string& source,
 // Key names the script and the keyboard understand.
 bool isKnownKeyName(const std::string& lowerCaseName);
 
-} // namespace pilo::desktop
+} // namespace pilo
