@@ -46,10 +46,9 @@ void nativeBackPressed()
 {
     Common* screen = runningScreen();
     if (auto* play = dynamic_cast<PlayLayer*>(screen)) {
-        const GameStatus* st = GameStatus::sharedInstance();
-        if (st->paused) {
+        if (play->state().paused) {
             play->selDoResume();
-        } else if (st->playEnded) {
+        } else if (play->state().playEnded) {
             play->selQuitGame();
         } else {
             play->selPauseMenu();
