@@ -397,11 +397,19 @@ void GlesRenderer::endFrame()
     const bool unchanged = partial_ && regionsThisFrame_ == 0;
     planned_ = partial_ = false;
     regionsThisFrame_ = 0;
-    if (unchanged && !options_.ownFrameTarget) {
-        return; // the window still shows this very frame
-    }
-    if (intoTarget_ && !options_.ownFrameTarget) {
-        copyFrameToWindow();
+    if (!options_.ownFrameTarget) {
+        // The next frame takes the window's framebuffer from the binding it finds, so every
+        // frame leaves the window's bound, also one that presents nothing: left on the kept
+        // frame's, the next frame would take that for the window, draw and copy onto it, and
+        // the window would show its last frame for good.
+        if (unchanged) {
+            glBindFramebuffer(GL_FRAMEBUFFER, GLuint(windowFramebuffer_));
+            return; // the window still shows this very frame
+        }
+        if (intoTarget_) {
+            copyFrameToWindow();
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(windowFramebuffer_));
     }
     if (options_.present) {
         options_.present();
