@@ -112,7 +112,6 @@ void MainMenu::loadDefaultData()
     gameStatus->effectSoundOn = store.getIntegerForKey(keys::kEffectSound) != 0;
     gameStatus->forecastOn = store.getIntegerForKey(keys::kForecast) != 0;
     gameStatus->gestureOn = store.getIntegerForKey(keys::kGesture) != 0;
-    gameStatus->playing = false;
 
     if (store.getIntegerForKey(keys::stageGrade(1), -1) == -1) {
         for (int stage = 1; stage <= keys::kStageCount; ++stage) {

@@ -130,7 +130,6 @@ void prepareOnEngineThread(JNIEnv* env, jstring hostClassName)
     if (!dynamic_cast<JniAudio*>(AudioEngine::instance().backend())) {
         AudioEngine::instance().setBackend(std::make_unique<JniAudio>(env));
     }
-    prepareGraphicsForInit();
 }
 
 } // namespace
@@ -161,6 +160,7 @@ JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*)
     HostLifecycle::instance().setBackends({
         [] { return makeGraphicsRenderer(); },
         nullptr,
+        [] { return keepGraphicsRenderer(); },
     });
     return kJniVersion;
 }
