@@ -89,6 +89,7 @@ public:
     // The bottom bar from getBottomSprite(), added to the visible node; wide windows
     // centre the wide bar under the design area.
     Sprite* addBottomBar();
+    Sprite* bottomBar() const { return bottomBar_; }
     // Chooses the portrait or the wide layout for the window as it is now.
     void fitToWindowShape();
 
