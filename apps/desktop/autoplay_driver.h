@@ -1,6 +1,6 @@
 #pragma once
 
-#include "autoplay/planner.h"
+#include "autoplay/planner/planner.h"
 #include "replay/replay_file.h"
 
 #include <functional>

@@ -1,45 +1,30 @@
 #pragma once
 
-#include "autoplay/planner.h"
-
-#include <functional>
-#include <optional>
+#include "autoplay/planner/rules_player.h"
 
 namespace pilo {
 class Game;
-class GameState;
 } // namespace pilo
 
 namespace pilo::autoplay {
 
-// A player made of code. Once per frame it looks at the rules as a player would
-// (board, falling block, queue, hold) and makes at most one move: on the rules alone,
-// or on a running play layer through the block operations its controls call.
+// The rules player at the controls of a running play layer: its moves go through the
+// block operations the on-screen controls call.
 class Autoplayer {
 public:
-    struct Config {
-        int framesPerMove = 1;             // 1: a move every frame
-        std::function<double()> clockLeft; // fraction of the stage clock left, if any
-    };
-    Autoplayer();
-    explicit Autoplayer(Config config);
+    using Config = RulesPlayer::Config;
+    Autoplayer() = default;
+    explicit Autoplayer(Config config) : player_(std::move(config)) {}
 
+    // One move on the running scene's play layer, if there is one.
     void tick();
     // Plays one move; false when it is not the moment to move.
     bool move(Game& game);
-    bool move(GameState& state);
 
-    static Situation read(const GameState& state, double clockLeft);
-    long movesMade() const { return moves_; }
+    long movesMade() const { return player_.movesMade(); }
 
 private:
-    // The move to make now, if `live` (playing, not ended, not paused) and a block falls.
-    std::optional<Step> next(const GameState& state, bool live);
-
-    Config config_;
-    Planner planner_;
-    int cooldown_ = 0;
-    long moves_ = 0;
+    RulesPlayer player_;
 };
 
 // The play layer of the running scene, or null.

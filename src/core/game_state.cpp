@@ -1,5 +1,7 @@
 #include "core/game_state.h"
 
+#include "core/rules_assert.h"
+
 #include <algorithm>
 
 namespace pilo {
@@ -15,7 +17,49 @@ GameEvent event(Kind kind, const rules::Piece& piece = {}, int value = 0)
     return e;
 }
 
+// Checks the state's invariants when an operation ends, however it returns.
+class InvariantCheck {
+public:
+    explicit InvariantCheck([[maybe_unused]] const GameState& s)
+#ifndef NDEBUG
+        : s_(s)
+#endif
+    {
+    }
+    InvariantCheck(const InvariantCheck&) = delete;
+    InvariantCheck& operator=(const InvariantCheck&) = delete;
+#ifndef NDEBUG
+    ~InvariantCheck()
+    {
+        s_.checkInvariants();
+    }
+
+private:
+    const GameState& s_;
+#endif
+};
+
 } // namespace
+
+void GameState::checkInvariants() const
+{
+    PILO_RULES_ASSERT(grid.size() >= size_t(kRows), "the board has fewer rows than the play area");
+    PILO_RULES_ASSERT(queue.empty() || queue.size() == 4 || queue.size() == 5,
+                      "the queue holds four types, and a fifth once one is held");
+    for (int type : queue) {
+        PILO_RULES_ASSERT(type >= 0 && type < blocks::kTypes, "a queued type out of range");
+    }
+    PILO_RULES_ASSERT(block.count >= 0 && block.count <= 3, "a block has one to three cells");
+    for (int i = 0; i < block.count; ++i) {
+        const auto c = block.cells[size_t(i)];
+        PILO_RULES_ASSERT(c.x >= 0 && c.x < kColumns && c.y >= 0,
+                          "a cell of the falling block off the board");
+    }
+    PILO_RULES_ASSERT(remainLines >= 0, "lines still to clear below zero");
+    PILO_RULES_ASSERT(comboCount >= 0 && comboCount <= 19, "a combo streak out of range");
+    PILO_RULES_ASSERT(stageTimeLeft >= 0 && stageTimeLeft <= stageTimeTotal,
+                      "more time left than the stage has");
+}
 
 bool GameState::Timer::due(float dt, float interval)
 {
@@ -33,6 +77,7 @@ bool GameState::Timer::due(float dt, float interval)
 
 void GameState::begin()
 {
+    const InvariantCheck check(*this);
     grid.assign(size_t(kRows), kEmptyRow);
     queue.clear();
     for (int i = 0; i < 4; ++i) {
@@ -136,6 +181,7 @@ void GameState::addScore(int points, GameEvents& out)
 
 void GameState::start(GameEvents& out)
 {
+    const InvariantCheck check(*this);
     waitingStart = false;
     dealNext(out);
     // The timers run from here even when that first deal ended the game: the play
@@ -151,6 +197,7 @@ void GameState::start(GameEvents& out)
 
 void GameState::move(int dx, GameEvents& out)
 {
+    const InvariantCheck check(*this);
     if (!playing || !rules::canShift(*this, block, dx)) {
         return;
     }
@@ -162,6 +209,7 @@ void GameState::move(int dx, GameEvents& out)
 
 void GameState::turn(GameEvents& out)
 {
+    const InvariantCheck check(*this);
     if (!playing || block.count == 0) {
         return;
     }
@@ -179,6 +227,7 @@ void GameState::turn(GameEvents& out)
 
 void GameState::softDrop(GameEvents& out)
 {
+    const InvariantCheck check(*this);
     if (!playing || playEnded || paused) {
         return;
     }
@@ -194,6 +243,7 @@ void GameState::softDrop(GameEvents& out)
 
 void GameState::hardDrop(GameEvents& out)
 {
+    const InvariantCheck check(*this);
     if (!playing || playEnded) {
         return;
     }
@@ -204,6 +254,7 @@ void GameState::hardDrop(GameEvents& out)
 
 void GameState::hold(GameEvents& out)
 {
+    const InvariantCheck check(*this);
     if (holdUsed) {
         return;
     }
@@ -225,6 +276,7 @@ void GameState::hold(GameEvents& out)
 
 void GameState::fix(GameEvents& out)
 {
+    const InvariantCheck check(*this);
     for (int i = 0; i < block.count; ++i) {
         const auto c = block.cells[size_t(i)];
         if (c.y >= 0 && c.y < kRows && c.x >= 0 && c.x < kColumns) {
@@ -305,6 +357,7 @@ void GameState::scoreFix(int cleared, GameEvents& out)
 
 void GameState::dealNext(GameEvents& out)
 {
+    const InvariantCheck check(*this);
     block.type = queue.front();
     queue.erase(queue.begin());
     queue.insert(queue.begin() + long(std::min<size_t>(3, queue.size())), drawType());
@@ -313,6 +366,7 @@ void GameState::dealNext(GameEvents& out)
 
 void GameState::deal(GameEvents& out)
 {
+    const InvariantCheck check(*this);
     rotateAngle = 0;
     block = rules::spawnPiece(block.type);
     out.push_back(event(Kind::BlockDealt, block));
@@ -338,6 +392,7 @@ void GameState::deal(GameEvents& out)
 
 void GameState::rise(GameEvents& out)
 {
+    const InvariantCheck check(*this);
     if (!playing || paused) {
         return;
     }
@@ -424,6 +479,7 @@ bool GameState::liftBlock(GameEvents& out)
 
 void GameState::stageSecond(GameEvents& out)
 {
+    const InvariantCheck check(*this);
     if (stageTimeTotal <= 0) {
         stageTimer_.on = false;
         return;
@@ -443,7 +499,16 @@ void GameState::step(float dt, GameEvents& out)
     if (paused) {
         return; // the pause stops the clock with everything else
     }
-    clock += double(dt) * 1000;
+    stepAt(clock + double(dt) * 1000, dt, out);
+}
+
+void GameState::stepAt(double nowMs, float dt, GameEvents& out)
+{
+    const InvariantCheck check(*this);
+    if (paused) {
+        return;
+    }
+    clock = nowMs;
     if (fallTimer_.due(dt, fallInterval)) {
         softDrop(out);
     }
@@ -462,6 +527,7 @@ void GameState::stopTimers()
 
 void GameState::gameOver(GameEvents& out)
 {
+    const InvariantCheck check(*this);
     playEnded = true;
     paused = false;
     playing = false;
@@ -475,6 +541,7 @@ void GameState::gameOver(GameEvents& out)
 
 void GameState::levelClear(GameEvents& out)
 {
+    const InvariantCheck check(*this);
     playEnded = true;
     paused = false;
     stopTimers();

@@ -1,5 +1,5 @@
 // The player's own key repeat, counted in 60 Hz frames as the game runs them.
-#include "key_repeat.h"
+#include "host/key_repeat.h"
 
 #include <gtest/gtest.h>
 #include <vector>

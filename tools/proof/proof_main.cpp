@@ -1,8 +1,7 @@
 // Plays every action stage headless several times with the autoplayer and prints,
 // per stage, the wins out of the tries and the least time left; then the classic
 // figure and the planner's speed. Exit status 0 when every stage passes.
-#include "autoplay/planner.h"
-#include "engine/log.h"
+#include "autoplay/planner/planner.h"
 #include "stage_runner.h"
 
 #include <algorithm>
@@ -94,13 +93,6 @@ int main(int argc, char** argv)
                              "[--pace FRAMES] [--margin SECONDS] [--assets DIR]\n");
         return 2;
     }
-    // The game's own log lines would drown the table.
-    pilo::setLogSink([](pilo::LogLevel level, const std::string& tag, const std::string& text) {
-        if (level == pilo::LogLevel::Error) {
-            std::fprintf(stderr, "E/%s: %s\n", tag.c_str(), text.c_str());
-        }
-    });
-
     std::printf("stage  wins/tries  least_time_left_s\n");
     int failing = 0;
     for (int stage = a.first; stage <= a.last; ++stage) {

@@ -1,8 +1,10 @@
 #include "stage_runner.h"
 
-#include "autoplay/autoplayer.h"
+#include "autoplay/planner/rules_player.h"
 #include "core/game_state.h"
-#include "play/stage_file.h"
+#include "core/stage_file.h"
+
+#include <cstdio>
 
 namespace pilo::proof {
 namespace {
@@ -24,7 +26,11 @@ RunResult playOnce(const std::string& assetRoot, int stage, const RunConfig& con
     s.waitingStart = true;
     s.begin();
     if (stage > 0) {
-        const auto data = readStageFileAt(assetRoot + "/" + stageFileName(stage), colourUsable);
+        const auto read = readStageFileAt(assetRoot + "/" + stageFileName(stage), colourUsable);
+        for (const std::string& fault : read.faults) {
+            std::fprintf(stderr, "E/stage: %s\n", fault.c_str());
+        }
+        const auto& data = read.stage;
         if (!data) {
             return r;
         }
@@ -35,7 +41,7 @@ RunResult playOnce(const std::string& assetRoot, int stage, const RunConfig& con
     }
     s.start();
 
-    autoplay::Autoplayer bot(
+    autoplay::RulesPlayer bot(
         {config.framesPerMove,
          [&s] { return s.stageTimeTotal > 0 ? double(s.stageTimeLeft / s.stageTimeTotal) : 1.0; }});
     const float dt = 1.0f / 60;

@@ -1,16 +1,14 @@
+#include "common/promotion/picture_file.h"
 #include "common/promotion/transfer_job.h"
 
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <curl/curl.h>
-#include <fcntl.h>
 #include <mutex>
 #include <new>
 #include <pthread.h>
-#include <system_error>
 #include <thread>
-#include <unistd.h>
 
 namespace pilo::promotion {
 namespace {
@@ -24,11 +22,6 @@ bool& globalInitOk()
 {
     static bool ok = false;
     return ok;
-}
-
-std::string errnoText(int code)
-{
-    return std::error_code(code, std::generic_category()).message();
 }
 
 // Where a sink appends, and how much it may hold.
@@ -177,54 +170,6 @@ void sendRequest(TransferJob& job)
     }
 }
 
-// The picture goes to a temporary file beside its place and is renamed into place, so
-// a failed or cut-off write never leaves a file that counts as cached.
-bool writePicture(TransferJob& job)
-{
-    const std::string& path = job.picturePath;
-    const size_t slash = path.rfind('/');
-    const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::string temp = dir + "." + name + ".XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) {
-        job.error = "cannot create " + temp + ": " + errnoText(errno);
-        return false;
-    }
-    const char* p = job.body.data();
-    size_t left = job.body.size();
-    bool ok = true;
-    while (ok && left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            job.error = "cannot write " + temp + ": " + errnoText(errno);
-            ok = false;
-            break;
-        }
-        p += n;
-        left -= size_t(n);
-    }
-    if (ok && ::fsync(fd) != 0) {
-        job.error = "cannot write " + temp + ": " + errnoText(errno);
-        ok = false;
-    }
-    if (::close(fd) != 0 && ok) {
-        job.error = "cannot write " + temp + ": " + errnoText(errno);
-        ok = false;
-    }
-    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
-        job.error = "cannot put the picture at " + path + ": " + errnoText(errno);
-        ok = false;
-    }
-    if (!ok) {
-        ::unlink(temp.c_str());
-    }
-    return ok;
-}
-
 // The download worker: the picture, without redirects, kept only after a complete 200.
 void downloadData(TransferJob& job)
 {
@@ -235,7 +180,7 @@ void downloadData(TransferJob& job)
         });
     }
     if (job.transferred && job.statusCode == 200 && !job.cancelled.load()) {
-        job.pictureWritten = writePicture(job);
+        job.pictureWritten = writePictureFile(job.picturePath, job.body, job.error);
     }
     // The picture is on disk or not at all; the memory goes now, not when the job does.
     std::vector<char>().swap(job.body);

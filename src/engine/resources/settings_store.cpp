@@ -217,6 +217,7 @@ bool SettingsStore::flush()
         return false;
     }
     pending_.clear();
+    commits_.fetch_add(1, std::memory_order_relaxed);
     return true;
 }
 

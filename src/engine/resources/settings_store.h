@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <string>
@@ -43,6 +45,9 @@ public:
 
     // Whether the values are backed by a writable file.
     bool isPersistent();
+    // How many flushes have written to the file: a host whose files last only after a
+    // step of its own (a browser's storage) takes that step when this moves.
+    uint64_t commitCount() const { return commits_.load(std::memory_order_relaxed); }
 
 private:
     enum class Kind { Integer = 0, Boolean = 1 };
@@ -65,6 +70,7 @@ private:
     bool readOnly_ = false;
     std::map<std::string, Entry> values_;
     std::map<std::string, Entry> pending_;
+    std::atomic<uint64_t> commits_{0};
 };
 
 } // namespace pilo

@@ -3,6 +3,7 @@
 // host class that native init names.
 
 #include "common/host_services.h"
+#include "common/promotion/promotion_settings.h"
 #include "engine/audio_engine.h"
 #include "engine/device.h"
 #include "engine/director.h"
@@ -30,14 +31,6 @@ namespace pilo::jni {
 namespace {
 
 constexpr const char* kTag = "jni";
-
-// The class found by the last registration; kept global so it stays valid after the
-// native that found it has returned.
-jclass& hostClass()
-{
-    static jclass cls = nullptr;
-    return cls;
-}
 
 // The host's natives may come from any thread (advertisement answers arrive on the UI
 // thread); threaded:: runs them on the engine thread.
@@ -72,16 +65,16 @@ bool registerNatives(JNIEnv* env)
     if (name.empty()) {
         return false;
     }
+    // Found here, on the thread of a native the app called, where the app's classes are
+    // visible; kept for the host calls.
     LocalRef<jclass> cls(env, env->FindClass(name.c_str()));
     if (!cls) {
         clearJavaException(env, "registerNatives");
+        rememberHostClass(env, nullptr);
         PILO_LOGE(kTag, "host class %s not found; natives not registered", name.c_str());
         return false;
     }
-    if (hostClass()) {
-        env->DeleteGlobalRef(hostClass());
-    }
-    hostClass() = static_cast<jclass>(env->NewGlobalRef(cls.get()));
+    rememberHostClass(env, cls.get());
     const jint count = jint(sizeof kHostNatives / sizeof kHostNatives[0]);
     if (env->RegisterNatives(cls.get(), kHostNatives, count) != JNI_OK) {
         clearJavaException(env, "registerNatives");
@@ -109,6 +102,8 @@ std::string toStdString(JNIEnv* env, jstring text)
 
 // Longer than any real folder; a path past it is refused rather than copied.
 constexpr size_t kMaxPathChars = 4096;
+// Longer than any real service address.
+constexpr size_t kMaxAddressChars = 2048;
 
 void setResourcePath(JNIEnv* env, jstring path, const char* what,
                      void (FileUtils::*apply)(const std::string&))
@@ -124,6 +119,8 @@ void prepareOnEngineThread(JNIEnv* env, jstring hostClassName)
 {
     if (recordHostClassName(toStdString(env, hostClassName))) {
         registerNatives(env);
+    } else {
+        rememberHostClass(env, nullptr);
     }
     const std::string language = javaDefaultLanguage(env);
     if (!language.empty() && language != currentLanguage()) {
@@ -133,7 +130,6 @@ void prepareOnEngineThread(JNIEnv* env, jstring hostClassName)
     if (!dynamic_cast<JniAudio*>(AudioEngine::instance().backend())) {
         AudioEngine::instance().setBackend(std::make_unique<JniAudio>(env));
     }
-    prepareGraphicsForInit();
 }
 
 } // namespace
@@ -164,6 +160,7 @@ JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*)
     HostLifecycle::instance().setBackends({
         [] { return makeGraphicsRenderer(); },
         nullptr,
+        [] { return keepGraphicsRenderer(); },
     });
     return kJniVersion;
 }
@@ -180,6 +177,25 @@ JNIEXPORT void JNICALL Java_com_orvane_pilo_PiloRenderer_nativeSetResourcePaths(
     }
     setResourcePath(env, assets, "asset folder", &FileUtils::setAssetRoot);
     setResourcePath(env, writable, "writable folder", &FileUtils::setWritablePath);
+}
+
+// The promotion service's address, from the app's build configuration: an Android
+// process has no environment of its own to take it from.
+JNIEXPORT void JNICALL Java_com_orvane_pilo_PiloRenderer_nativeSetPromotionServer(JNIEnv* env,
+                                                                                  jclass,
+                                                                                  jstring address)
+{
+    const std::optional<std::string> text =
+        utf8FromJava(env, address, kMaxAddressChars, "promotion service address");
+    if (!text) {
+        return; // the line above said why; the address stays as it was
+    }
+    setPromotionServerAddress(*text);
+    if (text->empty()) {
+        PILO_LOGI(kTag, "no promotion service address; no banner is asked for");
+    } else {
+        PILO_LOGI(kTag, "promotion service at %.200s", text->c_str());
+    }
 }
 
 JNIEXPORT void JNICALL Java_com_orvane_pilo_PiloRenderer_nativeInit(JNIEnv* env, jclass, jint width,
@@ -215,6 +231,19 @@ JNIEXPORT void JNICALL Java_com_orvane_pilo_PiloRenderer_nativeOnPause(JNIEnv*, 
 JNIEXPORT void JNICALL Java_com_orvane_pilo_PiloRenderer_nativeOnResume(JNIEnv*, jclass)
 {
     threaded::resume();
+}
+
+// A new surface size while the drawing context stays: only the screens refit.
+JNIEXPORT void JNICALL Java_com_orvane_pilo_PiloRenderer_nativeResize(JNIEnv*, jclass, jint width,
+                                                                      jint height)
+{
+    threaded::resize(int(width), int(height));
+}
+
+// True when the game takes the Back button; false leaves it to the host.
+JNIEXPORT jboolean JNICALL Java_com_orvane_pilo_PiloRenderer_nativeBackPressed(JNIEnv*, jclass)
+{
+    return threaded::backPressed() ? JNI_TRUE : JNI_FALSE;
 }
 
 } // extern "C"

@@ -60,6 +60,10 @@ TEST(SettingsStore, OnlyFlushedWritesReachTheFile)
     SettingsStore store(dir.file("settings.sqlite"));
     store.setIntegerForKey("kept", 1);
     ASSERT_TRUE(store.flush());
+    // The count a browser host syncs its storage by moves with written flushes only.
+    EXPECT_EQ(store.commitCount(), 1u);
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(store.commitCount(), 1u);
     store.setIntegerForKey("kept", 2);
     store.setIntegerForKey("lost", 7);
     EXPECT_EQ(store.getIntegerForKey("lost"), 7); // visible before the flush
@@ -70,6 +74,7 @@ TEST(SettingsStore, OnlyFlushedWritesReachTheFile)
     store.setIntegerForKey("kept", 3);
     store.setBoolForKey("flag", true);
     ASSERT_TRUE(store.flush());
+    EXPECT_EQ(store.commitCount(), 2u);
     store.close();
     EXPECT_EQ(store.getIntegerForKey("kept"), 3);
     EXPECT_TRUE(store.getBoolForKey("flag"));
@@ -277,6 +282,7 @@ TEST(SettingsStore, MissingFolderKeepsSettingsInMemoryWithOneLogLine)
         store.setBoolForKey("isDownloadComplete", true);
         EXPECT_FALSE(store.flush());
         EXPECT_FALSE(store.flush());
+        EXPECT_EQ(store.commitCount(), 0u);
         EXPECT_EQ(store.getIntegerForKey("USER_DEF_BG_MUSIC", 1), 0);
         EXPECT_TRUE(store.getBoolForKey("isDownloadComplete"));
         EXPECT_FALSE(store.isPersistent());

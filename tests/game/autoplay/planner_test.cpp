@@ -1,5 +1,5 @@
-#include "autoplay/autoplayer.h"
-#include "autoplay/planner.h"
+#include "autoplay/planner/rules_player.h"
+#include "autoplay/planner/planner.h"
 #include "core/game_state.h"
 
 #include <gtest/gtest.h>
@@ -75,7 +75,7 @@ TEST(Bot, PlaysClassicThroughLevelsOnTheRulesAlone)
     GameState s{RuleRandom(2024)};
     s.begin();
     s.start();
-    Autoplayer bot({2, {}});
+    RulesPlayer bot({2, {}});
     for (long frame = 0; frame < 60L * 60 * 4 && s.level < 3; ++frame) {
         bot.move(s);
         s.step(1.0f / 60);

@@ -17,6 +17,13 @@ public final class PiloRenderer {
     public static native void nativeSetResourcePaths(String assetDir, String writableDir);
 
     /**
+     * Base address of the promotion service ("http://host/path"); call before the first
+     * native init, whose splash makes the first request. Empty or null: no service, no
+     * request and no banner.
+     */
+    public static native void nativeSetPromotionServer(String address);
+
+    /**
      * Called each time the drawing surface is created. The first call starts the game;
      * later ones restore the drawing resources. {@code hostClassName} is the JNI name of
      * the host class ("com/example/Host"), at most 99 characters.
@@ -39,4 +46,18 @@ public final class PiloRenderer {
     public static native void nativeOnPause();
 
     public static native void nativeOnResume();
+
+    /**
+     * A new surface size while the drawing context is the same one (GLSurfaceView's
+     * onSurfaceChanged without a new onSurfaceCreated): the screens refit, nothing is
+     * re-created. A new context needs {@link #nativeInit} instead.
+     */
+    public static native void nativeResize(int width, int height);
+
+    /**
+     * The Back button: true when the game takes it (play pauses, the pause panel resumes,
+     * a result panel or a screen below the menu returns to the menu); false on the menu
+     * and the splash, where the host lets the app leave. Any thread.
+     */
+    public static native boolean nativeBackPressed();
 }

@@ -5,6 +5,8 @@ import static com.orvane.pilo.test.ScenarioRunner.*;
 import com.orvane.pilo.PiloAudio;
 import com.orvane.pilo.PiloRenderer;
 import com.sun.net.httpserver.HttpServer;
+import java.awt.image.BufferedImage;
+import java.io.ByteArrayOutputStream;
 import java.io.IOException;
 import java.io.OutputStream;
 import java.net.InetAddress;
@@ -26,6 +28,7 @@ import java.util.concurrent.atomic.AtomicReference;
 import java.util.concurrent.locks.LockSupport;
 import java.util.function.BooleanSupplier;
 import java.util.stream.Stream;
+import javax.imageio.ImageIO;
 
 /**
  * What an Android host does that the other drivers do not: a Java locale that the
@@ -34,8 +37,8 @@ import java.util.stream.Stream;
  * while this one renders, until a new rendering thread takes over.
  *
  * <p>Run with -Duser.language=ko and LANG=C. System properties: pilo.lib, pilo.assets,
- * pilo.promoPort (a free loopback port; PILO_PROMOTION_SERVER points at it),
- * pilo.expectPausePanel.
+ * pilo.promoPort (a free loopback port for the promotion service, whose address is passed
+ * as the app passes it, through nativeSetPromotionServer), pilo.expectPausePanel.
  */
 public final class AndroidHostScenarios {
     private static final int WIDTH = 320;
@@ -47,6 +50,13 @@ public final class AndroidHostScenarios {
             List.of("home_classic.png", "home_classic_on.png");
     private static final List<String> promotionRequests =
             Collections.synchronizedList(new ArrayList<>());
+    private static final List<String> pictureRequests =
+            Collections.synchronizedList(new ArrayList<>());
+    private static final String BANNER_LINK = "http://shop.test/pilo?from=android";
+    // The banner's picture: 300 x 60 around the middle of the 320 x 480 grid. Base point
+    // (30, 240) is on it and off every menu button.
+    private static final int BANNER_WIDTH = 300;
+    private static final int BANNER_HEIGHT = 60;
 
     private AndroidHostScenarios() {}
 
@@ -71,7 +81,7 @@ public final class AndroidHostScenarios {
                 }
             }
             final Path data = Files.createDirectory(root.resolve("data-\uD55C"));
-            runAll(lib, linked.toString(), data.toString(), pausePanel);
+            runAll(lib, linked.toString(), data.toString(), port, pausePanel);
         } finally {
             if (server != null) {
                 server.stop(0);
@@ -81,7 +91,8 @@ public final class AndroidHostScenarios {
         finish();
     }
 
-    private static void runAll(String lib, String assets, String data, boolean pausePanel) {
+    private static void runAll(String lib, String assets, String data, int port,
+            boolean pausePanel) {
         final RecordingPlayer player = new RecordingPlayer();
         PiloAudio.setPlayer(player);
         final long[] ad = new long[1];
@@ -96,14 +107,19 @@ public final class AndroidHostScenarios {
                     if (!System.getenv().getOrDefault("LANG", "").equals("C")) {
                         return "run with LANG=C";
                     }
+                    if (System.getenv("PILO_PROMOTION_SERVER") != null) {
+                        return "run without PILO_PROMOTION_SERVER: the app passes the address";
+                    }
                     PiloRenderer.nativeSetResourcePaths(assets, data);
+                    PiloRenderer.nativeSetPromotionServer("http://127.0.0.1:" + port);
                     PiloRenderer.nativeInit(WIDTH, HEIGHT, TestHost.JNI_NAME);
                     expectLog("language ko, from the Java locale");
                     if (!framesUntil(() -> !promotionRequests.isEmpty(), 60 * 10, 5)) {
                         return "no promotion request within 10 s";
                     }
                     final String request = promotionRequests.get(0);
-                    return request.contains("lang=ko") ? null : "request " + request;
+                    return request.equals("/?title=pilo&platform=android&lang=ko") ? null
+                            : "request " + request;
                 });
 
         scenario("the splash preloads every effect from the folder named outside the basic plane",
@@ -151,6 +167,34 @@ public final class AndroidHostScenarios {
             }
             return null;
         });
+
+        scenario("the promotion picture is downloaded and the first menu shows its banner,"
+                        + " which opens its link and closes", () -> {
+                    if (!pictureRequests.equals(List.of("/pic/android-banner.png"))) {
+                        return "picture requests " + pictureRequests;
+                    }
+                    if (!Files.isRegularFile(Path.of(data, "android-banner.png"))) {
+                        return "no picture in the writable folder";
+                    }
+                    TestHost.clear();
+                    tapBase(30, 240, HEIGHT);
+                    frames(2);
+                    final String open = "kinoEventType openURL " + BANNER_LINK;
+                    if (!TestHost.calls.equals(List.of(open))) {
+                        return "host calls after a tap on the banner: " + TestHost.calls;
+                    }
+                    final int asked = promotionRequests.size();
+                    // The close button sits on the banner's top-right corner.
+                    tapBase(160 + BANNER_WIDTH / 2f, 240 + BANNER_HEIGHT / 2f, HEIGHT);
+                    if (!framesUntil(() -> promotionRequests.size() > asked, 60 * 10, 5)) {
+                        return "closing the banner asked the service nothing";
+                    }
+                    TestHost.clear();
+                    tapBase(30, 240, HEIGHT);
+                    frames(2);
+                    return TestHost.calls.isEmpty() ? null
+                            : "the banner is still there: " + TestHost.calls;
+                });
 
         scenario("the Korean classic button (the English one is not there) plays an effect and"
                         + " asks for an advertisement", () -> {
@@ -309,7 +353,7 @@ public final class AndroidHostScenarios {
                 done.set(true);
             }
         }, "UI thread");
-        forbidLog("dropped: too many calls wait for the engine thread");
+        forbidLog("dropped: too many touches wait for the engine thread");
         ui.start();
         int frames = 0;
         final long deadline = System.nanoTime() + 120_000_000_000L;
@@ -428,15 +472,37 @@ public final class AndroidHostScenarios {
         ui.join();
     }
 
+    private static byte[] bannerPng() throws IOException {
+        final BufferedImage image =
+                new BufferedImage(BANNER_WIDTH, BANNER_HEIGHT, BufferedImage.TYPE_INT_ARGB);
+        for (int y = 0; y < BANNER_HEIGHT; y++) {
+            for (int x = 0; x < BANNER_WIDTH; x++) {
+                image.setRGB(x, y, 0xff000000 | ((x & 0xff) << 16) | (y << 10) | 0x80);
+            }
+        }
+        final ByteArrayOutputStream bytes = new ByteArrayOutputStream();
+        ImageIO.write(image, "png", bytes);
+        return bytes.toByteArray();
+    }
+
     private static HttpServer startPromotion(int port) {
         try {
             final HttpServer server = HttpServer.create(
                     new InetSocketAddress(InetAddress.getLoopbackAddress(), port), 8);
+            final String base = "http://127.0.0.1:" + port;
+            final byte[] picture = bannerPng();
             server.createContext("/", exchange -> {
-                promotionRequests.add(exchange.getRequestURI().toString());
-                // No banner today: an empty answer, and the splash goes on to the menu.
-                final byte[] body = "".getBytes(StandardCharsets.UTF_8);
-                exchange.sendResponseHeaders(200, body.length == 0 ? -1 : body.length);
+                final String target = exchange.getRequestURI().toString();
+                final byte[] body;
+                if (target.startsWith("/pic/")) {
+                    pictureRequests.add(target);
+                    body = picture;
+                } else {
+                    promotionRequests.add(target);
+                    body = (base + "/pic/android-banner.png|" + BANNER_LINK)
+                                   .getBytes(StandardCharsets.UTF_8);
+                }
+                exchange.sendResponseHeaders(200, body.length);
                 try (OutputStream out = exchange.getResponseBody()) {
                     out.write(body);
                 }

@@ -30,6 +30,8 @@ public final class PiloActivity extends Activity {
         sound = new AndroidSoundPlayer();
         PiloAudio.setPlayer(sound);
         System.loadLibrary("pilo");
+        // Before the first native init: its splash makes the first request.
+        PiloRenderer.nativeSetPromotionServer(BuildConfig.PROMOTION_SERVER);
 
         view = new GLSurfaceView(this);
         view.setEGLContextClientVersion(2);

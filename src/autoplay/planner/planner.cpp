@@ -1,4 +1,4 @@
-#include "autoplay/planner.h"
+#include "autoplay/planner/planner.h"
 
 #include <algorithm>
 

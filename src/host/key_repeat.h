@@ -1,6 +1,6 @@
 #pragma once
 
-namespace pilo::desktop {
+namespace pilo {
 
 // The auto-repeat of a held move key with the player's own timing: after the first
 // move, one step when `delay` has passed, then one every `interval`. Like the on-screen
@@ -24,4 +24,4 @@ private:
     float interval_ = 0;
 };
 
-} // namespace pilo::desktop
+} // namespace pilo

@@ -1,4 +1,4 @@
-#include "key_input.h"
+#include "host/key_input.h"
 
 #include "common/back_target.h"
 #include "common/common.h"
@@ -12,11 +12,10 @@
 #include "screens/options_screen.h"
 #include "screens/stage_select.h"
 
-#include <SDL.h>
 #include <optional>
 #include <string_view>
 
-namespace pilo::desktop {
+namespace pilo {
 namespace {
 
 bool isBack(const std::string& name)
@@ -64,10 +63,9 @@ bool menuKey(Common& screen, const std::string& name)
     return false;
 }
 
-bool panelUp()
+bool panelUp(const PlayLayer& p)
 {
-    const GameStatus* st = GameStatus::sharedInstance();
-    return st->paused || st->playEnded;
+    return p.state().paused || p.state().playEnded;
 }
 
 // The game pad's buttons do fixed things in play.
@@ -101,74 +99,6 @@ std::optional<KeyAction> padAction(const std::string& name)
 }
 
 } // namespace
-
-std::string keyNameFor(int key)
-{
-    if (key >= SDLK_a && key <= SDLK_z) {
-        return std::string(1, char('a' + (key - SDLK_a)));
-    }
-    if (key >= SDLK_0 && key <= SDLK_9) {
-        return std::string(1, char('0' + (key - SDLK_0)));
-    }
-    switch (key) {
-    case SDLK_LEFT:
-        return "left";
-    case SDLK_RIGHT:
-        return "right";
-    case SDLK_UP:
-        return "up";
-    case SDLK_DOWN:
-        return "down";
-    case SDLK_SPACE:
-        return "space";
-    case SDLK_ESCAPE:
-        return "escape";
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-        return "return";
-    case SDLK_BACKSPACE:
-        return "backspace";
-    case SDLK_TAB:
-        return "tab";
-    case SDLK_LSHIFT:
-    case SDLK_RSHIFT:
-        return "shift";
-    case SDLK_F3:
-        return "f3";
-    case SDLK_F11:
-        return "f11";
-    default:
-        return {};
-    }
-}
-
-std::string keyNameForButton(int button)
-{
-    switch (button) {
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-        return "pad_left";
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-        return "pad_right";
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-        return "pad_down";
-    case SDL_CONTROLLER_BUTTON_DPAD_UP:
-        return "pad_up";
-    case SDL_CONTROLLER_BUTTON_A:
-        return "pad_a";
-    case SDL_CONTROLLER_BUTTON_B:
-        return "pad_b";
-    case SDL_CONTROLLER_BUTTON_X:
-        return "pad_x";
-    case SDL_CONTROLLER_BUTTON_Y:
-        return "pad_y";
-    case SDL_CONTROLLER_BUTTON_START:
-        return "pad_start";
-    case SDL_CONTROLLER_BUTTON_BACK:
-        return "escape";
-    default:
-        return {};
-    }
-}
 
 bool isFocusKey(const std::string& name)
 {
@@ -212,16 +142,16 @@ void KeyInput::key(const std::string& name, bool down)
 
 void KeyInput::playKey(PlayLayer& p, const std::string& name, bool down)
 {
-    GameStatus* st = GameStatus::sharedInstance();
-    if (panelUp()) {
+    const GameState& st = p.state();
+    if (panelUp(p)) {
         repeat_.stop();
         if (!down) {
             return;
         }
         const bool pauseKey = settings_.actionFor(name) == KeyAction::Pause || name == "pad_start";
-        if (st->paused && (pauseKey || isBack(name))) {
+        if (st.paused && (pauseKey || isBack(name))) {
             p.selDoResume();
-        } else if (st->playEnded && isBack(name)) {
+        } else if (st.playEnded && isBack(name)) {
             p.selQuitGame();
         } else {
             menuKey(p, name);
@@ -256,7 +186,7 @@ void KeyInput::playKey(PlayLayer& p, const std::string& name, bool down)
         p.blockRotate();
         break;
     case KeyAction::Hold:
-        if (st->playing) {
+        if (st.playing) {
             p.currentBlockHold();
         }
         break;
@@ -311,8 +241,7 @@ void KeyInput::tick(float dt)
         return;
     }
     auto* p = dynamic_cast<PlayLayer*>(runningScreen());
-    const GameStatus* st = GameStatus::sharedInstance();
-    if (!p || panelUp() || !st->playing || !p->controlsLive()) {
+    if (!p || panelUp(*p) || !p->state().playing || !p->controlsLive()) {
         repeat_.stop();
         return;
     }
@@ -333,7 +262,7 @@ void KeyInput::showFocus()
         return;
     }
     // In play the arrows steer the block; only the panels take the focus there.
-    if (dynamic_cast<PlayLayer*>(screen) && !panelUp()) {
+    if (auto* play = dynamic_cast<PlayLayer*>(screen); play && !panelUp(*play)) {
         return;
     }
     focus::ensure(*screen);
@@ -346,9 +275,4 @@ void KeyInput::hideFocus()
     }
 }
 
-void refitRunningScreen()
-{
-    refitScreensToWindow();
-}
-
-} // namespace pilo::desktop
+} // namespace pilo

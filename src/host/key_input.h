@@ -1,19 +1,13 @@
 #pragma once
 
 #include "common/desktop_settings.h"
-#include "key_repeat.h"
+#include "host/key_repeat.h"
 
 #include <string>
 
 namespace pilo {
+
 class PlayLayer;
-}
-
-namespace pilo::desktop {
-
-// Names the script and the keyboard share ("left", "space", "a", ...); empty when unused.
-std::string keyNameFor(int sdlKeycode);
-std::string keyNameForButton(int sdlControllerButton);
 
 // Keys that work the menus' focus: arrows, the press keys and the back keys.
 bool isFocusKey(const std::string& name);
@@ -23,7 +17,8 @@ bool isFocusKey(const std::string& name);
 // key resumes); today's second keys (return, X, Z, shift, escape) work while unbound.
 // On menus and panels the arrows move the focus, return or space presses it and escape
 // takes the back or home button. A game pad's A and B are press and back on menus,
-// hard drop and turn in play; X and Y hold; start pauses.
+// hard drop and turn in play; X and Y hold; start pauses. The desktop program and the
+// web page turn their own key codes into the names first.
 class KeyInput {
 public:
     void key(const std::string& name, bool down);
@@ -44,7 +39,4 @@ private:
     KeyRepeat repeat_;
 };
 
-// Keeps the running screen's design area fitted to a resized window.
-void refitRunningScreen();
-
-} // namespace pilo::desktop
+} // namespace pilo

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "autoplay/grid.h"
+#include "autoplay/planner/grid.h"
 #include "core/motion_rules.h"
 
 #include <optional>

@@ -1,4 +1,6 @@
-#include "script.h"
+#include "host/script.h"
+
+#include "formats/decimal_text.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +8,7 @@
 #include <charconv>
 #include <sstream>
 
-namespace pilo::desktop {
+namespace pilo {
 namespace {
 
 constexpr std::array kKeyNames = {
@@ -23,8 +25,12 @@ std::string lower(std::string s)
 
 bool toFloat(const std::string& s, float& out)
 {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size() && out > -10000 && out < 10000;
+    float v = 0;
+    if (!readDecimal(s, v) || !(v > -10000 && v < 10000)) {
+        return false;
+    }
+    out = v;
+    return true;
 }
 
 } // namespace
@@ -99,6 +105,19 @@ std::optional<std::vector<ScriptCommand>> parseScript(const std::string& source,
             }
             c.kind = ScriptCommand::Kind::Screenshot;
             c.text = w[1];
+        } else if (verb == "resize") {
+            c.kind = ScriptCommand::Kind::Resize;
+            if (w.size() != 3 || !toFloat(w[1], c.x) || !toFloat(w[2], c.y) || c.x < 64 ||
+                c.y < 64 || c.x > 8192 || c.y > 8192 || c.x != float(int(c.x)) ||
+                c.y != float(int(c.y))) {
+                return fail("resize takes a width and a height in pixels (64 to 8192)");
+            }
+        } else if (verb == "sync") {
+            if (w.size() != 2) {
+                return fail("sync takes one name");
+            }
+            c.kind = ScriptCommand::Kind::Sync;
+            c.text = w[1];
         } else {
             return fail("unknown command '" + w[0] + "'");
         }
@@ -107,4 +126,4 @@ std::optional<std::vector<ScriptCommand>> parseScript(const std::string& source,
     return out;
 }
 
-} // namespace pilo::desktop
+} // namespace pilo

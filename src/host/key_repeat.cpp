@@ -1,6 +1,6 @@
-#include "key_repeat.h"
+#include "host/key_repeat.h"
 
-namespace pilo::desktop {
+namespace pilo {
 
 void KeyRepeat::press(int direction, float delay, float interval)
 {
@@ -32,4 +32,4 @@ int KeyRepeat::advance(float dt)
     return direction_;
 }
 
-} // namespace pilo::desktop
+} // namespace pilo
