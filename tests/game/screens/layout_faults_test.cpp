@@ -16,6 +16,12 @@ public:
     bool isDesktop() const override { return true; }
 };
 
+bool isPlaying()
+{
+    const GameState* play = GameStatus::sharedInstance()->play;
+    return play && play->playing;
+}
+
 std::string sizeName(Size s)
 {
     std::ostringstream o;
@@ -45,7 +51,7 @@ protected:
         store().setIntegerForKey(keys::kJoystickType, 0);
         store().flush();
         auto* play = show<PlayLayer>(ScreenId::Play);
-        harness->stepUntil([] { return GameStatus::sharedInstance()->playing; }, 6 * 60);
+        harness->stepUntil(isPlaying, 6 * 60);
         return play;
     }
 };

@@ -23,6 +23,12 @@ public:
     bool isDesktop() const override { return true; }
 };
 
+bool isPlaying()
+{
+    const GameState* play = GameStatus::sharedInstance()->play;
+    return play && play->playing;
+}
+
 std::string sizeName(Size s)
 {
     std::ostringstream o;
@@ -78,8 +84,8 @@ protected:
         Common* screen = show<Common>(c.id);
         if (dynamic_cast<PlayLayer*>(screen)) {
             // The opening's pictures drop in from above the window; play starts after them.
-            harness->stepUntil([] { return GameStatus::sharedInstance()->playing; }, 6 * 60);
-            EXPECT_TRUE(GameStatus::sharedInstance()->playing);
+            harness->stepUntil(isPlaying, 6 * 60);
+            EXPECT_TRUE(isPlaying());
         }
         return screen;
     }
