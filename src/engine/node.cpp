@@ -3,6 +3,7 @@
 #include "engine/action.h"
 #include "engine/assert.h"
 #include "engine/director.h"
+#include "engine/engine_context.h"
 #include "engine/render_queue.h"
 #include "engine/texture.h"
 
@@ -12,8 +13,12 @@
 
 namespace pilo {
 namespace {
-int liveNodes = 0;
-unsigned nextArrival = 0;
+
+NodeCounts& counts()
+{
+    return EngineContext::instance().nodes;
+}
+
 } // namespace
 
 struct Node::RetainedLayer {
@@ -38,12 +43,12 @@ Ref<Node> Node::create()
 
 Node::Node()
 {
-    ++liveNodes;
+    ++counts().live;
 }
 
 Node::~Node()
 {
-    --liveNodes;
+    --counts().live;
     for (auto& c : children_) {
         c->parent_ = nullptr;
     }
@@ -54,7 +59,7 @@ Node::~Node()
 
 int Node::liveCount()
 {
-    return liveNodes;
+    return counts().live;
 }
 
 void Node::noteChange()
@@ -118,7 +123,7 @@ void Node::addChild(Ref<Node> child, int z, int tag)
     if (tag != kNoTag) {
         child->tag_ = tag;
     }
-    child->arrival_ = nextArrival++;
+    child->arrival_ = counts().nextArrival++;
     child->parent_ = this;
     child->transformDirty_ = true;
     Node* added = child.get();
@@ -208,7 +213,7 @@ void Node::reorderChild(Node* child, int z)
 {
     if (child && child->parent_ == this) {
         child->z_ = z;
-        child->arrival_ = nextArrival++;
+        child->arrival_ = counts().nextArrival++;
         childrenUnsorted_ = true;
         noteChange();
     }
