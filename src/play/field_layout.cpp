@@ -277,7 +277,7 @@ void PlayLayer::displayReadyGoImage(float)
 
 void PlayLayer::displayComboImage()
 {
-    if (gameStatus->playEnded) {
+    if (state().playEnded) {
         return; // the fix that made it ended the level: its banner says more
     }
     char name[32];

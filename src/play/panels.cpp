@@ -209,27 +209,32 @@ void PlayLayer::selPauseMenu()
     popup->setPosition(0, 0);
     popupLayer = popup;
     // Korean devices get the panel's Korean words, as the menu's.
-    const std::string lang = getLocale() == 1 ? "_kr" : "";
-    if (auto bg = picture(isIpad ? "game_pause_bg" + lang + "-ipad.png"
-                                 : "game_pause_bg" + lang + ".png")) {
+    const bool korean = getLocale() == 1;
+    const char* bgName = korean ? (isIpad ? "game_pause_bg_kr-ipad.png" : "game_pause_bg_kr.png")
+                                : (isIpad ? "game_pause_bg-ipad.png" : "game_pause_bg.png");
+    if (auto bg = picture(bgName)) {
         bg->setPosition(base(160, 240));
         popup->addChild(bg);
     }
+    struct Button {
+        const char *normal, *pressed, *normalKr, *pressedKr;
+        void (PlayLayer::*handler)();
+        float y;
+    };
+    static constexpr Button kButtons[] = {
+        {"game_pause_resume.png", "game_pause_resume_on.png", "game_pause_resume_kr.png",
+         "game_pause_resume_on_kr.png", &PlayLayer::selDoResume, 300},
+        {"game_pause_retry.png", "game_pause_retry_on.png", "game_pause_retry_kr.png",
+         "game_pause_retry_on_kr.png", &PlayLayer::selDoRetry, 240},
+        {"game_pause_quit.png", "game_pause_quit_on.png", "game_pause_quit_kr.png",
+         "game_pause_quit_on_kr.png", &PlayLayer::selQuitGame, 180},
+    };
     auto menu = Menu::create();
-    if (auto resume =
-            menuItem("game_pause_resume" + lang + ".png", "game_pause_resume_on" + lang + ".png",
-                     &PlayLayer::selDoResume, {160, 300})) {
-        menu->addItem(resume);
-    }
-    if (auto retry =
-            menuItem("game_pause_retry" + lang + ".png", "game_pause_retry_on" + lang + ".png",
-                     &PlayLayer::selDoRetry, {160, 240})) {
-        menu->addItem(retry);
-    }
-    if (auto quit =
-            menuItem("game_pause_quit" + lang + ".png", "game_pause_quit_on" + lang + ".png",
-                     &PlayLayer::selQuitGame, {160, 180})) {
-        menu->addItem(quit);
+    for (const Button& b : kButtons) {
+        if (auto item = menuItem(korean ? b.normalKr : b.normal, korean ? b.pressedKr : b.pressed,
+                                 b.handler, {160, b.y})) {
+            menu->addItem(item);
+        }
     }
     menu->setPosition(0, 0);
     popup->addChild(menu);

@@ -32,7 +32,7 @@ const std::vector<EdgeToEdge>& edgeToEdge()
 {
     static const std::vector<EdgeToEdge> list{
         {"Default", "the launch picture fills the screen"},
-        {"game_pause_bg", "the pause dimmer fills the screen"},
+        {"game_pause_bg(_kr)?", "the pause dimmer fills the screen"},
         {"home_bottom", "the menu's bottom bar spans the screen"},
         {"game_bg_box", "the board frame is laid onto the board"},
         {"game_game_action_bar", "the clock bar is cut to the time left"},

@@ -186,7 +186,7 @@ TEST_F(GameScene, ABlockARiseFixesAboveThePlayAreaIsDrawnOnTheTopRow)
     const std::vector<Ref<Sprite>> block = game->blockSprites();
     ASSERT_EQ(block.size(), 3u);
     game->createUpBlock();
-    EXPECT_TRUE(status->playing);
+    EXPECT_TRUE(st().playing);
     for (int c = 0; c < 3; ++c) {
         EXPECT_EQ(game->cellSprite(18, c), block[size_t(c)].get()) << c;
         EXPECT_EQ(block[size_t(c)]->position(), game->cellPosition(c, 17)) << c;

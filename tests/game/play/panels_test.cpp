@@ -203,7 +203,7 @@ TEST_F(PlayPanels, ConfettiOnlyOnAResultWorthIt)
         SCOPED_TRACE(c.what);
         PlayLayer* p = c.action ? startStage(7, 60) : startPlay();
         if (c.cleared) {
-            status->playing = false;
+            st().playing = false;
             p->levelClear();
         } else {
             p->gameOver();
@@ -229,7 +229,7 @@ TEST_F(PlayPanels, NoComboPictureCoversTheEndBanner)
         for (const auto& sprite : p->blockSprites()) {
             sprite->removeFromParent();
         }
-        status->blockType = 0;
+        p->state().block.type = 0;
         p->createBlock();
         p->state().block.cells[0] = {9, 0};
         p->fixCellAtMatrix();
@@ -238,7 +238,7 @@ TEST_F(PlayPanels, NoComboPictureCoversTheEndBanner)
     clearBottomRow(); // the first combo step, shown
     EXPECT_NE(p->designNode->getChildByTag(Game::kComboTag), nullptr);
     clearBottomRow(); // the second, with the last line: the level's end
-    ASSERT_TRUE(status->playEnded);
+    ASSERT_TRUE(st().playEnded);
     EXPECT_EQ(p->designNode->getChildByTag(Game::kComboTag), nullptr);
     EXPECT_EQ(AudioEngine::instance().countOf("effect sound/comboclear.wav"), 2u);
 }

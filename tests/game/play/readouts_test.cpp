@@ -209,7 +209,7 @@ TEST_F(PlayReadout, AComboCounterOfNineteenShowsTheLastFrameAndFadesAway)
 }
 
 // The play backgrounds' NEXT and HOLD boxes, inside their rims, in base units.
-constexpr Rect kNextBox{267, 378, 42, 52}, kHoldBox{12, 302, 42, 46};
+constexpr Rect kNextBox{267, 375, 42, 52}, kHoldBox{12, 301, 42, 46};
 
 // Where the opaque cells of a preview lie, in base units.
 Rect piecePlace(const Sprite& preview, float factor)

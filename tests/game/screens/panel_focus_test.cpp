@@ -43,7 +43,7 @@ TEST_F(PanelFocus, NothingTakesTheFocusWhileTheEndBannerRuns)
         SCOPED_TRACE(c.what);
         PlayLayer* p = c.action ? startStage(3, 60) : startPlay();
         if (c.cleared) {
-            status->playing = false;
+            st().playing = false;
             p->levelClear();
         } else {
             p->gameOver();
