@@ -27,10 +27,12 @@ std::string clockText(int seconds)
 Ref<Sprite> PlayLayer::resultBackground(bool confetti)
 {
     // A failed stage gets the same sky without the confetti.
-    auto bg = confetti ? picture(isIpad ? "result_bg-ipad.jpg" : "result_bg.jpg")
-                       : picture(isIpad ? "result_bg_plain-ipad.jpg" : "result_bg_plain.jpg");
+    const char* name = confetti ? (isIpad ? "result_bg-ipad.jpg" : "result_bg.jpg")
+                                : (isIpad ? "result_bg_plain-ipad.jpg" : "result_bg_plain.jpg");
+    auto bg = picture(name);
     if (bg) {
         bg->setPosition(base(160, 240));
+        keepWideVariant(bg, name);
     }
     return bg;
 }
@@ -210,11 +212,12 @@ void PlayLayer::selPauseMenu()
     popupLayer = popup;
     // Korean devices get the panel's Korean words, as the menu's.
     const bool korean = getLocale() == 1;
-    const char* bgName = korean ? (isIpad ? "game_pause_bg_kr-ipad.png" : "game_pause_bg_kr.png")
+    const char* dimmer = korean ? (isIpad ? "game_pause_bg_kr-ipad.png" : "game_pause_bg_kr.png")
                                 : (isIpad ? "game_pause_bg-ipad.png" : "game_pause_bg.png");
-    if (auto bg = picture(bgName)) {
+    if (auto bg = picture(dimmer)) {
         bg->setPosition(base(160, 240));
         popup->addChild(bg);
+        keepWideVariant(bg, dimmer);
     }
     struct Button {
         const char *normal, *pressed, *normalKr, *pressedKr;
