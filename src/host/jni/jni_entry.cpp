@@ -187,7 +187,8 @@ JNIEXPORT void JNICALL Java_com_orvane_pilo_PiloRenderer_nativeSetResourcePaths(
 
 // The promotion service's address, from the app's build configuration: an Android
 // process has no environment of its own to take it from.
-JNIEXPORT void JNICALL Java_com_orvane_pilo_PiloRenderer_nativeSetPromotionServer(JNIEnv* env, jclass,
+JNIEXPORT void JNICALL Java_com_orvane_pilo_PiloRenderer_nativeSetPromotionServer(JNIEnv* env,
+                                                                                  jclass,
                                                                                   jstring address)
 {
     const std::optional<std::string> text =
@@ -200,6 +201,24 @@ JNIEXPORT void JNICALL Java_com_orvane_pilo_PiloRenderer_nativeSetPromotionServe
         PILO_LOGI(kTag, "no promotion service address; no banner is asked for");
     } else {
         PILO_LOGI(kTag, "promotion service at %.200s", text->c_str());
+    }
+}
+
+// The certificates an https service is checked against: on Android the bundle the app
+// writes from the platform's store, which the transfer library cannot read itself.
+// Empty: the library's default, which on Android trusts nothing.
+JNIEXPORT void JNICALL Java_com_orvane_pilo_PiloRenderer_nativeSetPromotionCaFile(JNIEnv* env,
+                                                                                  jclass,
+                                                                                  jstring path)
+{
+    const std::optional<std::string> text =
+        utf8FromJava(env, path, kMaxPathChars, "trusted certificates file");
+    if (!text) {
+        return; // the line above said why; the setting stays as it was
+    }
+    setPromotionCaFile(*text);
+    if (!text->empty()) {
+        PILO_LOGI(kTag, "promotion service certificates from %.200s", text->c_str());
     }
 }
 
