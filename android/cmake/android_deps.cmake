@@ -105,6 +105,10 @@ macro(pilo_provide_curl)
   set(CURL_USE_LIBPSL OFF CACHE BOOL "" FORCE)
   set(CURL_USE_LIBSSH2 OFF CACHE BOOL "" FORCE)
   set(HTTP_ONLY ON CACHE BOOL "" FORCE)
+  # No built-in bundle or folder of trusted certificates: Android has no such file, and
+  # the app passes a bundle of the platform's own (TrustedCertificates.java).
+  set(CURL_CA_BUNDLE "none" CACHE STRING "" FORCE)
+  set(CURL_CA_PATH "none" CACHE STRING "" FORCE)
   set(BUILD_TESTING OFF CACHE BOOL "" FORCE)
   FetchContent_MakeAvailable(pilo_CURL)
   set(CURL_FOUND TRUE)

@@ -56,7 +56,8 @@ final class AssetInstaller {
         return target;
     }
 
-    private static long version(Context context) {
+    /** The app's version code; 0 when the package manager does not know it. */
+    static long version(Context context) {
         try {
             final PackageInfo info =
                     context.getPackageManager().getPackageInfo(context.getPackageName(), 0);

@@ -8,6 +8,8 @@ import android.view.MotionEvent;
 import com.orvane.pilo.PiloAudio;
 import com.orvane.pilo.PiloRenderer;
 import java.io.File;
+import java.io.IOException;
+import java.security.GeneralSecurityException;
 
 /**
  * The game's one screen: a GLSurfaceView whose renderer drives libpilo on the GL
@@ -29,9 +31,11 @@ public final class PiloActivity extends Activity {
         }
         sound = new AndroidSoundPlayer();
         PiloAudio.setPlayer(sound);
+        final File trusted = trustedCertificates();
         System.loadLibrary("pilo");
         // Before the first native init: its splash makes the first request.
         PiloRenderer.nativeSetPromotionServer(BuildConfig.PROMOTION_SERVER);
+        PiloRenderer.nativeSetPromotionCaFile(trusted == null ? "" : trusted.getAbsolutePath());
 
         view = new GLSurfaceView(this);
         view.setEGLContextClientVersion(2);
@@ -42,6 +46,19 @@ public final class PiloActivity extends Activity {
         view.setRenderMode(GLSurfaceView.RENDERMODE_WHEN_DIRTY);
         PiloHost.frameRequester = view::requestRender;
         setContentView(view);
+    }
+
+    // libcurl cannot read the platform's store itself; without this file an https
+    // promotion service is refused (verification stays on).
+    private File trustedCertificates() {
+        try {
+            return TrustedCertificates.export(TrustedCertificates.platformStore(), getFilesDir(),
+                    AssetInstaller.version(this));
+        } catch (IOException | GeneralSecurityException e) {
+            Log.e(TAG, "the platform's trusted certificates could not be written (" + e
+                    + "); an https promotion service will be refused");
+            return null;
+        }
     }
 
     @Override
