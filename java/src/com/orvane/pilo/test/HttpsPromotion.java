@@ -167,7 +167,8 @@ public final class HttpsPromotion {
                 return "closing the banner asked the service nothing";
             }
             expectLog("refused (https stays on https)");
-            frames(60);
+            // The refusal leaves nothing to wait for but its log line: time for the worker.
+            framesUntil(() -> false, 200, 10);
             if (!plainRequests.isEmpty()) {
                 return "the plain http service was asked: " + plainRequests;
             }
