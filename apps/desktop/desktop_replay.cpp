@@ -150,6 +150,16 @@ void DesktopApp::checkPlayback()
         return;
     }
     replayReported_ = true;
+    if (const auto endedAt = session_->endedEarly(); endedAt && session_->matched()) {
+        // The game is the recorded one up to its end; only the stored end is not.
+        std::fprintf(stderr,
+                     "pilo: %s: damaged replay (it ends at frame %u, after its game ended at "
+                     "frame %u)\n",
+                     options_.replay.c_str(), replay_->header.endTick, *endedAt);
+        exitStatus_ = 2;
+        quit_ = true;
+        return;
+    }
     std::printf("%s\n", session_->summaryLine().c_str());
     std::fflush(stdout);
     if (!session_->matched()) {
@@ -180,8 +190,7 @@ void DesktopApp::saveReplay(replay::Replay&& r)
         }
         return;
     }
-    const int keep = SettingsStore::instance().getIntegerForKey(replay::kReplaysKeptKey,
-                                                                replay::kDefaultReplaysKept);
+    const int keep = replay::replaysKept(SettingsStore::instance());
     const std::string folder = FileUtils::instance().writablePath() + "replays";
     const std::string path = replay::keepReplay(folder, r, keep, error);
     if (path.empty()) {

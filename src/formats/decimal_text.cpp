@@ -1,7 +1,9 @@
 #include "formats/decimal_text.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 #if !defined(__BIONIC__) && !defined(__EMSCRIPTEN__)
@@ -136,7 +138,99 @@ template <class T> bool read(std::string_view text, T& out)
     return true;
 }
 
+// The value rounded to `digits` significant digits: the digits (trailing zeros dropped)
+// and the power of ten of the first. printf rounds exactly; only its digits and exponent
+// are read, so a locale's decimal point does not matter.
+void roundTo(double value, int digits, std::string& mantissa, int& exponent)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*e", digits - 1, value);
+    mantissa.clear();
+    const char* p = buf;
+    for (; *p && *p != 'e'; ++p) {
+        if (isDigit(*p)) {
+            mantissa += *p;
+        }
+    }
+    exponent = *p == 'e' ? std::atoi(p + 1) : 0;
+    while (mantissa.size() > 1 && mantissa.back() == '0') {
+        mantissa.pop_back();
+    }
+}
+
+std::string scientific(const std::string& m, int e)
+{
+    std::string out(1, m[0]);
+    if (m.size() > 1) {
+        out += '.';
+        out.append(m, 1);
+    }
+    out += e < 0 ? "e-" : "e+";
+    const int magnitude = e < 0 ? -e : e;
+    if (magnitude < 10) {
+        out += '0';
+    }
+    return out + std::to_string(magnitude);
+}
+
+// Fixed notation of the rounded digits; a whole number as long as its digits and more is
+// written with its exact digits instead of zeros (as long, and nearer the value).
+std::string fixed(double magnitude, const std::string& m, int e)
+{
+    if (e < 0) {
+        return "0." + std::string(size_t(-e - 1), '0') + m;
+    }
+    const auto whole = size_t(e) + 1;
+    if (m.size() <= whole) {
+        char buf[320];
+        std::snprintf(buf, sizeof buf, "%.0f", magnitude);
+        return buf;
+    }
+    return m.substr(0, whole) + "." + m.substr(whole);
+}
+
+template <class T> bool sameBits(T a, T b)
+{
+    return a == b && std::signbit(a) == std::signbit(b);
+}
+
+template <class T> std::string write(T value)
+{
+    const std::string sign = std::signbit(value) ? "-" : "";
+    if (std::isnan(value)) {
+        return sign + "nan";
+    }
+    if (std::isinf(value)) {
+        return sign + "inf";
+    }
+    const T magnitude = std::fabs(value);
+    if (magnitude == 0) {
+        return sign + "0";
+    }
+    std::string m;
+    int e = 0;
+    for (int digits = 1; digits <= std::numeric_limits<T>::max_digits10; ++digits) {
+        roundTo(double(magnitude), digits, m, e);
+        T back = 0;
+        if (read(scientific(m, e), back) && sameBits(back, magnitude)) {
+            break;
+        }
+    }
+    const std::string f = fixed(double(magnitude), m, e), s = scientific(m, e);
+    return sign + (f.size() <= s.size() ? f : s);
+}
+
 } // namespace
+
+std::string writeDecimal(double value)
+{
+    return write(value);
+}
+
+std::string writeDecimal(float value)
+{
+    return write(value);
+}
 
 bool readDecimal(std::string_view text, double& out)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace pilo {
@@ -10,5 +11,11 @@ namespace pilo {
 // value overflows, or underflows to zero, is refused. `out` is untouched on refusal.
 bool readDecimal(std::string_view text, double& out);
 bool readDecimal(std::string_view text, float& out);
+
+// The shortest text that reads back to the same value, as std::to_chars writes it (fixed
+// or scientific, whichever is shorter, fixed on a tie; "inf", "-inf", "nan"), whatever
+// the process's locale. Not every standard library we build with has a floating to_chars.
+std::string writeDecimal(double value);
+std::string writeDecimal(float value);
 
 } // namespace pilo

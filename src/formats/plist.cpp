@@ -31,9 +31,7 @@ std::string_view trim(std::string_view s)
 // Shortest text that reads back to the same number.
 template <class T> std::string formatReal(T r)
 {
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, r);
-    return std::string(buf, res.ptr);
+    return writeDecimal(r);
 }
 
 template <class T> bool parseNumber(std::string_view s, T& out)

@@ -20,6 +20,9 @@ constexpr std::array<char, 4> kMagic{'P', 'I', 'L', 'R'};
 constexpr uint32_t kMaxEvents = 20'000'000;
 constexpr uint32_t kMaxRawBytes = 256u << 20;
 constexpr size_t kMaxFileBytes = 64u << 20;
+// A game's score and lines only grow from where they start; this leaves more room above
+// than any game could add, so the rules' sums stay within an int.
+constexpr int32_t kMaxStartCount = 1'000'000'000;
 
 constexpr std::array<const char*, 55> kKeys{
     // Version 1 knew these 13.
@@ -379,8 +382,10 @@ std::optional<Header> readHeader(Reader& r, uint16_t& version, std::string& erro
         return std::nullopt;
     }
     if (mode > 1 || (h.actionMode && (h.stage < 1 || h.stage > 80)) || h.startLevel < 1 ||
-        h.startLevel > 1000 || h.joystickType > 1 || h.entry > 3 || h.startBlockType > 8 ||
-        h.startFlags > 7 || !(h.windowWidth >= 1 && h.windowWidth <= 8192) ||
+        h.startLevel > 1000 || h.startScore < 0 || h.startScore > kMaxStartCount ||
+        h.startLines < 0 || h.startLines > kMaxStartCount || h.joystickType > 1 || h.entry > 3 ||
+        h.startBlockType > 8 || h.startFlags > 7 ||
+        !(h.windowWidth >= 1 && h.windowWidth <= 8192) ||
         !(h.windowHeight >= 1 && h.windowHeight <= 8192) || !handlingInRange(h)) {
         error = "damaged replay (header values out of range)";
         return std::nullopt;

@@ -66,6 +66,8 @@ public:
     bool started() const { return origin_.has_value(); }
     bool done() const { return done_; }
     bool matched() const { return matched_; }
+    // The tick at which the played game ended or was left before the file's end tick.
+    std::optional<uint32_t> endedEarly() const { return endedAt_; }
     const Header& header() const { return playback_->header; }
     uint64_t finalDigest() const { return lastDigest_; }
     // "classic stage - score 123 lines 4 level 2 frames 5000"
@@ -96,6 +98,7 @@ private:
     int score_ = 0, lines_ = 0, level_ = 1;
     bool done_ = false;
     bool matched_ = false;
+    std::optional<uint32_t> endedAt_;
 };
 
 } // namespace pilo::replay

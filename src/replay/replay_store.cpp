@@ -1,5 +1,8 @@
 #include "replay/replay_store.h"
 
+#include "engine/log.h"
+#include "engine/resources/settings_store.h"
+
 #include <algorithm>
 #include <chrono>
 #include <ctime>
@@ -38,6 +41,17 @@ bool isBestName(const std::string& name)
 }
 
 } // namespace
+
+int replaysKept(SettingsStore& store)
+{
+    const int stored = store.getIntegerForKey(kReplaysKeptKey, kDefaultReplaysKept);
+    const int kept = std::clamp(stored, kMinReplaysKept, kMaxReplaysKept);
+    if (kept != stored) {
+        PILO_LOGW("replay", "%s: stored %d is outside %d..%d; using %d", kReplaysKeptKey, stored,
+                  kMinReplaysKept, kMaxReplaysKept, kept);
+    }
+    return kept;
+}
 
 std::string keepReplay(const std::string& folder, const Replay& replay, int keepLast,
                        std::string& error)

@@ -135,8 +135,10 @@ TEST(LateAudio, GoingAwayBeforeTheDeviceOpenedWaitsForTheWorker)
         device.release = true;
     });
     audio.reset(); // must not leave the worker writing into a freed object
+    // The worker opens the device only once released, so a destructor that returned
+    // without it would come back before the release.
+    EXPECT_TRUE(device.release);
     releaser.join();
-    SUCCEED();
 }
 
 } // namespace

@@ -1,5 +1,5 @@
+#include "host/script.h"
 #include "options.h"
-#include "script.h"
 
 #include <gtest/gtest.h>
 

@@ -186,12 +186,17 @@ TEST(ReplayFile, RefusesDamagedAndUnknownFilesWithOneLine)
     }
 }
 
-TEST(ReplayFile, KeysAndHandlingThatNoPlayerCouldSetAreRefused)
+TEST(ReplayFile, StartsKeysAndHandlingThatNoPlayerCouldSetAreRefused)
 {
     const struct {
         const char* name;
         void (*change)(Header&);
     } cases[] = {
+        // The rules add to these: a start at the top of an int would overflow.
+        {"start score at the top", [](Header& h) { h.startScore = INT32_MAX; }},
+        {"start lines at the top", [](Header& h) { h.startLines = INT32_MAX; }},
+        {"start score below 0", [](Header& h) { h.startScore = -1; }},
+        {"start lines below 0", [](Header& h) { h.startLines = INT32_MIN; }},
         {"a key no action takes", [](Header& h) { h.keys[0] = "pad_a"; }},
         {"two actions on one key", [](Header& h) { h.keys[1] = h.keys[0]; }},
         {"repeat delay too short", [](Header& h) { h.repeatDelayMs = 9; }},

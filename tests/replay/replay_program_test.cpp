@@ -27,8 +27,10 @@ ProgramRun runPilo(const std::string& args, const fs::path& scratch)
 {
     const fs::path errFile = scratch / "stderr.txt";
     // A home of its own, so nothing of the user's can be touched.
+    // A run that never ends fails the test instead of holding the suite.
     const std::string command = "HOME=" + (scratch / "home").string() +
-                                " XDG_DATA_HOME= PILO_DATA_DIR= " PILO_PROGRAM " --headless " +
+                                " XDG_DATA_HOME= PILO_DATA_DIR= timeout 120 " PILO_PROGRAM
+                                " --headless " +
                                 args + " 2>" + errFile.string();
     ProgramRun r;
     std::FILE* p = ::popen(command.c_str(), "r");
@@ -426,6 +428,43 @@ TEST_F(ReplayProgram, AReplayThatEndsElsewhereFailsWithAClearMessage)
         EXPECT_NE(r.err.find("did not end in the state it recorded"), std::string::npos)
             << c.name << ": " << r.err;
     }
+}
+
+TEST_F(ReplayProgram, AnEndPastWhereTheGameEndsIsRefused)
+{
+    std::string error;
+    auto replay = readFile(golden("won_stage").string(), error);
+    ASSERT_TRUE(replay) << error;
+    replay->header.endTick = UINT32_MAX;
+    const fs::path file = scratch / "endless.pilorep";
+    ASSERT_TRUE(writeFile(file.string(), *replay, error)) << error;
+    const ProgramRun r = runPilo("--replay " + file.string(), scratch);
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_TRUE(r.out.empty()) << r.out;
+    const auto lines = programLines(r.err);
+    ASSERT_EQ(lines.size(), 1u) << r.err;
+    EXPECT_NE(lines[0].find("damaged replay"), std::string::npos) << lines[0];
+}
+
+TEST_F(ReplayProgram, AGameLeftPausedPlaysBackToItsEndAtOnce)
+{
+    // Paused, and the program closed much later: nothing changes in between.
+    const fs::path data = scratch / "data";
+    std::ofstream(scratch / "pause.txt") << "wait 300\ntap 160 280\nwait 400\nkey p\nwait 30\n";
+    const fs::path file = scratch / "paused.pilorep";
+    const ProgramRun rec =
+        runPilo("--frames 800 --data-dir " + data.string() + " --script " +
+                    (scratch / "pause.txt").string() + " --record " + file.string(),
+                scratch);
+    ASSERT_EQ(rec.status, 0) << rec.err;
+    std::string error;
+    auto replay = readFile(file.string(), error);
+    ASSERT_TRUE(replay) << error;
+    replay->header.endTick = 4'000'000'000u;
+    ASSERT_TRUE(writeFile(file.string(), *replay, error)) << error;
+    const ProgramRun r = runPilo("--replay " + file.string(), scratch);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("frames 4000000000"), std::string::npos) << r.out;
 }
 
 } // namespace

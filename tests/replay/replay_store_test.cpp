@@ -1,3 +1,4 @@
+#include "engine/resources/settings_store.h"
 #include "replay/replay_store.h"
 
 #include <algorithm>
@@ -95,6 +96,26 @@ TEST_F(ReplayStore, LeavesFilesItCannotReadAlone)
     EXPECT_EQ(left.size(), 3u);
     EXPECT_NE(std::find(left.begin(), left.end(), "00000000-notes.pilorep"), left.end());
     EXPECT_NE(std::find(left.begin(), left.end(), "readme.txt"), left.end());
+}
+
+TEST_F(ReplayStore, TheStoredCountIsClampedLikeTheOtherSettings)
+{
+    fs::create_directories(dir);
+    auto& store = SettingsStore::instance();
+    store.setPath((dir / "settings.sqlite").string());
+    EXPECT_EQ(replaysKept(store), kDefaultReplaysKept);
+    for (auto [stored, used] :
+         {std::pair{-1, 1}, {0, 1}, {INT32_MIN, 1}, {7, 7}, {1000, 1000}, {1'000'000, 1000}}) {
+        store.setIntegerForKey(kReplaysKeptKey, stored);
+        EXPECT_EQ(replaysKept(store), used) << stored;
+    }
+    // The game just played survives a count no one meant.
+    store.setIntegerForKey(kReplaysKeptKey, -1);
+    for (int score : {5, 4, 3}) {
+        keep(game(false, 1, score), replaysKept(store));
+    }
+    EXPECT_EQ(scoresKept(false), (std::vector<int>{3}));
+    store.close();
 }
 
 TEST_F(ReplayStore, SaysWhyWhenTheFolderCannotBeMade)

@@ -21,7 +21,11 @@ bool writePictureFile(const std::string& path, const std::vector<char>& bytes, s
     const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     std::string temp = dir + "." + name + ".XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    // Not mkostemp: Android's C library has it only from API 23 on.
+    const int fd = ::mkstemp(temp.data());
+    if (fd >= 0) {
+        ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
     if (fd < 0) {
         error = "cannot create " + temp + ": " + errnoText(errno);
         return false;

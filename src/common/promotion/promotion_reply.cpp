@@ -11,12 +11,6 @@ namespace {
 
 constexpr const char* kTag = "promotion";
 
-bool isNameCharacter(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-           c == '_' || c == '-';
-}
-
 } // namespace
 
 std::string promotionLanguageCode(const std::string& language)
@@ -36,19 +30,23 @@ std::string promotionRequestAddress(const std::string& server, const std::string
 
 std::optional<std::string> pictureFileName(const std::string& imageUrl)
 {
-    // A name cut out of a query ("show?file=a/b.png") is not the picture's own name.
-    if (imageUrl.find_first_of("?#") != std::string::npos) {
-        return std::nullopt;
-    }
-    const size_t slash = imageUrl.rfind('/');
-    std::string name = slash == std::string::npos ? imageUrl : imageUrl.substr(slash + 1);
-    if (name.empty() || name.size() > kMaxPictureNameLength || name.front() == '.') {
-        return std::nullopt;
-    }
-    for (char c : name) {
-        if (!isNameCharacter(c)) {
-            return std::nullopt;
+    // The fragment never reaches the server: with or without it, the same picture.
+    const std::string address = imageUrl.substr(0, imageUrl.find('#'));
+    const size_t query = address.find('?');
+    const std::string path = address.substr(0, query);
+    const size_t slash = path.rfind('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (query != std::string::npos) {
+        // The query picks the picture too (a version, a size), so it stays in the name,
+        // its "/" and "%" written %2F and %25: a separator never, and no two queries alike.
+        name += '?';
+        for (char c : address.substr(query + 1)) {
+            name += c == '/' ? "%2F" : c == '%' ? "%25" : std::string(1, c);
         }
+    }
+    if (name.empty() || name == "." || name == ".." || name.find('\0') != std::string::npos ||
+        name.size() > kMaxPictureNameLength) {
+        return std::nullopt;
     }
     return name;
 }
@@ -65,7 +63,7 @@ ReplyOutcome applyPromotionReply(const HttpResponse* response, PromotionInfo& pr
     }
     const auto name = pictureFileName(fields[0]);
     if (!name) {
-        PILO_LOGW(kTag, "promotion picture address gives no plain file name; no banner: %.200s",
+        PILO_LOGW(kTag, "promotion picture address gives no usable file name; no banner: %.200s",
                   fields[0].c_str());
         promotion.imageUrl.clear();
         promotion.imagePath.clear();

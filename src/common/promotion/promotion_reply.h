@@ -13,11 +13,10 @@ std::string promotionLanguageCode(const std::string& language);
 // The service's address for this game, platform and language.
 std::string promotionRequestAddress(const std::string& server, const std::string& language);
 
-// The file the picture is cached under: what follows the last "/" of its address (all
-// of it without one). Only a plain name is usable, since it becomes a path in the
-// writable folder: no query or fragment in the address, no separator, "." or "..",
-// letters, digits, ".", "_" and "-" only, not starting with ".", at most
-// kMaxPictureNameLength characters. Null otherwise.
+// The file the picture is cached under: what follows the last "/" of its address's path
+// (all of it without one), then its query, if any, as "?" and the query with "/" and "%"
+// written %2F and %25; the fragment is left out. The name becomes a path in the writable
+// folder, so "", ".", "..", a NUL and more than kMaxPictureNameLength bytes give null.
 std::optional<std::string> pictureFileName(const std::string& imageUrl);
 inline constexpr size_t kMaxPictureNameLength = 128;
 

@@ -32,14 +32,6 @@ namespace {
 
 constexpr const char* kTag = "jni";
 
-// The class found by the last registration; kept global so it stays valid after the
-// native that found it has returned.
-jclass& hostClass()
-{
-    static jclass cls = nullptr;
-    return cls;
-}
-
 // The host's natives may come from any thread (advertisement answers arrive on the UI
 // thread); threaded:: runs them on the engine thread.
 jint JNICALL hostGetGameStatus(JNIEnv*, jclass)
@@ -73,16 +65,16 @@ bool registerNatives(JNIEnv* env)
     if (name.empty()) {
         return false;
     }
+    // Found here, on the thread of a native the app called, where the app's classes are
+    // visible; kept for the host calls.
     LocalRef<jclass> cls(env, env->FindClass(name.c_str()));
     if (!cls) {
         clearJavaException(env, "registerNatives");
+        rememberHostClass(env, nullptr);
         PILO_LOGE(kTag, "host class %s not found; natives not registered", name.c_str());
         return false;
     }
-    if (hostClass()) {
-        env->DeleteGlobalRef(hostClass());
-    }
-    hostClass() = static_cast<jclass>(env->NewGlobalRef(cls.get()));
+    rememberHostClass(env, cls.get());
     const jint count = jint(sizeof kHostNatives / sizeof kHostNatives[0]);
     if (env->RegisterNatives(cls.get(), kHostNatives, count) != JNI_OK) {
         clearJavaException(env, "registerNatives");
@@ -127,6 +119,8 @@ void prepareOnEngineThread(JNIEnv* env, jstring hostClassName)
 {
     if (recordHostClassName(toStdString(env, hostClassName))) {
         registerNatives(env);
+    } else {
+        rememberHostClass(env, nullptr);
     }
     const std::string language = javaDefaultLanguage(env);
     if (!language.empty() && language != currentLanguage()) {
@@ -136,7 +130,6 @@ void prepareOnEngineThread(JNIEnv* env, jstring hostClassName)
     if (!dynamic_cast<JniAudio*>(AudioEngine::instance().backend())) {
         AudioEngine::instance().setBackend(std::make_unique<JniAudio>(env));
     }
-    prepareGraphicsForInit();
 }
 
 } // namespace
@@ -167,6 +160,7 @@ JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*)
     HostLifecycle::instance().setBackends({
         [] { return makeGraphicsRenderer(); },
         nullptr,
+        [] { return keepGraphicsRenderer(); },
     });
     return kJniVersion;
 }
@@ -255,6 +249,19 @@ JNIEXPORT void JNICALL Java_com_orvane_pilo_PiloRenderer_nativeOnPause(JNIEnv*, 
 JNIEXPORT void JNICALL Java_com_orvane_pilo_PiloRenderer_nativeOnResume(JNIEnv*, jclass)
 {
     threaded::resume();
+}
+
+// A new surface size while the drawing context stays: only the screens refit.
+JNIEXPORT void JNICALL Java_com_orvane_pilo_PiloRenderer_nativeResize(JNIEnv*, jclass, jint width,
+                                                                      jint height)
+{
+    threaded::resize(int(width), int(height));
+}
+
+// True when the game takes the Back button; false leaves it to the host.
+JNIEXPORT jboolean JNICALL Java_com_orvane_pilo_PiloRenderer_nativeBackPressed(JNIEnv*, jclass)
+{
+    return threaded::backPressed() ? JNI_TRUE : JNI_FALSE;
 }
 
 } // extern "C"

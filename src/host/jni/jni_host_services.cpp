@@ -1,9 +1,12 @@
 #include "host/jni/jni_host_services.h"
 
+#include "common/local_scores.h"
 #include "engine/log.h"
+#include "engine/resources/settings_store.h"
 #include "host/host_class_name.h"
 #include "host/jni/java_vm.h"
 
+#include <mutex>
 #include <utility>
 
 namespace pilo::jni {
@@ -11,7 +14,28 @@ namespace {
 
 constexpr jchar kReplacement = 0xFFFD;
 
-// One host call: find the class by the recorded name, look the method up, make an
+std::mutex& hostClassMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+jclass& rememberedHostClass()
+{
+    static jclass cls = nullptr;
+    return cls;
+}
+
+// A local reference of its own: a native init inside the host call may replace the
+// global one.
+jclass hostClassFor(JNIEnv* e)
+{
+    const std::lock_guard lock(hostClassMutex());
+    const jclass cls = rememberedHostClass();
+    return cls ? static_cast<jclass>(e->NewLocalRef(cls)) : nullptr;
+}
+
+// One host call: take the class native init found, look the method up, make an
 // instance, let `invoke` call it, and leave no exception pending.
 template <class Fn> void callHost(const char* method, const char* signature, Fn&& invoke)
 {
@@ -29,9 +53,8 @@ template <class Fn> void callHost(const char* method, const char* signature, Fn&
     }
     JNIEnv* e = env.get();
     const std::string context = name + "." + method;
-    LocalRef<jclass> cls(e, e->FindClass(name.c_str()));
+    LocalRef<jclass> cls(e, hostClassFor(e));
     if (!cls) {
-        clearJavaException(e, context.c_str());
         PILO_LOGE("jni", "host class %s not found", name.c_str());
         return;
     }
@@ -53,6 +76,16 @@ template <class Fn> void callHost(const char* method, const char* signature, Fn&
 }
 
 } // namespace
+
+void rememberHostClass(JNIEnv* env, jclass cls)
+{
+    const jclass global = cls ? static_cast<jclass>(env->NewGlobalRef(cls)) : nullptr;
+    const std::lock_guard lock(hostClassMutex());
+    if (rememberedHostClass()) {
+        env->DeleteGlobalRef(rememberedHostClass());
+    }
+    rememberedHostClass() = global;
+}
 
 std::vector<jchar> utf8ToUtf16(const std::string& utf8)
 {
@@ -141,6 +174,10 @@ void JniHostServices::showRanking(int board)
 
 void JniHostServices::setRanking(int board, int score)
 {
+    // Without a leaderboard the game's own best scores are what HIGH SCORE shows.
+    if (board == 0 && !hasLeaderboard()) {
+        local_scores::record(SettingsStore::instance(), score, local_scores::today());
+    }
     callHost("setRanking", "(II)V", [board, score](JNIEnv* e, jobject host, jmethodID id) {
         e->CallVoidMethod(host, id, jint(board), jint(score));
     });
@@ -149,6 +186,32 @@ void JniHostServices::setRanking(int board, int score)
 std::string JniHostServices::className() const
 {
     return hostClassName();
+}
+
+bool JniHostServices::hasLeaderboard() const
+{
+    if (!javaVm() || hostClassName().empty()) {
+        return true;
+    }
+    ThreadEnv env;
+    if (!env) {
+        return true;
+    }
+    JNIEnv* e = env.get();
+    LocalRef<jclass> cls(e, hostClassFor(e));
+    if (!cls) {
+        return true;
+    }
+    const jmethodID id = e->GetStaticMethodID(cls.get(), "hasLeaderboard", "()Z");
+    if (!id) {
+        e->ExceptionClear(); // no such method: a host from before the choice
+        return true;
+    }
+    const jboolean has = e->CallStaticBooleanMethod(cls.get(), id);
+    if (clearJavaException(e, "hasLeaderboard")) {
+        return true;
+    }
+    return has == JNI_TRUE;
 }
 
 } // namespace pilo::jni

@@ -8,10 +8,10 @@
 
 namespace pilo::jni {
 
-// The host services of an Android-style Java host: each call finds the host class by
-// its recorded name, makes an instance of it without running a constructor and calls
-// the instance method. Without a Java VM or a host class name every call does nothing.
-// A Java exception thrown by the host is logged and cleared; the game goes on.
+// The host services of an Android-style Java host: each call takes the host class that
+// native init found (rememberHostClass), makes an instance of it without running a constructor and
+// calls the instance method. Without a Java VM or a host class name every call does nothing. A Java
+// exception thrown by the host is logged and cleared; the game goes on.
 class JniHostServices : public HostServices {
 public:
     void showAds(int64_t handle) override;
@@ -20,7 +20,15 @@ public:
     void showRanking(int board) override;
     void setRanking(int board, int score) override;
     std::string className() const override;
+    // The host class's static "boolean hasLeaderboard()"; a host class without one
+    // has its showRanking called, as before there was a choice.
+    bool hasLeaderboard() const override;
 };
+
+// The host class native init found under the recorded name, kept as a global reference
+// for every later host call: by name, a thread the Java VM did not start would find only
+// the system's classes, not the app's. Null forgets it.
+void rememberHostClass(JNIEnv* env, jclass cls);
 
 // Text from the game (UTF-8; the promotion link comes from the network) as a Java
 // string. Malformed bytes become U+FFFD instead of reaching the VM's modified-UTF-8

@@ -85,6 +85,37 @@ TEST(DecimalText, ShortestTextReadsBackToTheSameBits)
     }
 }
 
+// The writer stands in for std::to_chars where a standard library lacks it, so it must
+// write exactly what to_chars writes.
+TEST(DecimalText, WritesWhatToCharsWrites)
+{
+    const auto toChars = [](auto v) {
+        char buf[64];
+        return std::string(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+    };
+    for (double d :
+         {0.0, -0.0, 1.0, -1.5, 100.0, 1e6, 1.5e6, 123456789.0, 0.1, 0.0001, 1e-5, 1e20, 1e21,
+          5e-324, 1.7976931348623157e308, 0.30000000000000004,
+          std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()}) {
+        EXPECT_EQ(writeDecimal(d), toChars(d)) << toChars(d);
+    }
+    for (float f : {0.0f, 19.0f, -0.5f, 0.75f, 1e-7f, 3.4028235e38f, 1.4e-45f, 640.0f}) {
+        EXPECT_EQ(writeDecimal(f), toChars(f)) << toChars(f);
+    }
+    EXPECT_EQ(writeDecimal(std::numeric_limits<double>::quiet_NaN()), "nan");
+    std::mt19937_64 bits(11);
+    for (int i = 0; i < 20000; ++i) {
+        const double d = std::bit_cast<double>(bits());
+        const float f = std::bit_cast<float>(uint32_t(bits()));
+        if (std::isfinite(d)) {
+            ASSERT_EQ(writeDecimal(d), toChars(d));
+        }
+        if (std::isfinite(f)) {
+            ASSERT_EQ(writeDecimal(f), toChars(f));
+        }
+    }
+}
+
 TEST(DecimalText, SpecialValuesInAnyCase)
 {
     double d = 0;

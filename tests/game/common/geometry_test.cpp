@@ -109,10 +109,6 @@ TEST(TextUtilities, SplitKpGetIntAndLocale)
     EXPECT_EQ(Common::kpGetInt("99999999999999999999"), INT_MAX);
     EXPECT_EQ(Common::kpGetInt("-99999999999"), INT_MIN);
 
-    KpUtil::getInstance()->touchPriority = 5;
-    EXPECT_EQ(KpUtil::getInstance()->touchPriority, 5);
-    KpUtil::getInstance()->touchPriority = -128;
-
     for (auto [lang, expected] : {std::pair{"ko", 1}, {"ja", 0}, {"en", 0}}) {
         setCurrentLanguage(lang);
         EXPECT_EQ(Common::getLocale(), expected) << lang;

@@ -247,7 +247,7 @@ TEST_F(PromotionClientTest, RedirectsAreFollowedToHttpOnly)
     }
 }
 
-TEST(PromotionPictureName, OnlyPlainNamesAreUsable)
+TEST(PromotionPictureName, AnythingSafeInTheFolderIsUsableAndAQueryStaysDistinct)
 {
     const std::string longest(kMaxPictureNameLength, 'a');
     const std::vector<std::pair<std::string, std::string>> usable = {
@@ -255,6 +255,19 @@ TEST(PromotionPictureName, OnlyPlainNamesAreUsable)
         {"banner.png", "banner.png"},
         {"http://cdn.test/" + longest, longest},
         {"http://cdn.test/a/../b.png", "b.png"},
+        {"http://cdn.test/pic/p4.png?v=2", "p4.png?v=2"},
+        {"http://cdn.test/pic/p%208.png", "p%208.png"},
+        {"http://cdn.test/pic/a.png#top", "a.png"},
+        {"http://cdn.test/pic/a.png?v=2#top", "a.png?v=2"},
+        // A "/" of the query is no folder; nor is an escaped one a "/".
+        {"http://cdn.test/show?file=x/y.png", "show?file=x%2Fy.png"},
+        {"http://cdn.test/show?file=x%2Fy.png", "show?file=x%252Fy.png"},
+        {"http://cdn.test/pic/%2e%2e%2fsettings.sqlite", "%2e%2e%2fsettings.sqlite"},
+        {"http://cdn.test/pic/..\\..\\b.png", "..\\..\\b.png"},
+        {"http://cdn.test/pic/.hidden.png", ".hidden.png"},
+        {"http://cdn.test/pic/a b;c.png", "a b;c.png"},
+        {"http://cdn.test/pic/\xc3\xa9t\xc3\xa9.png", "\xc3\xa9t\xc3\xa9.png"},
+        {"http://cdn.test/pic/..?v=1", "..?v=1"},
     };
     for (const auto& [address, name] : usable) {
         EXPECT_EQ(pictureFileName(address).value_or("<none>"), name) << address;
@@ -262,22 +275,35 @@ TEST(PromotionPictureName, OnlyPlainNamesAreUsable)
     const std::vector<std::string> refused = {
         "http://cdn.test/pic/..",
         "http://cdn.test/pic/.",
-        "http://cdn.test/pic/.hidden.png",
+        "http://cdn.test/pic/..#top",
         "http://cdn.test/pic/",
+        "http://cdn.test/pic/#top",
         "",
-        "http://cdn.test/pic/a.png?v=2",
-        "http://cdn.test/pic/a.png#top",
-        "http://cdn.test/show?file=x/y.png",
-        "http://cdn.test/pic/%2e%2e%2fsettings.sqlite",
-        "http://cdn.test/pic/..\\..\\b.png",
-        "http://cdn.test/pic/a b.png",
-        "http://cdn.test/pic/a;b.png",
-        "http://cdn.test/pic/\xc3\xa9t\xc3\xa9.png",
         "http://cdn.test/" + longest + "b",
+        "http://cdn.test/pic/a.png?" + longest,
         std::string("http://cdn.test/pic/a\0b.png", 28),
+        std::string("http://cdn.test/pic/a.png?v=\0", 30),
     };
     for (const auto& address : refused) {
         EXPECT_FALSE(pictureFileName(address).has_value()) << address;
+    }
+}
+
+TEST_F(PromotionClientTest, APictureWithAQueryOrAnEscapeIsDownloadedUnderItsName)
+{
+    probe->handleReplies = true;
+    int n = 0;
+    for (const auto& [path, name] : std::vector<std::pair<std::string, std::string>>{
+             {"/pic/p4.png?v=2", "p4.png?v=2"}, {"/pic/p%208.png", "p%208.png"}}) {
+        server.route("/promo/", body(replyFor(path, "http://shop.test/")));
+        server.route(path.substr(0, path.find('?')), body("picture of " + name));
+        probe->downloadStarted = false;
+        ASSERT_TRUE(probe->request()) << path;
+        ASSERT_TRUE(waitForReply(++n)) << path;
+        EXPECT_TRUE(probe->downloadStarted) << path;
+        EXPECT_EQ(record().imagePath, writable(name));
+        ASSERT_TRUE(waitForDownload(n)) << path;
+        EXPECT_EQ(readFile(writable(name)), "picture of " + name);
     }
 }
 
@@ -285,10 +311,8 @@ TEST_F(PromotionClientTest, HostilePictureNamesStartNoDownloadAndClearTheRecord)
 {
     const std::vector<std::string> hostile = {
         "/pic/..",
-        "/pic/.settings.sqlite",
-        "/pic/a.png?name=../../x",
-        "/pic/%2e%2e%2fx.png",
-        "/pic/a\\..\\x.png",
+        "/pic/.",
+        "/pic/",
         "/pic/" + std::string(200, 'n') + ".png",
     };
     probe->handleReplies = true;
@@ -304,7 +328,7 @@ TEST_F(PromotionClientTest, HostilePictureNamesStartNoDownloadAndClearTheRecord)
         EXPECT_FALSE(probe->downloadStarted) << path;
         EXPECT_TRUE(record().imagePath.empty()) << path;
         EXPECT_TRUE(record().linkUrl.empty()) << path;
-        EXPECT_TRUE(log.contains("no plain file name")) << path;
+        EXPECT_TRUE(log.contains("no usable file name")) << path;
     }
     harness->stepSeconds(0.5f);
     EXPECT_EQ(server.requests().size(), hostile.size()) << "only the replies were fetched";

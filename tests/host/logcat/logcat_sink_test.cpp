@@ -1,9 +1,11 @@
-// The logcat sink, built and linked against liblog; here no logd takes the lines, so
-// what is checked is the mapping and that the whole path runs.
+// The logcat sink, built and linked against liblog. Here no logd takes the lines and
+// Debian's liblog writes them to stderr in its own form ("TAG PRIORITY date pid tid
+// text"), which shows where a line went.
 #include "host/jni/android_log_sink.h"
 
 #include <android/log.h>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace pilo::jni {
 namespace {
@@ -19,9 +21,13 @@ TEST(LogcatSink, EachLevelHasItsPriority)
 TEST(LogcatSink, InstalledItTakesTheLinesNobodyCaptures)
 {
     installLogcatSink();
+    ::testing::internal::CaptureStderr();
     PILO_LOGE("test", "a line for logcat");
+    const std::string written = ::testing::internal::GetCapturedStderr();
     setDefaultLogSink({});
-    SUCCEED();
+    // liblog's form, under the one tag at error priority, the game's tag leading the text.
+    EXPECT_TRUE(written.starts_with("pilo E ")) << written;
+    EXPECT_TRUE(written.ends_with(" test: a line for logcat\n")) << written;
 }
 
 } // namespace
