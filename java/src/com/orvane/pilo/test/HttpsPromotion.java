@@ -52,7 +52,8 @@ public final class HttpsPromotion {
     private static final String LINK = "https://shop.test/pilo?over=tls";
     private static final int BANNER_WIDTH = 300;
     private static final int BANNER_HEIGHT = 60;
-    private static final long VERSION = 7;
+    private static final String INSTALLATION = "7-1700000000000";
+    private static final String UPDATED = "7-1700000999000";
 
     private static final List<String> requests = Collections.synchronizedList(new ArrayList<>());
     private static final List<String> plainRequests =
@@ -101,30 +102,30 @@ public final class HttpsPromotion {
         final File[] bundle = new File[1];
 
         scenario("the app's exporter writes the store's system certificates, and only those,"
-                        + " as one PEM bundle, once per app version", () -> {
-            bundle[0] = TrustedCertificates.export(store, data.toFile(), VERSION);
-            if (!bundle[0].getName().equals("cacerts-" + VERSION + ".pem")) {
+                        + " as one PEM bundle, once per installation", () -> {
+            bundle[0] = TrustedCertificates.export(store, data.toFile(), INSTALLATION);
+            if (!bundle[0].getName().equals("cacerts-" + INSTALLATION + ".pem")) {
                 return "bundle " + bundle[0];
             }
             final Collection<? extends Certificate> read = certificates(bundle[0].toPath());
             if (read.size() != 2 || !read.contains(ca) || !read.contains(other)) {
                 return read.size() + " certificates read back from the bundle";
             }
-            final File older = new File(data.toFile(), "cacerts-" + (VERSION - 1) + ".pem");
-            Files.writeString(older.toPath(), "left from an older version");
+            final File older = new File(data.toFile(), "cacerts-6-1600000000000.pem");
+            Files.writeString(older.toPath(), "left from an older installation");
             final byte[] before = Files.readAllBytes(bundle[0].toPath());
             // An empty store: a second export of the same version would have nothing to write.
-            final File again = TrustedCertificates.export(store(), data.toFile(), VERSION);
+            final File again = TrustedCertificates.export(store(), data.toFile(), INSTALLATION);
             if (!again.equals(bundle[0])
                     || !java.util.Arrays.equals(before, Files.readAllBytes(again.toPath()))) {
-                return "the same version wrote its bundle again";
+                return "the same installation wrote its bundle again";
             }
-            final File next = TrustedCertificates.export(store, data.toFile(), VERSION + 1);
+            final File next = TrustedCertificates.export(store, data.toFile(), UPDATED);
             if (older.exists() || bundle[0].exists() || !next.isFile()) {
-                return "an older version's bundle is still there";
+                return "an older installation's bundle is still there";
             }
             Files.delete(next.toPath());
-            bundle[0] = TrustedCertificates.export(store, data.toFile(), VERSION);
+            bundle[0] = TrustedCertificates.export(store, data.toFile(), INSTALLATION);
             return null;
         });
 
@@ -184,7 +185,7 @@ public final class HttpsPromotion {
             final KeyStore store = store();
             store.setCertificateEntry("system:5ad8a5d6.0", other);
             store.setCertificateEntry("user:00673b5b.0", ca); // a user's: left out
-            final File bundle = TrustedCertificates.export(store, data.toFile(), VERSION);
+            final File bundle = TrustedCertificates.export(store, data.toFile(), INSTALLATION);
             System.load(lib);
             PiloRenderer.nativeSetResourcePaths(assets, data.toString());
             PiloRenderer.nativeSetPromotionServer(base + "/promo");

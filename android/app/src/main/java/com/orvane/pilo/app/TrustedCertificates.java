@@ -13,9 +13,9 @@ import java.util.Collections;
 /**
  * The platform's trusted certificates as one PEM file for libcurl, which has no store
  * of its own on Android: the platform keeps them behind a KeyStore ("AndroidCAStore").
- * Written once per app version to files/cacerts-VERSION.pem (beside it first, then
- * renamed into place, so a start cut short writes it again); older versions' files are
- * removed. Only the system's certificates are taken ("system:" aliases): an app that
+ * Written once per installation (version code and install time, as the asset copy is
+ * keyed) to cacerts-KEY.pem in no-backup storage (beside it first, then renamed into
+ * place, so a start cut short writes it again); older installations' files are removed. Only the system's certificates are taken ("system:" aliases): an app that
  * targets Android 7 or later trusts those alone by default, not ones a user added.
  * Plain Java, so that the desktop tests run the same code against their own store.
  */
@@ -36,12 +36,12 @@ public final class TrustedCertificates {
     }
 
     /**
-     * The bundle of {@code store}'s system certificates for app version {@code version}
-     * in {@code folder}; written only when that version's file is not there yet.
+     * The bundle of {@code store}'s system certificates for the installation {@code key}
+     * in {@code folder}; written only when that installation's file is not there yet.
      */
-    public static File export(KeyStore store, File folder, long version)
+    public static File export(KeyStore store, File folder, String key)
             throws GeneralSecurityException, IOException {
-        final File target = new File(folder, PREFIX + version + SUFFIX);
+        final File target = new File(folder, PREFIX + key + SUFFIX);
         if (target.isFile()) {
             return target;
         }
