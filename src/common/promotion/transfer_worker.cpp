@@ -117,7 +117,7 @@ public:
     template <class V> Options& setWhereBuiltIn(CURLoption option, V value)
     {
         if (result_ == CURLE_OK) {
-            result_ = curl_easy_setopt(handle_, option, value);
+            result_ = curl().easySetopt(handle_, option, value);
             if (result_ == CURLE_NOT_BUILT_IN || result_ == CURLE_UNKNOWN_OPTION) {
                 result_ = CURLE_OK;
             }
@@ -176,7 +176,8 @@ void noteFailure(TransferJob& job, CURL* handle, CURLcode code, const char* deta
     // The library's words for a refused redirect speak of a protocol "not supported".
     const char* at = nullptr;
     if (code == CURLE_UNSUPPORTED_PROTOCOL &&
-        curl_easy_getinfo(handle, CURLINFO_EFFECTIVE_URL, &at) == CURLE_OK && at && job.url != at) {
+        curl().easyGetinfo(handle, CURLINFO_EFFECTIVE_URL, &at) == CURLE_OK && at &&
+        job.url != at) {
         job.error = std::string("redirect to ") + at + " refused (" +
                     (startsSecure(job.url) ? "https stays on https" : "http and https only") + ")";
     }
