@@ -7,6 +7,7 @@
 #include "engine/audio_engine.h"
 #include "engine/device.h"
 #include "engine/director.h"
+#include "engine/engine_context.h"
 #include "engine/log.h"
 #include "engine/resources/file_utils.h"
 #include "host/host_class_name.h"
@@ -31,6 +32,15 @@ namespace pilo::jni {
 namespace {
 
 constexpr const char* kTag = "jni";
+
+// The library's process-wide objects, built at load as a program's main builds them and
+// gone when the process ends (a host never unloads the library). The entry point's one
+// static of its own.
+std::unique_ptr<EngineContext>& engineContext()
+{
+    static std::unique_ptr<EngineContext> context;
+    return context;
+}
 
 // The host's natives may come from any thread (advertisement answers arrive on the UI
 // thread); threaded:: runs them on the engine thread.
@@ -151,6 +161,9 @@ JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*)
         return -1;
     }
     recordJavaVm(recorded);
+    if (!engineContext()) {
+        engineContext() = std::make_unique<EngineContext>();
+    }
 #ifdef __ANDROID__
     installLogcatSink();
 #endif
