@@ -29,6 +29,10 @@ protected:
 
 private:
     void requestPromotion();
+    // Without a promotion service: the menu is built on the second frame, once the first
+    // is on screen, so that start-up does not wait for its pictures and the store.
+    void moveToMainAfterFirstFrame(float dt);
+    bool firstFrameRan_ = false;
 
     Ref<Scene> menuScene_;
     Sprite* badge_ = nullptr; // held by the visible node
