@@ -1,0 +1,173 @@
+// What the game is doing, as a JSON text for the page and the browser tests
+// (Module.piloProbe() in web_page.js): the screen on show, the play's state, the frame
+// loop and the canvas.
+#include "host/web/web_probe.h"
+
+#include "common/common.h"
+#include "common/game_status.h"
+#include "common/running_screen.h"
+#include "engine/audio_engine.h"
+#include "engine/director.h"
+#include "host/web/web_app.h"
+#include "host/web/web_canvas.h"
+#include "play/play_layer.h"
+#include "screens/best_scores_screen.h"
+#include "screens/help_screen.h"
+#include "screens/key_settings_screen.h"
+#include "screens/menu_screen.h"
+#include "screens/options_screen.h"
+#include "screens/splash.h"
+#include "screens/stage_select.h"
+
+#include <cstdio>
+#include <emscripten.h>
+#include <string>
+
+namespace pilo::web {
+namespace {
+
+const WebApp*& probed()
+{
+    static const WebApp* app = nullptr;
+    return app;
+}
+
+const char* screenName(Common* screen)
+{
+    if (!screen) {
+        return "none";
+    }
+    if (dynamic_cast<Splash*>(screen)) {
+        return "splash";
+    }
+    if (dynamic_cast<MainMenu*>(screen)) {
+        return "menu";
+    }
+    if (dynamic_cast<PlayLayer*>(screen)) {
+        return "play";
+    }
+    if (dynamic_cast<GameAction*>(screen)) {
+        return "stages";
+    }
+    if (dynamic_cast<Option*>(screen)) {
+        return "options";
+    }
+    if (dynamic_cast<Help*>(screen)) {
+        return "help";
+    }
+    if (dynamic_cast<KeySettings*>(screen)) {
+        return "keys";
+    }
+    if (dynamic_cast<BestScores*>(screen)) {
+        return "scores";
+    }
+    return "other";
+}
+
+class Json {
+public:
+    Json& add(const char* key, const std::string& text)
+    {
+        field(key);
+        out_ += '"';
+        for (char c : text) {
+            if (c == '"' || c == '\\') {
+                out_ += '\\';
+            }
+            out_ += (unsigned char)c < 0x20 ? ' ' : c;
+        }
+        out_ += '"';
+        return *this;
+    }
+    Json& add(const char* key, const char* text) { return add(key, std::string(text)); }
+    Json& add(const char* key, bool value)
+    {
+        field(key);
+        out_ += value ? "true" : "false";
+        return *this;
+    }
+    Json& add(const char* key, double value)
+    {
+        field(key);
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.3f", value);
+        out_ += buf;
+        return *this;
+    }
+    Json& add(const char* key, long long value)
+    {
+        field(key);
+        out_ += std::to_string(value);
+        return *this;
+    }
+    const std::string& close()
+    {
+        out_ += '}';
+        return out_;
+    }
+
+private:
+    void field(const char* key)
+    {
+        out_ += out_.size() > 1 ? ",\"" : "\"";
+        out_ += key;
+        out_ += "\":";
+    }
+    std::string out_ = "{";
+};
+
+} // namespace
+
+void setProbedApp(const WebApp* app)
+{
+    probed() = app;
+}
+
+} // namespace pilo::web
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* pilo_web_probe()
+{
+    using namespace pilo;
+    static std::string text;
+    const web::WebApp* app = web::probed();
+    const GameStatus& st = *GameStatus::sharedInstance();
+    auto& d = Director::instance();
+    Common* screen = runningScreen();
+    web::Json j;
+    j.add("screen", web::screenName(screen))
+        .add("transition", d.isTransitionRunning())
+        .add("status", (long long)gameStatusCode(st))
+        .add("playing", st.playing)
+        .add("paused", st.paused)
+        .add("ended", st.playEnded)
+        .add("waiting", st.waitingStart)
+        .add("action", st.actionMode)
+        .add("stage", (long long)st.stage)
+        .add("level", (long long)st.level)
+        .add("score", (long long)st.score)
+        .add("lines", (long long)st.lines)
+        .add("music", st.bgMusicOn)
+        .add("effects", st.effectSoundOn)
+        .add("musicPlaying", AudioEngine::instance().isBackgroundMusicPlaying())
+        .add("framesDrawn", (long long)d.framesDrawn())
+        .add("directorPaused", d.isPaused());
+    if (auto* play = dynamic_cast<PlayLayer*>(screen)) {
+        const GameState& s = play->state();
+        j.add("held", (long long)s.heldType())
+            .add("holdUsed", s.holdUsed)
+            .add("blockCells", (long long)s.block.count)
+            .add("topRow", (long long)s.topRow());
+    }
+    if (app) {
+        const web::WebCanvas* canvas = app->canvas();
+        j.add("ticks", (long long)app->ticks())
+            .add("looping", app->looping())
+            .add("scripted", app->scripted())
+            .add("scriptDone", app->scriptDone())
+            .add("firstFrameMs", app->firstFrameMs())
+            .add("canvasWidth", (long long)(canvas ? canvas->width() : 0))
+            .add("canvasHeight", (long long)(canvas ? canvas->height() : 0));
+    }
+    text = j.close();
+    return text.c_str();
+}
