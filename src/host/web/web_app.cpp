@@ -30,6 +30,7 @@ constexpr const char* kTag = "web";
 constexpr const char* kAssets = "/assets";
 constexpr const char* kData = "/data/";
 constexpr const char* kShots = "/shots/";
+constexpr int kScriptFramesPerPageFrame = 10;
 
 } // namespace
 
@@ -70,9 +71,8 @@ bool WebApp::start()
         return false;
     }
     WebCanvas* canvas = canvas_.get();
-    const bool keepPixels = scripted_;
     PlatformBackends backends;
-    backends.makeRenderer = [canvas, keepPixels] { return canvas->makeRenderer(keepPixels); };
+    backends.makeRenderer = [canvas] { return canvas->makeRenderer(false); };
     backends.makeAudio = [] { return std::make_unique<WebAudio>(); };
     // The rules' clock (combo windows, touch timings) is game time, as on the desktop.
     setWallClock([this] { return double(ticks_) * (1000.0 / 60); });
@@ -138,21 +138,28 @@ bool WebApp::frame(double nowMs)
         looping_ = false;
         return false;
     }
-    runScript();
-    // A script steps one tick a frame, as the desktop's headless run does, so the same
-    // script shows the same pictures; a player's page follows the real clock.
-    double dt = FixedStep::kTick;
-    if (!scripted_) {
-        dt = std::clamp((nowMs - lastFrameMs_) / 1000.0, 0.0, 0.1);
-    }
-    lastFrameMs_ = nowMs;
     if (focusShown_) {
         KeyInput::showFocus();
     }
-    const int ticks = pacer_.advance(dt);
-    for (int i = 0; i < ticks; ++i) {
-        gameTick(i + 1 == ticks);
+    if (scripted_ && !scriptDone()) {
+        // A script steps one tick a frame, as the desktop's headless run does, so the same
+        // script shows the same pictures; several such frames go into one of the page's,
+        // and only the last is drawn.
+        for (int i = 0; i < kScriptFramesPerPageFrame && !scriptDone(); ++i) {
+            runScript();
+            if (focusShown_) {
+                KeyInput::showFocus();
+            }
+            gameTick(i + 1 == kScriptFramesPerPageFrame || scriptDone());
+        }
+    } else {
+        const double dt = std::clamp((nowMs - lastFrameMs_) / 1000.0, 0.0, 0.1);
+        const int ticks = pacer_.advance(dt);
+        for (int i = 0; i < ticks; ++i) {
+            gameTick(i + 1 == ticks);
+        }
     }
+    lastFrameMs_ = nowMs;
     // A screen that came up in these ticks gets its focus before the loop may rest.
     if (focusShown_) {
         KeyInput::showFocus();
@@ -248,9 +255,17 @@ bool WebApp::writeScreenshot(const std::string& path)
     auto& d = Director::instance();
     const bool overlay = d.isOverlayShown();
     d.setOverlayShown(false);
+    // Read back for this frame only: every frame's read would stall the page.
+    auto* gles = dynamic_cast<GlesRenderer*>(d.renderer());
+    if (gles) {
+        gles->setKeepFramePixels(true);
+    }
     d.drawScene();
     int w = 0, h = 0;
     const auto pixels = d.renderer() ? d.renderer()->readFramePixels(w, h) : std::vector<uint8_t>();
+    if (gles) {
+        gles->setKeepFramePixels(false);
+    }
     d.setOverlayShown(overlay);
     if (name.empty() || pixels.empty() || !savePng(kShots + name, pixels.data(), w, h)) {
         PILO_LOGE(kTag, "could not write screenshot %s", path.c_str());

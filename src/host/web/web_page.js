@@ -80,6 +80,8 @@ Module['piloPersist'] = (function() {
       }
     });
   }
+  // Whether a write is still running (tests wait for it before a reload).
+  Module['piloPersistBusy'] = function() { return busy; };
   return function() {
     if (Module['piloScripted']) {
       return;
@@ -100,6 +102,11 @@ Module['piloProbe'] = function() {
     return null;
   }
   return JSON.parse(UTF8ToString(Module['_pilo_web_probe']()));
+};
+
+// Where a point of the running screen's 320 x 480 grid is, in CSS pixels of the canvas.
+Module['piloPoint'] = function(x, y) {
+  return JSON.parse(UTF8ToString(Module['_pilo_web_point'](x, y)));
 };
 
 // A screenshot a script wrote, as base64 PNG; null when there is none of that name.

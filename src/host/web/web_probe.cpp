@@ -8,6 +8,7 @@
 #include "common/running_screen.h"
 #include "engine/audio_engine.h"
 #include "engine/director.h"
+#include "engine/resources/file_utils.h"
 #include "host/web/web_app.h"
 #include "host/web/web_canvas.h"
 #include "play/play_layer.h"
@@ -150,7 +151,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* pilo_web_probe()
         .add("effects", st.effectSoundOn)
         .add("musicPlaying", AudioEngine::instance().isBackgroundMusicPlaying())
         .add("framesDrawn", (long long)d.framesDrawn())
-        .add("directorPaused", d.isPaused());
+        .add("directorPaused", d.isPaused())
+        .add("banner", st.isBannerShown)
+        .add("pictureKept", !st.promotion->imagePath.empty() &&
+                                FileUtils::instance().isFileExist(st.promotion->imagePath));
     if (auto* play = dynamic_cast<PlayLayer*>(screen)) {
         const GameState& s = play->state();
         j.add("held", (long long)s.heldType())
@@ -169,5 +173,26 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* pilo_web_probe()
             .add("canvasHeight", (long long)(canvas ? canvas->height() : 0));
     }
     text = j.close();
+    return text.c_str();
+}
+
+// Where a point of the running screen's 320 x 480 grid is on the page, in CSS pixels from
+// the canvas's top left corner: "[x,y]" (tests aim their clicks and touches with it).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* pilo_web_point(float x, float y)
+{
+    using namespace pilo;
+    static std::string text;
+    const web::WebApp* app = web::probed();
+    const web::WebCanvas* canvas = app ? app->canvas() : nullptr;
+    auto& d = Director::instance();
+    const Vec2 p = runningScreenPoint(x, y);
+    const Size pts = d.winSize(), px = d.winSizeInPixels();
+    const double toPixelsX = pts.width > 0 ? px.width / pts.width : 1;
+    const double toPixelsY = pts.height > 0 ? px.height / pts.height : 1;
+    const double sx = canvas ? canvas->scaleX() : 1, sy = canvas ? canvas->scaleY() : 1;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "[%.2f,%.2f]", double(p.x) * toPixelsX / sx,
+                  (double(pts.height) - double(p.y)) * toPixelsY / sy);
+    text = buf;
     return text.c_str();
 }
