@@ -34,6 +34,7 @@ public:
         d.reset();
         auto renderer = std::make_unique<NullRenderer>();
         null_ = renderer.get();
+        null_->setWantsDamage(true); // the damage figures read it
         d.setRenderer(std::move(renderer));
         d.setWindowSize(kWindow, kWindow);
         d.setSkipsUnchangedFrames(true);

@@ -13,6 +13,7 @@
 #include "engine/device.h"
 #include "engine/director.h"
 #include "engine/log.h"
+#include "engine/random.h"
 #include "engine/resources/file_utils.h"
 #include "engine/resources/settings_store.h"
 #include "full_screen.h"
@@ -196,6 +197,11 @@ int DesktopApp::run()
     // the ticks and a replay sees the same times.
     setWallClock([this] { return double(ticks_) * (1000.0 / 60); });
     setHostServices(std::make_unique<DesktopHostServices>());
+    if (options_.seed >= 0) {
+        // The screens' own draws (the menu's balloons) too, so that a seeded run shows the
+        // same pictures every time.
+        seedRandom32(uint64_t(options_.seed));
+    }
     auto& lifecycle = HostLifecycle::instance();
     lifecycle.setBackends(std::move(backends));
     lifecycle.nativeInit(w, h);
@@ -239,9 +245,11 @@ void DesktopApp::loop()
         if (quit_) {
             break;
         }
-        const bool fixedStep = options_.headless && !options_.realtime;
+        const bool fixedStep = (options_.headless && !options_.realtime) || options_.fixedStep;
         if (window_) {
-            waitWhileIdle();
+            if (!fixedStep) {
+                waitWhileIdle();
+            }
             if (hidden_) {
                 last = nextFrame = Clock::now();
                 if (options_.frames >= 0 && frameCount_ >= options_.frames) {
@@ -532,7 +540,51 @@ void DesktopApp::runScript()
                 exitStatus_ = 1;
             }
             break;
+        case K::Sync:
+            syncWithOutside(c.text);
+            break;
+        case K::Resize:
+            resizeWindow(int(c.x), int(c.y));
+            break;
         }
+    }
+}
+
+void DesktopApp::resizeWindow(int w, int h)
+{
+    if (!window_) {
+        resize(w, h);
+        return;
+    }
+    // Asked of the window system; the frame follows its answer, as after a drag, and the
+    // script goes on once it came, so that a scripted run stays on its frames.
+    SDL_SetWindowSize(window_, w, h);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while ((options_.width != w || options_.height != h) &&
+           std::chrono::steady_clock::now() < deadline) {
+        if (!pumpEvents()) {
+            quit_ = true;
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    if (options_.width != w || options_.height != h) {
+        PILO_LOGW("desktop", "the window system kept the window at %dx%d, not %dx%d",
+                  options_.width, options_.height, w, h);
+    }
+}
+
+void DesktopApp::syncWithOutside(const std::string& name)
+{
+    // What was presented reaches the display server before anyone is told to look.
+    if (window_) {
+        SDL_PumpEvents();
+    }
+    std::printf("sync %s\n", name.c_str());
+    std::fflush(stdout);
+    char line[256];
+    if (!std::fgets(line, sizeof line, stdin)) {
+        std::clearerr(stdin); // nobody answering: go on
     }
 }
 

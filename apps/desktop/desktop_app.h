@@ -46,6 +46,10 @@ private:
     // passes meanwhile counts for scripted waits and --frames.
     void waitWhileIdle();
     void runScript();
+    // The script's sync: tells standard output and waits for a line on standard input.
+    void syncWithOutside(const std::string& name);
+    // The script's resize: the window system's resize of the window, or the headless frame's.
+    void resizeWindow(int width, int height);
     bool scriptEndsRun() const;
     void frame(float dt);
     bool writeScreenshot(const std::string& path);

@@ -136,6 +136,10 @@ constexpr std::array kFlags = {
               setRenderer},
     FlagEntry{"--realtime", "", "", "with --headless: pace frames at the real frame interval", "",
               setSwitch<&Options::realtime>},
+    FlagEntry{"--fixed-step", "", "", "every frame carries one frame interval, whatever the clock",
+              "As --headless does: a window then shows, frame for frame, what a headless run "
+              "of the same script draws, and runs as fast as it can draw.",
+              setSwitch<&Options::fixedStep>},
     FlagEntry{"--frames", "", "N", "stop after N frames", "", setFrames},
     FlagEntry{"--screenshot", "", "PATH", "write the last frame as PNG", "",
               setText<&Options::screenshot>},
@@ -159,7 +163,8 @@ constexpr std::array kFlags = {
               setText<&Options::replay>},
     FlagEntry{"--seed", "", "N", "the first game's blocks come from seed N",
               "Replays store the seed of each game; this picks the first one, so a recording "
-              "can be made again with the same blocks.",
+              "can be made again with the same blocks. The screens' own random choices (the "
+              "menu's balloons) come from it too.",
               setSeed},
     FlagEntry{"--display-rate", "", "HZ", "with --headless: frames stand for this display rate",
               "The game still steps in 1/60 s ticks; each frame carries 1/HZ s (default 60).",
@@ -197,6 +202,9 @@ constexpr std::array kScript = {
               "f3, f11, a letter or digit, pad_a, pad_b, pad_x, pad_y, pad_start, pad_left, "
               "pad_right, pad_up, pad_down"},
     TopicLine{"screenshot PATH", "write the current frame as PNG"},
+    TopicLine{"resize W H", "the window (or the headless frame) becomes W x H pixels"},
+    TopicLine{"sync NAME", "print \"sync NAME\" and wait for a line on standard input (a "
+                           "test that looks at the window from outside)"},
     TopicLine{"X Y", "a point in the 320x480 base units the screens are laid out in"},
 };
 

@@ -21,7 +21,8 @@ struct Options {
     bool headless = false;
     RendererKind renderer = RendererKind::Auto;
     bool realtime = false;
-    long frames = -1; // run until closed
+    bool fixedStep = false; // a window's frames step like headless ones
+    long frames = -1;       // run until closed
     std::string screenshot;
     std::string script;
     bool autoplay = false;

@@ -29,10 +29,16 @@ public:
     // The desktop program: its keys are shown and its own screens (key settings, local
     // best scores) are offered. Every other host keeps the touch game as it is.
     virtual bool isDesktop() const { return false; }
+    // Whether showRanking reaches a leaderboard service; without one HIGH SCORE shows
+    // the game's own best scores, and the host's setRanking records them.
+    virtual bool hasLeaderboard() const { return true; }
 };
 
 // Whether the installed host is the desktop program.
 bool isDesktopHost();
+// Whether HIGH SCORE shows the game's own best scores: the desktop, or a host without a
+// leaderboard service.
+bool hostShowsOwnBestScores();
 
 void setHostServices(std::unique_ptr<HostServices> services);
 HostServices* hostServices();
@@ -49,6 +55,9 @@ std::string getClassName();
 // Runs and forgets the call-back behind a handle; false (and a log line) when the
 // handle is not outstanding.
 bool runPendingCallback(int64_t handle);
+// Any thread: whether the handle is outstanding now; false (and the same log line) when
+// not. A handle is outstanding before the host hears of it, so a real answer always is.
+bool checkPendingCallback(int64_t handle);
 size_t pendingCallbackCount();
 void clearPendingCallbacks();
 

@@ -206,19 +206,22 @@ void Director::drawScene()
     drawing_ = true;
     renderer_->beginFrame(w, h, {0, 0, 0, 255});
     queue_->begin(renderer_.get(), winSize_, w, h);
-    // The overlay's quads are not compared from frame to frame: it repaints everything.
-    if (forceDirty_ || overlayShown_) {
+    if (forceDirty_) {
         queue_->damageAll();
     }
     if (running_) {
         running_->visit(*queue_, Affine::identity(), forceDirty_);
     }
     forceDirty_ = false;
+    // The overlay's quads go with the scene's and are compared like them, so a frame with
+    // the overlay redraws only what changed, as it would without it.
+    if (overlayShown_) {
+        queue_->beginTopLayer();
+        overlay_->draw(*queue_, winSize_, w, h);
+    }
     queue_->flush();
     if (overlayShown_) {
         overlay_->sceneSubmitted(queue_->quadsThisFrame(), queue_->runsThisFrame());
-        overlay_->draw(*queue_, winSize_, w, h);
-        queue_->flush();
         overlay_->presentStarted();
     }
     renderer_->endFrame();

@@ -43,6 +43,7 @@ void RenderQueue::begin(Renderer* renderer, Size worldSize, int targetWidth, int
     snaps_ = renderer && renderer->snapsToPixels();
     frame_.clear();
     flushedThisFrame_ = false;
+    topFrom_ = SIZE_MAX;
     quadsThisFrame_ = 0;
     runsThisFrame_ = 0;
     culledThisFrame_ = 0;
@@ -179,22 +180,26 @@ void RenderQueue::submitWithin(const Box& within)
     run_.clear();
     const Texture* texture = nullptr;
     bool opaque = false;
-    for (Entry& e : frame_) {
+    bool top = false;
+    for (size_t i = 0; i < frame_.size(); ++i) {
+        Entry& e = frame_[i];
         if (e.culled || !(e.box.x0 < within.x1 && within.x0 < e.box.x1 && e.box.y0 < within.y1 &&
                           within.y0 < e.box.y1)) {
             continue;
         }
-        if (!run_.empty() && (e.texture != texture || e.opaque != opaque)) {
-            submit(texture, opaque, run_.data(), run_.size());
+        const bool inTop = i >= topFrom_;
+        if (!run_.empty() && (e.texture != texture || e.opaque != opaque || inTop != top)) {
+            submit(texture, opaque, top, run_.data(), run_.size());
             run_.clear();
         }
         texture = e.texture;
         opaque = e.opaque;
+        top = inTop;
         run_.push_back(e.quad);
         e.drawn = true;
     }
     if (!run_.empty()) {
-        submit(texture, opaque, run_.data(), run_.size());
+        submit(texture, opaque, top, run_.data(), run_.size());
     }
     run_.clear();
 }
@@ -231,7 +236,7 @@ void RenderQueue::flush()
             submitWithin(everything);
         }
     } else {
-        // Drawn over the scene (the overlay); the frame was whole then.
+        // Drawn over what the first flush left; the frame was whole then.
         submitWithin(everything);
     }
     if (renderer_ && renderer_->keepsTextureCopies()) {
@@ -246,15 +251,19 @@ void RenderQueue::flush()
         frame_.swap(last_); // both keep their room, so steady frames allocate nothing
     }
     frame_.clear();
+    topFrom_ = SIZE_MAX;
     if (measuresOverdraw_ && width_ > 0 && height_ > 0) {
         overdraw_ /= double(width_) * double(height_);
     }
 }
 
-void RenderQueue::submit(const Texture* texture, bool opaque, const Quad* quads, size_t count)
+void RenderQueue::submit(const Texture* texture, bool opaque, bool top, const Quad* quads,
+                         size_t count)
 {
-    quadsThisFrame_ += count;
-    ++runsThisFrame_;
+    if (!top) {
+        quadsThisFrame_ += count;
+        ++runsThisFrame_;
+    }
     if (!renderer_) {
         return;
     }

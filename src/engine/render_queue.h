@@ -4,6 +4,7 @@
 #include "engine/damage.h"
 #include "engine/geometry.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace pilo {
@@ -30,8 +31,12 @@ public:
     // Corners in world space, in the order bottom-left, bottom-right, top-right, top-left.
     void addQuad(const Texture* texture, const Vec2 (&corners)[4], const Vec2 (&uv)[4],
                  Color4 color);
+    // The quads added from here to the flush are drawn over the scene (the statistics
+    // overlay): damaged and drawn like the others, but left out of the counts below.
+    void beginTopLayer() { topFrom_ = frame_.size(); }
     void flush();
 
+    // The scene's quads and runs handed to the renderer this frame.
     size_t quadsThisFrame() const { return quadsThisFrame_; }
     size_t runsThisFrame() const { return runsThisFrame_; }
     size_t culledThisFrame() const { return culledThisFrame_; }
@@ -62,7 +67,7 @@ private:
     void markDamaged(const Entry& e);
     // The frame's quads that reach into the box, in runs.
     void submitWithin(const Box& within);
-    void submit(const Texture* texture, bool opaque, const Quad* quads, size_t count);
+    void submit(const Texture* texture, bool opaque, bool top, const Quad* quads, size_t count);
 
     Renderer* renderer_ = nullptr;
     float sx_ = 1, sy_ = 1, height_ = 0, width_ = 0;
@@ -72,6 +77,7 @@ private:
     Damage damage_;
     bool damageAll_ = true;
     bool flushedThisFrame_ = false;
+    size_t topFrom_ = SIZE_MAX; // the first quad of the top layer
     std::vector<Quad> run_;
     std::vector<Box> occluders_;
     size_t quadsThisFrame_ = 0;

@@ -7,6 +7,7 @@
 #include "engine/log.h"
 #include "engine/notification_center.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace pilo {
@@ -57,33 +58,51 @@ void HostLifecycle::restoreDrawing(int widthPixels, int heightPixels)
 {
     auto& director = Director::instance();
     const Size old = director.winSizeInPixels();
-    if (backends_.makeRenderer) {
+    if (backends_.keepRenderer && backends_.keepRenderer()) {
+        // The same context: its objects and uploads still serve.
+    } else if (backends_.makeRenderer) {
         // Textures keep their pixels on the CPU side; a fresh renderer uploads each one
         // again the first time it is drawn.
         director.setRenderer(backends_.makeRenderer());
     } else {
         PILO_LOGW("host", "no renderer factory; drawing state not re-created");
     }
-    if (widthPixels > 0 && heightPixels > 0 &&
-        (float(widthPixels) != old.width || float(heightPixels) != old.height)) {
-        // A new surface size (rotation, split screen, a folding screen): refit as the
-        // desktop does when its window is resized.
-        const Size frame{float(widthPixels), float(heightPixels)};
-        director.setWindowSize(frame, frame);
-        if (Common* screen = runningScreen()) {
-            screen->refitToWindow();
-        }
-        PILO_LOGI("host", "drawing size now %dx%d", widthPixels, heightPixels);
-    } else {
-        if (widthPixels <= 0 || heightPixels <= 0) {
-            PILO_LOGE("host", "drawing size %dx%d is not usable; keeping %gx%g", widthPixels,
-                      heightPixels, double(old.width), double(old.height));
-        }
+    if (!refit(widthPixels, heightPixels)) {
         // Same size again: makes the next frame redraw everything.
-        director.setWindowSize(director.winSize(), director.winSizeInPixels());
+        director.setWindowSize(director.winSize(), old);
     }
-    PILO_LOGI("host", "drawing context re-created; posting %s", kComeToForegroundEvent);
+    PILO_LOGI("host", "drawing restored; posting %s", kComeToForegroundEvent);
     NotificationCenter::instance().postNotification(kComeToForegroundEvent);
+}
+
+bool HostLifecycle::refit(int widthPixels, int heightPixels)
+{
+    auto& director = Director::instance();
+    const Size old = director.winSizeInPixels();
+    if (widthPixels <= 0 || heightPixels <= 0) {
+        PILO_LOGE("host", "drawing size %dx%d is not usable; keeping %gx%g", widthPixels,
+                  heightPixels, double(old.width), double(old.height));
+        return false;
+    }
+    if (float(widthPixels) == old.width && float(heightPixels) == old.height) {
+        return false;
+    }
+    // A new surface size (rotation, split screen, a folding screen): refit as the
+    // desktop does when its window is resized.
+    const Size frame{float(widthPixels), float(heightPixels)};
+    director.setWindowSize(frame, frame);
+    if (Common* screen = runningScreen()) {
+        screen->refitToWindow();
+    }
+    PILO_LOGI("host", "drawing size now %dx%d", widthPixels, heightPixels);
+    return true;
+}
+
+void HostLifecycle::resize(int widthPixels, int heightPixels)
+{
+    if (started_) {
+        refit(widthPixels, heightPixels);
+    }
 }
 
 void HostLifecycle::renderFrame(float dt)
@@ -95,6 +114,7 @@ void HostLifecycle::renderFrame(float dt)
         PILO_LOGW("host", "frame time %f is not usable; using one frame interval", double(dt));
         dt = float(AppDelegate::kFrameInterval);
     }
+    dt = std::min(dt, kMaxFrameSeconds);
     Director::instance().mainLoop(dt);
 }
 

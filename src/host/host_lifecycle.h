@@ -9,11 +9,13 @@
 
 namespace pilo {
 
-// The platform pieces the engine runs on. The renderer is made afresh whenever the
-// drawing context is re-created: the old one's uploads went with the old context.
+// The platform pieces the engine runs on. At a later native init the renderer is made
+// afresh, since the old one's uploads may have gone with the old context, unless
+// `keepRenderer` finds the running one still at home in the current context.
 struct PlatformBackends {
     std::function<std::unique_ptr<Renderer>()> makeRenderer;
     std::function<std::unique_ptr<AudioBackend>()> makeAudio;
+    std::function<bool()> keepRenderer = nullptr;
 };
 
 // The engine's side of native init and of the host's lifecycle events. The first
@@ -31,8 +33,14 @@ public:
 
     void enterBackground() { delegate_.applicationDidEnterBackground(); }
     void enterForeground() { delegate_.applicationWillEnterForeground(); }
-    // One frame of dt seconds; nothing before the engine has started.
+    // A new surface size in the same drawing context: the screens refit, the drawing
+    // state stays. Nothing before the engine has started.
+    void resize(int widthPixels, int heightPixels);
+    // One frame of dt seconds, at most kMaxFrameSeconds (a phone that slept, a stalled
+    // frame: play goes on from where it was instead of jumping); nothing before the
+    // engine has started.
     void renderFrame(float dt);
+    static constexpr float kMaxFrameSeconds = 0.1f;
 
     // Forget that the engine was started (the director is reset by the caller); tests only.
     void resetToDefaults() { started_ = false; }
@@ -41,6 +49,8 @@ private:
     HostLifecycle() = default;
     void start(int widthPixels, int heightPixels);
     void restoreDrawing(int widthPixels, int heightPixels);
+    // Refits to a new size; false when the size is the same or not usable.
+    bool refit(int widthPixels, int heightPixels);
 
     PlatformBackends backends_;
     AppDelegate delegate_;

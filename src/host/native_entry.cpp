@@ -1,11 +1,18 @@
 #include "host/native_entry.h"
 
+#include "common/back_target.h"
+#include "common/common.h"
 #include "common/game_status.h"
 #include "common/host_services.h"
+#include "common/running_screen.h"
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "play/game.h"
+#include "play/play_layer.h"
+#include "screens/help_screen.h"
+#include "screens/options_screen.h"
+#include "screens/stage_select.h"
 
 namespace pilo {
 
@@ -27,17 +34,63 @@ void nativeShowPausePopup()
     }
 }
 
-void nativeCallback(int64_t value)
+bool backGoesToGame()
 {
-    // Handles are handed out within 32 bits. A value with high bits set is refused
-    // rather than cut down to its low bits: no host passes one on, and cutting would let
-    // garbage answer a live request. The value is checked against the handles handed
-    // out, never taken for an address.
+    Common* screen = runningScreen();
+    return dynamic_cast<PlayLayer*>(screen) || dynamic_cast<BackTarget*>(screen) ||
+           dynamic_cast<GameAction*>(screen) || dynamic_cast<Option*>(screen) ||
+           dynamic_cast<Help*>(screen);
+}
+
+void nativeBackPressed()
+{
+    Common* screen = runningScreen();
+    if (auto* play = dynamic_cast<PlayLayer*>(screen)) {
+        if (play->state().paused) {
+            play->selDoResume();
+        } else if (play->state().playEnded) {
+            play->selQuitGame();
+        } else {
+            play->selPauseMenu();
+        }
+    } else if (auto* back = dynamic_cast<BackTarget*>(screen)) {
+        back->goBack();
+    } else if (auto* stages = dynamic_cast<GameAction*>(screen)) {
+        stages->moveToMenuScene();
+    } else if (auto* options = dynamic_cast<Option*>(screen)) {
+        options->moveToMenuScene();
+    } else if (auto* help = dynamic_cast<Help*>(screen)) {
+        help->moveToMenuScene();
+    }
+}
+
+namespace {
+
+// Handles are handed out within 32 bits. A value with high bits set is refused rather
+// than cut down to its low bits: no host passes one on, and cutting would let garbage
+// answer a live request. The value is checked against the handles handed out, never
+// taken for an address.
+bool fitsAHandle(int64_t value)
+{
     if ((uint64_t(value) >> 32) != 0) {
         PILO_LOGW("host", "call-back handle %lld has high bits set; refused", (long long)value);
-        return;
+        return false;
     }
-    runPendingCallback(value);
+    return true;
+}
+
+} // namespace
+
+void nativeCallback(int64_t value)
+{
+    if (fitsAHandle(value)) {
+        runPendingCallback(value);
+    }
+}
+
+bool callbackWorthQueueing(int64_t value)
+{
+    return fitsAHandle(value) && checkPendingCallback(value);
 }
 
 } // namespace pilo

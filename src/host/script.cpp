@@ -105,6 +105,19 @@ std::optional<std::vector<ScriptCommand>> parseScript(const std::string& source,
             }
             c.kind = ScriptCommand::Kind::Screenshot;
             c.text = w[1];
+        } else if (verb == "resize") {
+            c.kind = ScriptCommand::Kind::Resize;
+            if (w.size() != 3 || !toFloat(w[1], c.x) || !toFloat(w[2], c.y) || c.x < 64 ||
+                c.y < 64 || c.x > 8192 || c.y > 8192 || c.x != float(int(c.x)) ||
+                c.y != float(int(c.y))) {
+                return fail("resize takes a width and a height in pixels (64 to 8192)");
+            }
+        } else if (verb == "sync") {
+            if (w.size() != 2) {
+                return fail("sync takes one name");
+            }
+            c.kind = ScriptCommand::Kind::Sync;
+            c.text = w[1];
         } else {
             return fail("unknown command '" + w[0] + "'");
         }

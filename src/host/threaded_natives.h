@@ -20,6 +20,11 @@ void touch(int phase, int id, float xPixels, float yPixels);
 void pause();
 void resume();
 void showPausePopup();
+// The new surface size of a context that is still the same; refits the screens only.
+void resize(int widthPixels, int heightPixels);
+// True when the game takes the Back button (as published at the end of the last engine
+// turn); the press itself runs on the engine thread. Any thread.
+bool backPressed();
 void callback(int64_t value);
 // Live on the engine thread; elsewhere the value published at the end of the last
 // engine turn.

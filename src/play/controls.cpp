@@ -92,7 +92,7 @@ void PlayLayer::setJoystick()
 
 void PlayLayer::selItemJoystick()
 {
-    if (gameStatus->paused || gameStatus->playEnded) {
+    if (state().paused || state().playEnded) {
         return;
     }
     click();
@@ -134,7 +134,7 @@ void PlayLayer::runRepeat(int tag, float delay, void (PlayLayer::*stepFn)())
 
 void PlayLayer::onTouchingLeftBt()
 {
-    if (!gameStatus->playing || gameStatus->playEnded || !controlsLive()) {
+    if (!state().playing || state().playEnded || !controlsLive()) {
         return;
     }
     if (isLit(padRight) || isLit(barRight)) {
@@ -170,7 +170,7 @@ void PlayLayer::offTouchingLeftBt()
 
 void PlayLayer::onTouchingRightBt()
 {
-    if (!gameStatus->playing || gameStatus->playEnded || !controlsLive()) {
+    if (!state().playing || state().playEnded || !controlsLive()) {
         return;
     }
     if (isLit(padLeft) || isLit(barLeft)) {
@@ -206,7 +206,7 @@ void PlayLayer::offTouchingRightBt()
 
 void PlayLayer::onTouchingDropBt()
 {
-    if (!gameStatus->playing || gameStatus->playEnded || !controlsLive()) {
+    if (!state().playing || state().playEnded || !controlsLive()) {
         return;
     }
     blockMoveDown();
@@ -235,7 +235,7 @@ Vec2 PlayLayer::designPoint(const TouchSet& touches) const
 
 void PlayLayer::touchesBegan(const TouchSet& touches)
 {
-    if (touches.empty() || gameStatus->playEnded || !gameStatus->playing) {
+    if (touches.empty() || state().playEnded || !state().playing) {
         return;
     }
     const Vec2 p = designPoint(touches);
@@ -299,7 +299,7 @@ void PlayLayer::touchesEnded(const TouchSet& touches)
     leftRepeatTime = rightRepeatTime = 0;
     const double elapsed = getCurrentTime() - touchStartTime;
 
-    if (gameStatus->playing && !isGestureTouch && isTouchSpriteTouchPoint(holdButton, p)) {
+    if (state().playing && !isGestureTouch && isTouchSpriteTouchPoint(holdButton, p)) {
         currentBlockHold();
     }
 
@@ -331,7 +331,7 @@ void PlayLayer::touchesEnded(const TouchSet& touches)
             elapsed < kQuickMs) {
             blockFall();
         }
-    } else if (!gameStatus->playEnded &&
+    } else if (!state().playEnded &&
                isTouchSpriteTouchPoint(joystickType == 0 ? padFall : barFall, p) &&
                dropRepeatCount <= 2 && elapsed < kQuickMs) {
         blockFall();

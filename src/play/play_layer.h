@@ -64,7 +64,7 @@ public:
     // --- action stages
     void createActionBlock() override;
     void displayStageTimer() override;
-    void decreaseStageTime(float dt) override;
+    void displayStageClock() override;
     void setTimeLabel(int minutes, int seconds);
     // The grade from what is left on the clock bar.
     void computeStageGrade();

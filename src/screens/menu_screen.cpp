@@ -112,7 +112,6 @@ void MainMenu::loadDefaultData()
     gameStatus->effectSoundOn = store.getIntegerForKey(keys::kEffectSound) != 0;
     gameStatus->forecastOn = store.getIntegerForKey(keys::kForecast) != 0;
     gameStatus->gestureOn = store.getIntegerForKey(keys::kGesture) != 0;
-    gameStatus->playing = false;
 
     if (store.getIntegerForKey(keys::stageGrade(1), -1) == -1) {
         for (int stage = 1; stage <= keys::kStageCount; ++stage) {
@@ -312,8 +311,8 @@ void MainMenu::moveToHighScore()
         return;
     }
     playEffect(kClick);
-    // The desktop has no leaderboard host: it shows its own best scores.
-    if (isDesktopHost()) {
+    // The desktop, or a phone without a leaderboard service: the game's own best scores.
+    if (hostShowsOwnBestScores()) {
         goBestScores();
         return;
     }

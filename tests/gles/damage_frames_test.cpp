@@ -108,9 +108,9 @@ protected:
         GlesFixture::TearDown();
     }
 
-    // Each frame's pixels, through the renderer `make` gives; `whole` redraws all of
-    // every frame. `frameTarget` reads what the renderer's own frame holds; otherwise
-    // the framebuffer bound as the window.
+    // Each frame's pixels; `whole` redraws all of every frame. Without `windowed` read
+    // from the renderer's own frame; with it from a framebuffer bound once as the window,
+    // each frame drawn a second time with nothing changed.
     std::vector<std::vector<uint8_t>> run(bool whole, bool windowed)
     {
         auto& d = Director::instance();
@@ -147,14 +147,20 @@ protected:
             if (whole) {
                 d.setWindowSize({kW, kH}, {kW, kH});
             }
-            if (windowed) {
-                glBindFramebuffer(GL_FRAMEBUFFER, window);
-            }
             d.drawScene();
+            if (windowed) {
+                // Nothing changed since: presents nothing, and the next frame must still
+                // find the window's framebuffer bound, as a window's context keeps it.
+                d.drawScene();
+            }
             std::vector<uint8_t> px(size_t(kW) * kH * 4);
             if (windowed) {
+                // Read as the window system would, leaving the binding as it was.
+                GLint bound = 0;
+                glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
                 glBindFramebuffer(GL_FRAMEBUFFER, window);
                 glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+                glBindFramebuffer(GL_FRAMEBUFFER, GLuint(bound));
                 flipRows(px);
             } else {
                 int w = 0, h = 0;

@@ -130,7 +130,6 @@ void prepareOnEngineThread(JNIEnv* env, jstring hostClassName)
     if (!dynamic_cast<JniAudio*>(AudioEngine::instance().backend())) {
         AudioEngine::instance().setBackend(std::make_unique<JniAudio>(env));
     }
-    prepareGraphicsForInit();
 }
 
 } // namespace
@@ -161,6 +160,7 @@ JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*)
     HostLifecycle::instance().setBackends({
         [] { return makeGraphicsRenderer(); },
         nullptr,
+        [] { return keepGraphicsRenderer(); },
     });
     return kJniVersion;
 }
@@ -181,7 +181,8 @@ JNIEXPORT void JNICALL Java_com_orvane_pilo_PiloRenderer_nativeSetResourcePaths(
 
 // The promotion service's address, from the app's build configuration: an Android
 // process has no environment of its own to take it from.
-JNIEXPORT void JNICALL Java_com_orvane_pilo_PiloRenderer_nativeSetPromotionServer(JNIEnv* env, jclass,
+JNIEXPORT void JNICALL Java_com_orvane_pilo_PiloRenderer_nativeSetPromotionServer(JNIEnv* env,
+                                                                                  jclass,
                                                                                   jstring address)
 {
     const std::optional<std::string> text =
@@ -230,6 +231,19 @@ JNIEXPORT void JNICALL Java_com_orvane_pilo_PiloRenderer_nativeOnPause(JNIEnv*, 
 JNIEXPORT void JNICALL Java_com_orvane_pilo_PiloRenderer_nativeOnResume(JNIEnv*, jclass)
 {
     threaded::resume();
+}
+
+// A new surface size while the drawing context stays: only the screens refit.
+JNIEXPORT void JNICALL Java_com_orvane_pilo_PiloRenderer_nativeResize(JNIEnv*, jclass, jint width,
+                                                                      jint height)
+{
+    threaded::resize(int(width), int(height));
+}
+
+// True when the game takes the Back button; false leaves it to the host.
+JNIEXPORT jboolean JNICALL Java_com_orvane_pilo_PiloRenderer_nativeBackPressed(JNIEnv*, jclass)
+{
+    return threaded::backPressed() ? JNI_TRUE : JNI_FALSE;
 }
 
 } // extern "C"

@@ -1,6 +1,8 @@
 #include "host/jni/jni_host_services.h"
 
+#include "common/local_scores.h"
 #include "engine/log.h"
+#include "engine/resources/settings_store.h"
 #include "host/host_class_name.h"
 #include "host/jni/java_vm.h"
 
@@ -172,6 +174,10 @@ void JniHostServices::showRanking(int board)
 
 void JniHostServices::setRanking(int board, int score)
 {
+    // Without a leaderboard the game's own best scores are what HIGH SCORE shows.
+    if (board == 0 && !hasLeaderboard()) {
+        local_scores::record(SettingsStore::instance(), score, local_scores::today());
+    }
     callHost("setRanking", "(II)V", [board, score](JNIEnv* e, jobject host, jmethodID id) {
         e->CallVoidMethod(host, id, jint(board), jint(score));
     });
@@ -180,6 +186,32 @@ void JniHostServices::setRanking(int board, int score)
 std::string JniHostServices::className() const
 {
     return hostClassName();
+}
+
+bool JniHostServices::hasLeaderboard() const
+{
+    if (!javaVm() || hostClassName().empty()) {
+        return true;
+    }
+    ThreadEnv env;
+    if (!env) {
+        return true;
+    }
+    JNIEnv* e = env.get();
+    LocalRef<jclass> cls(e, hostClassFor(e));
+    if (!cls) {
+        return true;
+    }
+    const jmethodID id = e->GetStaticMethodID(cls.get(), "hasLeaderboard", "()Z");
+    if (!id) {
+        e->ExceptionClear(); // no such method: a host from before the choice
+        return true;
+    }
+    const jboolean has = e->CallStaticBooleanMethod(cls.get(), id);
+    if (clearJavaException(e, "hasLeaderboard")) {
+        return true;
+    }
+    return has == JNI_TRUE;
 }
 
 } // namespace pilo::jni

@@ -20,6 +20,9 @@ public:
     void showRanking(int board) override;
     void setRanking(int board, int score) override;
     std::string className() const override;
+    // The host class's static "boolean hasLeaderboard()"; a host class without one
+    // has its showRanking called, as before there was a choice.
+    bool hasLeaderboard() const override;
 };
 
 // The host class native init found under the recorded name, kept as a global reference

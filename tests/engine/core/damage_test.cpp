@@ -71,6 +71,7 @@ protected:
     FrameDamage()
     {
         auto& d = Director::instance();
+        h.renderer().setWantsDamage(true);
         back =
             Sprite::createWithTexture(Texture::create(4, 4, std::vector<uint8_t>(64, 255), false));
         back->setAnchorPoint({0, 0});
@@ -264,6 +265,7 @@ TEST(DamageRects, MostOfTheTargetBecomesTheWhole)
 // Keeps its last frame; records the regions and the quads drawn in each.
 class KeepingRenderer : public NullRenderer {
 public:
+    KeepingRenderer() { setWantsDamage(true); }
     bool redrawsOnlyDamage(const Damage& d) override { return !d.whole(); }
     void redrawRegion(const PixelRect& r) override { regions.push_back({r, 0}); }
     void drawQuads(const Texture* t, const Quad* q, size_t n) override

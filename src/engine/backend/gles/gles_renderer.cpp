@@ -145,6 +145,25 @@ void GlesRenderer::abandonContext()
     releaseNames();
 }
 
+bool GlesRenderer::isCurrentContextItsOwn() const
+{
+    if (!live_ || !glGetString(GL_VERSION)) {
+        return false;
+    }
+    if (!glIsProgram(textured_.id) || !glIsProgram(colour_.id) || !glIsBuffer(vertexBuffer_) ||
+        !glIsBuffer(indexBuffer_)) {
+        return false;
+    }
+    // A buffer of that name is ours when it holds our index pattern's bytes.
+    GLint bound = 0;
+    glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &bound);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    GLint bytes = 0;
+    glGetBufferParameteriv(GL_ELEMENT_ARRAY_BUFFER, GL_BUFFER_SIZE, &bytes);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, GLuint(bound));
+    return size_t(bytes) == indexQuads_ * 6 * sizeof(uint16_t);
+}
+
 bool GlesRenderer::makeTarget(Target& target, int width, int height)
 {
     glGenTextures(1, &target.texture);
@@ -397,11 +416,19 @@ void GlesRenderer::endFrame()
     const bool unchanged = partial_ && regionsThisFrame_ == 0;
     planned_ = partial_ = false;
     regionsThisFrame_ = 0;
-    if (unchanged && !options_.ownFrameTarget) {
-        return; // the window still shows this very frame
-    }
-    if (intoTarget_ && !options_.ownFrameTarget) {
-        copyFrameToWindow();
+    if (!options_.ownFrameTarget) {
+        // The next frame takes the window's framebuffer from the binding it finds, so every
+        // frame leaves the window's bound, also one that presents nothing: left on the kept
+        // frame's, the next frame would take that for the window, draw and copy onto it, and
+        // the window would show its last frame for good.
+        if (unchanged) {
+            glBindFramebuffer(GL_FRAMEBUFFER, GLuint(windowFramebuffer_));
+            return; // the window still shows this very frame
+        }
+        if (intoTarget_) {
+            copyFrameToWindow();
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(windowFramebuffer_));
     }
     if (options_.present) {
         options_.present();

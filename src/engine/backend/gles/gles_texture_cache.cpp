@@ -98,6 +98,15 @@ bool GlesTextureCache::upload(Entry& entry, const Texture& texture)
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         entry.nearest = false;
+        // An error an earlier call left is not this upload's, and must not cost it its
+        // texture.
+        for (int i = 0; i < 16; ++i) {
+            const GLenum earlier = glGetError();
+            if (earlier == GL_NO_ERROR) {
+                break;
+            }
+            PILO_LOGE(kTag, "GL error 0x%04x left before a texture upload", unsigned(earlier));
+        }
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
         if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
             PILO_LOGE(kTag, "cannot upload a %dx%d texture (GL error 0x%04x); drawn as nothing", w,

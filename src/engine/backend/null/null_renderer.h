@@ -26,8 +26,10 @@ public:
     void forgetTexture(uint64_t id) override { uploaded_.erase(id); }
     // Off by default; on, it stands for a GPU backend holding what it uploaded.
     bool keepsTextureCopies() const override { return keepsCopies_; }
-    // Tests and benchmarks read the damage the engine finds.
-    bool wantsDamage() const override { return true; }
+    // Off by default, so a frame on the null backend costs the engine's own work and no
+    // damage pass; tests and benchmarks that read the damage the engine finds turn it on.
+    bool wantsDamage() const override { return wantsDamage_; }
+    void setWantsDamage(bool on) { wantsDamage_ = on; }
     void setKeepsTextureCopies(bool on) { keepsCopies_ = on; }
     // Stands for a renderer that starts and ends pictures on whole pixels.
     bool snapsToPixels() const override { return snaps_; }
@@ -48,6 +50,7 @@ private:
     bool recording_ = false;
     bool keepsCopies_ = false;
     bool snaps_ = false;
+    bool wantsDamage_ = false;
     std::vector<DrawnQuad> frame_;
     size_t runs_ = 0;
     size_t quads_ = 0;

@@ -1,6 +1,7 @@
 #include "engine/backend/sdl/sdl_renderer.h"
 
 #include "engine/backend/sdl/sdl_clip.h"
+#include "engine/backend/sdl/span_raster.h"
 #include "engine/damage.h"
 #include "engine/log.h"
 #include "engine/resources/image.h"
@@ -123,7 +124,8 @@ bool SdlRenderer::adoptRenderer(sdl::RendererPtr renderer)
     textures_.emplace(renderer_.get(),
                       SdlTextureCache::Options{.premultipliedBlend = premultipliedBlend_,
                                                .linearFiltering = !software,
-                                               .padEdges = software});
+                                               .padEdges = software,
+                                               .keepPixels = software});
     return true;
 }
 
@@ -170,6 +172,7 @@ void SdlRenderer::beginFrame(int targetWidth, int targetHeight, Color4 clear)
     SDL_RenderSetViewport(r, nullptr);
     clipWidth_ = float(drawWidth_) / sx;
     clipHeight_ = float(drawHeight_) / sy;
+    rasterClip_ = {0, 0, drawWidth_, drawHeight_};
     clear_ = clear;
     unscaled_ = sx == 1 && sy == 1;
     partial_ = false;
@@ -193,8 +196,63 @@ void SdlRenderer::clearIfPending()
     clearPending_ = false;
     SDL_Renderer* r = renderer_.get();
     SDL_RenderSetClipRect(r, nullptr);
+    rasterClip_ = {0, 0, drawWidth_, drawHeight_};
     SDL_SetRenderDrawColor(r, clear_.r, clear_.g, clear_.b, clear_.a);
     SDL_RenderClear(r);
+}
+
+SDL_Surface* SdlRenderer::rasterSurface()
+{
+    // Only what SDL would draw at one pixel per unit on the frame itself: off-screen
+    // targets and scaled windows stay with SDL.
+    if (!softwareRects_ || !unscaled_ || !offscreen_.empty()) {
+        return nullptr;
+    }
+    // What SDL has queued lands first (the clear, a region's fill, earlier runs), and a
+    // window whose size changed has its new surface by then.
+    SDL_RenderFlush(renderer_.get());
+    SDL_Surface* surface = window_ ? SDL_GetWindowSurface(window_) : surface_.get();
+    if (!surface || surface->format->BytesPerPixel != 4 || SDL_MUSTLOCK(surface)) {
+        return nullptr;
+    }
+    return surface;
+}
+
+bool SdlRenderer::rasterize(const Texture* texture, const Quad* quads, size_t count)
+{
+    SDL_Surface* surface = rasterSurface();
+    if (!surface) {
+        return false;
+    }
+    const SdlTextureCache::Pixels* kept = texture ? textures_->pixels(*texture) : nullptr;
+    if (texture && !kept) {
+        return false;
+    }
+    raster::Target target;
+    target.pixels = static_cast<uint8_t*>(surface->pixels);
+    target.pitch = surface->pitch;
+    target.width = surface->w;
+    target.height = surface->h;
+    const SDL_PixelFormat* f = surface->format;
+    target.rShift = f->Rshift;
+    target.gShift = f->Gshift;
+    target.bShift = f->Bshift;
+    target.hasAlpha = f->Amask != 0;
+    // Without alpha, the byte no colour uses takes it.
+    const uint32_t colours = f->Rmask | f->Gmask | f->Bmask;
+    target.aShift = target.hasAlpha ? f->Ashift : ((colours & 0xff000000u) ? 0 : 24);
+    target.clip = rasterClip_;
+    raster::Source source;
+    if (kept) {
+        source = {kept->rgba.data(), kept->width, kept->height, kept->width * 4};
+    }
+    for (size_t q = 0; q < count; ++q) {
+        if (!raster::drawQuad(target, kept ? &source : nullptr, quads[q], !opaqueRun_)) {
+            // Not a sprite-like quad: SDL draws it (after what was drawn so far).
+            drawThroughSdl(texture, quads + q, 1);
+        }
+    }
+    return true;
 }
 
 void SdlRenderer::setPictureScale(float scale)
@@ -228,6 +286,7 @@ void SdlRenderer::redrawRegion(const PixelRect& rect)
     ++regionsThisFrame_;
     const SDL_Rect box{rect.x0, rect.y0, rect.x1 - rect.x0, rect.y1 - rect.y0};
     SDL_RenderSetClipRect(r, &box);
+    rasterClip_ = rect;
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(r, clear_.r, clear_.g, clear_.b, clear_.a);
     SDL_RenderFillRect(r, &box);
@@ -353,6 +412,14 @@ void SdlRenderer::drawQuads(const Texture* texture, const Quad* quads, size_t co
         return;
     }
     clearIfPending();
+    if (rasterize(texture, quads, count)) {
+        return;
+    }
+    drawThroughSdl(texture, quads, count);
+}
+
+void SdlRenderer::drawThroughSdl(const Texture* texture, const Quad* quads, size_t count)
+{
     SDL_Texture* sdlTexture = texture ? textures_->get(*texture) : white_.get();
     if (!sdlTexture) {
         return;

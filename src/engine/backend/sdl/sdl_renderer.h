@@ -71,6 +71,11 @@ private:
     bool makeSoftware(int width, int height);
     bool readPixels(int width, int height, std::vector<uint8_t>& out);
     void clearIfPending();
+    // The frame's own pixels, where this draws quads itself rather than through SDL's
+    // software triangles (which cost several times as much a pixel); null elsewhere.
+    SDL_Surface* rasterSurface();
+    bool rasterize(const Texture* texture, const Quad* quads, size_t count);
+    void drawThroughSdl(const Texture* texture, const Quad* quads, size_t count);
 
     struct OffscreenTarget {
         sdl::TexturePtr texture;
@@ -110,6 +115,7 @@ private:
     bool clearPending_ = false; // the frame's clear waits for the damage plan
     bool partial_ = false;      // this frame builds on the last one
     size_t regionsThisFrame_ = 0;
+    PixelRect rasterClip_; // what drawing may touch: the frame, or the redrawn region
     Color4 clear_{};
     int heldWidth_ = 0, heldHeight_ = 0;
     uint64_t presentedFrames_ = 0, partialFrames_ = 0;

@@ -35,6 +35,9 @@ void premultiplyInPlace(std::vector<uint8_t>& rgba)
     }
 }
 
+// Staging room kept between uploads; a bigger one is given back after its upload.
+constexpr size_t kKeptStagingBytes = 256 * 1024;
+
 } // namespace
 
 SDL_BlendMode SdlTextureCache::premultipliedBlendMode()
@@ -52,20 +55,35 @@ SdlTextureCache::SdlTextureCache(SDL_Renderer* renderer, Options options)
 SDL_Texture* SdlTextureCache::get(const Texture& texture)
 {
     Entry& entry = entries_[texture.id()];
-    if (entry.version != texture.version()) {
-        entry.version = texture.version();
-        if (!upload(entry, texture)) {
+    if (entry.version != texture.version() && !refresh(entry, texture)) {
+        return nullptr;
+    }
+    if (entry.textureStale) {
+        entry.textureStale = false;
+        if (!upload(entry, entry.kept.rgba.data(), entry.kept.width, entry.kept.height, false,
+                    false)) {
             entry.texture.reset();
         }
     }
     return entry.texture.get();
 }
 
-bool SdlTextureCache::upload(Entry& entry, const Texture& texture)
+const SdlTextureCache::Pixels* SdlTextureCache::pixels(const Texture& texture)
 {
+    Entry& entry = entries_[texture.id()];
+    if (entry.version != texture.version() && !refresh(entry, texture)) {
+        return nullptr;
+    }
+    return entry.kept.rgba.empty() ? nullptr : &entry.kept;
+}
+
+bool SdlTextureCache::refresh(Entry& entry, const Texture& texture)
+{
+    entry.version = texture.version();
     int w = texture.pixelsWide(), h = texture.pixelsHigh();
     const uint8_t* pixels = texture.pixels().data();
     bool unpremultiply = texture.hasPremultipliedAlpha() && !options_.premultipliedBlend;
+    bool premultiplied = texture.hasPremultipliedAlpha() && options_.premultipliedBlend;
     // Below about 5 % smaller, the resampling costs more than it saves.
     std::vector<uint8_t> smaller;
     if (downscale_ < 0.95f && !texture.pixels().empty()) {
@@ -76,10 +94,37 @@ bool SdlTextureCache::upload(Entry& entry, const Texture& texture)
         w = dw;
         h = dh;
         unpremultiply = false; // straight already
-        if (options_.premultipliedBlend && texture.hasPremultipliedAlpha()) {
-            premultiplyInPlace(smaller); // the blend mode below expects it
+        if (premultiplied) {
+            premultiplyInPlace(smaller); // the blend mode expects it
         }
     }
+    if (options_.keepPixels) {
+        entry.kept.width = w;
+        entry.kept.height = h;
+        if (!smaller.empty()) {
+            entry.kept.rgba = std::move(smaller);
+        } else if (unpremultiply) {
+            entry.kept.rgba.resize(size_t(w) * size_t(h) * 4);
+            for (int y = 0; y < h; ++y) {
+                unpremultiplyRow(pixels + size_t(w) * 4 * size_t(y), size_t(w),
+                                 entry.kept.rgba.data() + size_t(w) * 4 * size_t(y));
+            }
+        } else {
+            entry.kept.rgba.assign(pixels, pixels + size_t(w) * size_t(h) * 4);
+        }
+        entry.textureStale = true;
+        return !entry.kept.rgba.empty() || w * h == 0;
+    }
+    if (!upload(entry, pixels, w, h, premultiplied, unpremultiply)) {
+        entry.texture.reset();
+        return false;
+    }
+    return true;
+}
+
+bool SdlTextureCache::upload(Entry& entry, const uint8_t* pixels, int w, int h, bool premultiplied,
+                             bool unpremultiply)
+{
     const int pad = options_.padEdges ? 1 : 0;
     const int uw = w + pad, uh = h + pad;
     int haveW = 0, haveH = 0;
@@ -93,7 +138,6 @@ bool SdlTextureCache::upload(Entry& entry, const Texture& texture)
             PILO_LOGE("sdl", "cannot make a %dx%d texture: %s", w, h, SDL_GetError());
             return false;
         }
-        const bool premultiplied = texture.hasPremultipliedAlpha() && options_.premultipliedBlend;
         SDL_SetTextureBlendMode(entry.texture.get(),
                                 premultiplied ? premultipliedBlendMode() : SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(entry.texture.get(), options_.linearFiltering
@@ -118,11 +162,15 @@ bool SdlTextureCache::upload(Entry& entry, const Texture& texture)
         }
         pixels = staging_.data();
     }
-    if (SDL_UpdateTexture(entry.texture.get(), nullptr, pixels, uw * 4) != 0) {
+    const bool ok = SDL_UpdateTexture(entry.texture.get(), nullptr, pixels, uw * 4) == 0;
+    if (!ok) {
         PILO_LOGE("sdl", "cannot upload a %dx%d texture: %s", w, h, SDL_GetError());
-        return false;
     }
-    return true;
+    // A big picture's staging room is not held for the next, smaller one.
+    if (staging_.capacity() > kKeptStagingBytes) {
+        staging_ = {};
+    }
+    return ok;
 }
 
 } // namespace pilo

@@ -24,11 +24,21 @@ public:
         // column shows only at the very edge); one repeated texel right and below
         // brings every texel back to its place without touching the coordinates.
         bool padEdges = false;
+        // The pixels stay in memory as straight RGBA (for drawing them ourselves), and
+        // the SDL texture is made from them only when SDL draws the texture.
+        bool keepPixels = false;
+    };
+    // A texture's pixels as kept with keepPixels: straight RGBA, at the kept size.
+    struct Pixels {
+        std::vector<uint8_t> rgba;
+        int width = 0, height = 0;
     };
     SdlTextureCache(SDL_Renderer* renderer, Options options);
 
     // Null when SDL could not make the texture (logged once per version).
     SDL_Texture* get(const Texture& texture);
+    // With keepPixels: the pixels to draw from (null when the texture gives none).
+    const Pixels* pixels(const Texture& texture);
     // Textures uploaded from now on are kept at this share of their size (at most 1):
     // where the nearest texel is sampled, a picture drawn smaller than its pixels loses
     // thin strokes unless its texels are already about one to a pixel. Texture
@@ -44,8 +54,13 @@ private:
     struct Entry {
         sdl::TexturePtr texture;
         uint32_t version = 0;
+        Pixels kept;
+        bool textureStale = false; // kept pixels newer than the SDL texture
     };
-    bool upload(Entry& entry, const Texture& texture);
+    // Brings the entry to the texture's version; false when nothing could be made.
+    bool refresh(Entry& entry, const Texture& texture);
+    bool upload(Entry& entry, const uint8_t* pixels, int w, int h, bool premultiplied,
+                bool unpremultiply);
 
     SDL_Renderer* renderer_;
     Options options_;

@@ -46,4 +46,18 @@ public final class PiloRenderer {
     public static native void nativeOnPause();
 
     public static native void nativeOnResume();
+
+    /**
+     * A new surface size while the drawing context is the same one (GLSurfaceView's
+     * onSurfaceChanged without a new onSurfaceCreated): the screens refit, nothing is
+     * re-created. A new context needs {@link #nativeInit} instead.
+     */
+    public static native void nativeResize(int width, int height);
+
+    /**
+     * The Back button: true when the game takes it (play pauses, the pause panel resumes,
+     * a result panel or a screen below the menu returns to the menu); false on the menu
+     * and the splash, where the host lets the app leave. Any thread.
+     */
+    public static native boolean nativeBackPressed();
 }

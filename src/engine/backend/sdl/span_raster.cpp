@@ -1,0 +1,173 @@
+#include "engine/backend/sdl/span_raster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace pilo::raster {
+namespace {
+
+// Positions along a row in fixed point: s and t in [0, 1) and texels up to a few
+// thousand keep well inside 64 bits.
+constexpr int kFractionBits = 32;
+constexpr double kOne = double(int64_t(1) << kFractionBits);
+
+// a * b / 255, rounded to nearest, for a and b in 0..255.
+inline unsigned mul255(unsigned a, unsigned b)
+{
+    const unsigned x = a * b + 128;
+    return (x + (x >> 8)) >> 8;
+}
+
+bool sameColor(const Color4& a, const Color4& b)
+{
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+// The interval of x (pixel centres) where k + slope * x lies in [0, 1), intersected with
+// [lo, hi]; empty when lo > hi after.
+void keepInUnit(double k, double slope, double& lo, double& hi)
+{
+    if (slope == 0) {
+        if (k < 0 || k >= 1) {
+            lo = 1;
+            hi = 0;
+        }
+        return;
+    }
+    double a = -k / slope, b = (1 - k) / slope;
+    if (a > b) {
+        std::swap(a, b);
+    }
+    lo = std::max(lo, a);
+    hi = std::min(hi, b);
+}
+
+} // namespace
+
+bool drawQuad(const Target& target, const Source* source, const Quad& quad, bool blend)
+{
+    const Vertex &bl = quad.v[0], &br = quad.v[1], &tr = quad.v[2], &tl = quad.v[3];
+    if (!sameColor(bl.color, br.color) || !sameColor(bl.color, tr.color) ||
+        !sameColor(bl.color, tl.color)) {
+        return false;
+    }
+    // A parallelogram in position (give or take the pixel that snapping each corner to
+    // the pixel grid moves it) and in texture coordinates, or another way of drawing. The
+    // picture spans the parallelogram of the bottom-left corner's two edges.
+    constexpr float kSlack = 2.0f;
+    if (std::fabs(bl.x + tr.x - br.x - tl.x) > kSlack ||
+        std::fabs(bl.y + tr.y - br.y - tl.y) > kSlack ||
+        std::fabs(bl.u + tr.u - br.u - tl.u) > 1e-5f ||
+        std::fabs(bl.v + tr.v - br.v - tl.v) > 1e-5f) {
+        return false;
+    }
+    const double e1x = double(br.x) - bl.x, e1y = double(br.y) - bl.y; // along s
+    const double e2x = double(tl.x) - bl.x, e2y = double(tl.y) - bl.y; // along t
+    const double det = e1x * e2y - e1y * e2x;
+    if (std::fabs(det) < 1e-9) {
+        return true; // no area: nothing to draw
+    }
+    // s and t as linear functions of the pixel point.
+    const double sx = e2y / det, sy = -e2x / det, s0 = -(double(bl.x) * sx + double(bl.y) * sy);
+    const double tx = -e1y / det, ty = e1x / det, t0 = -(double(bl.x) * tx + double(bl.y) * ty);
+    const int texW = source ? source->width : 1, texH = source ? source->height : 1;
+    // Texture coordinates in texels, as linear functions of the pixel point.
+    const double du1 = (double(br.u) - bl.u) * texW, du2 = (double(tl.u) - bl.u) * texW;
+    const double dv1 = (double(br.v) - bl.v) * texH, dv2 = (double(tl.v) - bl.v) * texH;
+    const double ux = sx * du1 + tx * du2, uy = sy * du1 + ty * du2;
+    const double u0 = double(bl.u) * texW + s0 * du1 + t0 * du2;
+    const double vx = sx * dv1 + tx * dv2, vy = sy * dv1 + ty * dv2;
+    const double v0 = double(bl.v) * texH + s0 * dv1 + t0 * dv2;
+
+    float minX = bl.x, maxX = bl.x, minY = bl.y, maxY = bl.y;
+    for (const Vertex& c : quad.v) {
+        minX = std::min(minX, c.x);
+        maxX = std::max(maxX, c.x);
+        minY = std::min(minY, c.y);
+        maxY = std::max(maxY, c.y);
+    }
+    const PixelRect& clip = target.clip;
+    const int cx0 = std::max({clip.x0, 0, int(std::floor(minX)) - 1});
+    const int cx1 = std::min({clip.x1, target.width, int(std::ceil(maxX)) + 1});
+    const int cy0 = std::max({clip.y0, 0, int(std::floor(minY)) - 1});
+    const int cy1 = std::min({clip.y1, target.height, int(std::ceil(maxY)) + 1});
+    if (cx0 >= cx1 || cy0 >= cy1) {
+        return true;
+    }
+
+    const unsigned cr = bl.color.r, cg = bl.color.g, cb = bl.color.b, ca = bl.color.a;
+    const bool white = cr == 255 && cg == 255 && cb == 255;
+    const int rs = target.rShift, gs = target.gShift, bs = target.bShift, as = target.aShift;
+    const uint32_t alphaBits = target.hasAlpha ? 0 : (0xffu << as);
+    // Along a row every value steps by a whole fixed-point amount from its value at x = 0,
+    // so a pixel's texel is the same wherever a clipped row starts.
+    const auto fixed = [](double v) { return int64_t(std::llround(v * kOne)); };
+    const int64_t sStep = fixed(sx), tStep = fixed(tx), uStep = fixed(ux), vStep = fixed(vx);
+    const int64_t one = int64_t(1) << kFractionBits;
+    for (int y = cy0; y < cy1; ++y) {
+        const double yc = y + 0.5;
+        const double sRow = s0 + sy * yc, tRow = t0 + ty * yc;
+        double lo = cx0 + 0.5 - 1, hi = cx1 + 0.5;
+        keepInUnit(sRow, sx, lo, hi);
+        keepInUnit(tRow, tx, lo, hi);
+        if (lo > hi) {
+            continue;
+        }
+        // A pixel either way of the bounds, to let the exact test below decide.
+        const int xa = std::max(cx0, int(std::floor(lo - 0.5)) - 1);
+        const int xb = std::min(cx1, int(std::ceil(hi - 0.5)) + 2);
+        int64_t sf = fixed(sRow + sx * 0.5) + sStep * xa;
+        int64_t tf = fixed(tRow + tx * 0.5) + tStep * xa;
+        int64_t uf = fixed(u0 + uy * yc + ux * 0.5) + uStep * xa;
+        int64_t vf = fixed(v0 + vy * yc + vx * 0.5) + vStep * xa;
+        auto* row = reinterpret_cast<uint32_t*>(target.pixels + size_t(y) * size_t(target.pitch));
+        for (int x = xa; x < xb; ++x, sf += sStep, tf += tStep, uf += uStep, vf += vStep) {
+            if (sf < 0 || sf >= one || tf < 0 || tf >= one) {
+                continue;
+            }
+            unsigned r = 255, g = 255, b = 255, a = 255;
+            if (source) {
+                const int ti = std::clamp(int(uf >> kFractionBits), 0, texW - 1);
+                const int tj = std::clamp(int(vf >> kFractionBits), 0, texH - 1);
+                const uint8_t* texel =
+                    source->rgba + size_t(tj) * size_t(source->pitch) + size_t(ti) * 4;
+                a = texel[3];
+                if (a == 0 && blend) {
+                    continue;
+                }
+                r = texel[0];
+                g = texel[1];
+                b = texel[2];
+            }
+            if (!white) {
+                r = mul255(r, cr);
+                g = mul255(g, cg);
+                b = mul255(b, cb);
+            }
+            if (ca != 255) {
+                a = mul255(a, ca);
+            }
+            uint32_t& out = row[x];
+            if (!blend || a == 255) {
+                out = (r << rs) | (g << gs) | (b << bs) | (a << as) | alphaBits;
+                continue;
+            }
+            if (a == 0) {
+                continue;
+            }
+            const uint32_t d = out;
+            const unsigned keep = 255 - a;
+            const unsigned dr = (d >> rs) & 0xff, dg = (d >> gs) & 0xff, db = (d >> bs) & 0xff;
+            const unsigned da = (d >> as) & 0xff;
+            r = mul255(r, a) + mul255(dr, keep);
+            g = mul255(g, a) + mul255(dg, keep);
+            b = mul255(b, a) + mul255(db, keep);
+            const unsigned outA = a + mul255(da, keep);
+            out = (r << rs) | (g << gs) | (b << bs) | (outA << as) | alphaBits;
+        }
+    }
+    return true;
+}
+
+} // namespace pilo::raster
