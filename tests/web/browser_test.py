@@ -127,6 +127,11 @@ class PageTest(unittest.TestCase):
         """Where a point of the screen's 320 x 480 grid is on the page."""
         return self.page.evaluate("Module.piloPoint(%g, %g)" % (x, y))
 
+    def wait_stored(self):
+        """Waits until what the game wrote is in the browser's storage."""
+        self.wait(lambda p: not p["storagePending"], what="the settings handed to the storage")
+        self.page.wait_for("!Module.piloPersistBusy()", timeout=10, what="the storage written")
+
     def start_classic(self):
         self.open()
         self.wait_screen("menu")
@@ -211,7 +216,7 @@ class OptionsSurviveAReload(PageTest):
         self.key("return")  # the focus starts on MUSIC
         self.wait(lambda p: not p["music"], what="music switched off")
         # Written to the store and on to IndexedDB; a reload reads it back from there.
-        self.page.wait_for("!Module.piloPersistBusy || !Module.piloPersistBusy()", timeout=10)
+        self.wait_stored()
         self.page.reload()
         self.page.wait_for("window.Module && Module.calledRun", timeout=60)
         probe = self.wait_screen("menu")
@@ -319,7 +324,7 @@ class Promotion(PageTest):
         self.assertIn("lang=en", asked[0])
         self.assertEqual(self.requests.count("/promo/banner.png"), 1)
         # Kept in the browser's storage: the next visit asks again but fetches no picture.
-        self.page.wait_for("!Module.piloPersistBusy || !Module.piloPersistBusy()", timeout=10)
+        self.wait_stored()
         self.page.reload()
         self.page.wait_for("window.Module && Module.calledRun", timeout=60)
         self.wait_screen("menu")
@@ -343,11 +348,18 @@ class SameScriptAsTheDesktop(PageTest):
             run = subprocess.run([DESKTOP, "--headless", "--window", "480x800", "--lang", "en",
                                   "--seed", "5", "--data-dir", os.path.join(work, "data"),
                                   "--script", COMPARE_SCRIPT], cwd=work, capture_output=True,
+                                 stdin=subprocess.DEVNULL,
                                  text=True, timeout=300)
             self.assertEqual(run.returncode, 0, run.stderr)
 
             self.open("?script=/test/compare.txt&seed=5&lang=en")
-            self.wait(lambda p: p["scriptDone"], timeout=240, what="the script's end")
+            self.wait(lambda p: p["sync"] == "help", timeout=240, what="the script's last sync")
+            # What the page shows is what the game drew: the help screen, captured from the
+            # page itself while the script waits.
+            page = Image.open(io.BytesIO(base64.b64decode(
+                self.page.call("Page.captureScreenshot", format="png")["data"])))
+            self.page.evaluate("Module.piloSyncDone()")
+            self.wait(lambda p: p["scriptDone"], what="the script's end")
             for name in SHOTS:
                 data = self.page.evaluate("Module.piloShot('%s.png')" % name)
                 self.assertIsNotNone(data, "the page wrote no %s.png" % name)
@@ -363,11 +375,6 @@ class SameScriptAsTheDesktop(PageTest):
                 self.assertLessEqual(mean, MAX_MEAN, "%s: mean difference %.2f" % (name, mean))
                 self.assertLessEqual(far, MAX_FAR_SHARE, "%s: %.3f%% of pixels far apart"
                                      % (name, 100 * far))
-            # What the page shows is what the game drew: the resting help screen, captured
-            # from the page itself.
-            self.wait(lambda p: not p["looping"], what="the help screen at rest")
-            page = Image.open(io.BytesIO(base64.b64decode(
-                self.page.call("Page.captureScreenshot", format="png")["data"])))
             help_shot = Image.open(io.BytesIO(base64.b64decode(
                 self.page.evaluate("Module.piloShot('help.png')"))))
             mean, far = difference(page, help_shot)

@@ -189,22 +189,26 @@ void WebApp::gameTick(bool draw)
 
 void WebApp::persistIfWritten()
 {
-    // The store, a kept replay and a downloaded promotion picture are the folder's files.
-    const uint64_t commits = SettingsStore::instance().commitCount();
-    const size_t transfers = runningPromotionTransfers();
-    if (commits != storeCommits_ || replaySaved_ || transfers < transfers_) {
+    if (storagePending()) {
         persistStorage();
     }
-    storeCommits_ = commits;
-    transfers_ = transfers;
+    storeCommits_ = SettingsStore::instance().commitCount();
+    transfers_ = runningPromotionTransfers();
     replaySaved_ = false;
+}
+
+bool WebApp::storagePending() const
+{
+    // The store, a kept replay and a downloaded promotion picture are the folder's files.
+    return SettingsStore::instance().commitCount() != storeCommits_ || replaySaved_ ||
+           runningPromotionTransfers() < transfers_;
 }
 
 void WebApp::runScript()
 {
     using K = ScriptCommand::Kind;
     using Phase = Director::TouchPhase;
-    while (scriptPos_ < script_.size()) {
+    while (scriptPos_ < script_.size() && syncName_.empty()) {
         if (scriptWait_ > 0) {
             --scriptWait_;
             return;
@@ -242,6 +246,14 @@ void WebApp::runScript()
             break;
         case K::Screenshot:
             writeScreenshot(c.text);
+            break;
+        case K::Sync:
+            // The script waits here until the page is told to go on (Module.piloSyncDone).
+            syncName_ = c.text;
+            PILO_LOGI(kTag, "sync %s", c.text.c_str());
+            return;
+        case K::Resize:
+            resizeCanvas(int(c.x), int(c.y));
             break;
         }
     }
@@ -353,6 +365,20 @@ void WebApp::pageResized()
     refitScreensToWindow();
     Director::instance().requestFullRedraw();
     wake();
+}
+
+void WebApp::syncDone()
+{
+    syncName_.clear();
+    wake();
+}
+
+void WebApp::resizeCanvas(int width, int height)
+{
+    if (canvas_ && width > 0 && height > 0) {
+        canvas_->setPageSize(width, height);
+    }
+    pageResized();
 }
 
 void WebApp::gameKey(const std::string& name, bool down)

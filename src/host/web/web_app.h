@@ -52,10 +52,20 @@ public:
     // --- what the tests and the page may ask (web_probe.cpp)
     const WebCanvas* canvas() const { return canvas_.get(); }
     uint64_t ticks() const { return ticks_; }
-    bool scriptDone() const { return scriptPos_ >= script_.size() && scriptWait_ == 0; }
+    bool scriptDone() const
+    {
+        return scriptPos_ >= script_.size() && scriptWait_ == 0 && syncName_.empty();
+    }
+    // The name of the script's `sync` being waited at; empty when none.
+    const std::string& syncName() const { return syncName_; }
+    // The outside has looked: the script goes on after its `sync`.
+    void syncDone();
     bool scripted() const { return scripted_; }
     double firstFrameMs() const { return firstFrameMs_; }
     bool looping() const { return looping_; }
+    // Files written (settings, a replay, a promotion picture) since the page's storage was
+    // last asked to keep them.
+    bool storagePending() const;
 
 private:
     bool frame(double nowMs);
@@ -63,6 +73,8 @@ private:
     void runScript();
     bool writeScreenshot(const std::string& name);
     void persistIfWritten();
+    // A script's `resize W H`: the canvas takes that many pixels on the page.
+    void resizeCanvas(int width, int height);
     void saveReplay(replay::Replay&& r);
     void gameKey(const std::string& name, bool down);
     void touchPoints(int phase, int id, Vec2 point);
@@ -77,6 +89,7 @@ private:
     std::vector<ScriptCommand> script_;
     size_t scriptPos_ = 0;
     long scriptWait_ = 0;
+    std::string syncName_;
     std::unique_ptr<WebCanvas> canvas_;
     std::unique_ptr<replay::Session> session_;
     KeyInput keys_;

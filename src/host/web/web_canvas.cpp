@@ -4,12 +4,23 @@
 #include "engine/log.h"
 
 #include <cmath>
+#include <emscripten.h>
 #include <emscripten/html5.h>
 
 namespace pilo::web {
 namespace {
 
 constexpr const char* kCanvas = "#canvas";
+
+// clang-format off
+EM_JS(void, pilo_canvas_set_css_size, (double width, double height), {
+    var style = Module["canvas"].style;
+    style.right = "auto";
+    style.bottom = "auto";
+    style.width = width + "px";
+    style.height = height + "px";
+});
+// clang-format on
 
 } // namespace
 
@@ -66,6 +77,12 @@ bool WebCanvas::fitToPage()
     height_ = height;
     emscripten_set_canvas_element_size(kCanvas, width, height);
     return true;
+}
+
+void WebCanvas::setPageSize(int width, int height)
+{
+    const double ratio = emscripten_get_device_pixel_ratio();
+    pilo_canvas_set_css_size(double(width) / ratio, double(height) / ratio);
 }
 
 double WebCanvas::scaleX() const

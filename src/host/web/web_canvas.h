@@ -24,6 +24,9 @@ public:
 
     // Sizes the drawing buffer to the canvas's place on the page; true when it changed.
     bool fitToPage();
+    // Gives the canvas a fixed place of width x height drawing-buffer pixels on the page
+    // (a script's resize) instead of the whole window.
+    void setPageSize(int width, int height);
     int width() const { return width_; }
     int height() const { return height_; }
     // Drawing-buffer pixels per CSS pixel across and down (page events come in CSS pixels).

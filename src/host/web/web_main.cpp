@@ -61,6 +61,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE void pilo_web_resized()
     }
 }
 
+// The outside has looked at what a script's `sync` showed (Module.piloSyncDone).
+extern "C" EMSCRIPTEN_KEEPALIVE void pilo_web_sync_done()
+{
+    if (theApp()) {
+        theApp()->syncDone();
+    }
+}
+
 int main()
 {
     auto& app = theApp();

@@ -7,7 +7,8 @@
 //   seed=N         the first game's seed
 //   script=PATH    runs a script of the page's own origin (the desktop's --script
 //                  format) one frame per tick, in a throwaway settings folder;
-//                  screenshots it names are kept for Module.piloShot(name)
+//                  screenshots it names are kept for Module.piloShot(name); at a
+//                  `sync NAME` it waits for Module.piloSyncDone()
 Module['canvas'] = document.getElementById('canvas');
 Module['piloParams'] = new URLSearchParams(window.location.search);
 // The game's own lines go to the console by level ("E/tag: ..." is an error).
@@ -103,6 +104,9 @@ Module['piloProbe'] = function() {
   }
   return JSON.parse(UTF8ToString(Module['_pilo_web_probe']()));
 };
+
+// Lets a script waiting at its `sync` go on (what it showed has been looked at).
+Module['piloSyncDone'] = function() { Module['_pilo_web_sync_done'](); };
 
 // Where a point of the running screen's 320 x 480 grid is, in CSS pixels of the canvas.
 Module['piloPoint'] = function(x, y) {

@@ -6,6 +6,7 @@
 #include "common/common.h"
 #include "common/game_status.h"
 #include "common/running_screen.h"
+#include "core/game_state.h"
 #include "engine/audio_engine.h"
 #include "engine/director.h"
 #include "engine/resources/file_utils.h"
@@ -134,19 +135,26 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* pilo_web_probe()
     const GameStatus& st = *GameStatus::sharedInstance();
     auto& d = Director::instance();
     Common* screen = runningScreen();
+    // The play's own record while a play scene lives; the menus' choice otherwise.
+    const GameState none;
+    const GameState& play = st.play ? *st.play : none;
     web::Json j;
     j.add("screen", web::screenName(screen))
         .add("transition", d.isTransitionRunning())
         .add("status", (long long)gameStatusCode(st))
-        .add("playing", st.playing)
-        .add("paused", st.paused)
-        .add("ended", st.playEnded)
-        .add("waiting", st.waitingStart)
-        .add("action", st.actionMode)
-        .add("stage", (long long)st.stage)
-        .add("level", (long long)st.level)
-        .add("score", (long long)st.score)
-        .add("lines", (long long)st.lines)
+        .add("playing", play.playing)
+        .add("paused", play.paused)
+        .add("ended", play.playEnded)
+        .add("waiting", play.waitingStart)
+        .add("action", st.play ? play.actionMode : st.actionMode)
+        .add("stage", (long long)(st.play ? play.stage : st.stage))
+        .add("level", (long long)play.level)
+        .add("score", (long long)play.score)
+        .add("lines", (long long)play.lines)
+        .add("held", (long long)play.heldType())
+        .add("holdUsed", play.holdUsed)
+        .add("blockCells", (long long)play.block.count)
+        .add("topRow", (long long)play.topRow())
         .add("music", st.bgMusicOn)
         .add("effects", st.effectSoundOn)
         .add("musicPlaying", AudioEngine::instance().isBackgroundMusicPlaying())
@@ -155,19 +163,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* pilo_web_probe()
         .add("banner", st.isBannerShown)
         .add("pictureKept", !st.promotion->imagePath.empty() &&
                                 FileUtils::instance().isFileExist(st.promotion->imagePath));
-    if (auto* play = dynamic_cast<PlayLayer*>(screen)) {
-        const GameState& s = play->state();
-        j.add("held", (long long)s.heldType())
-            .add("holdUsed", s.holdUsed)
-            .add("blockCells", (long long)s.block.count)
-            .add("topRow", (long long)s.topRow());
-    }
     if (app) {
         const web::WebCanvas* canvas = app->canvas();
         j.add("ticks", (long long)app->ticks())
             .add("looping", app->looping())
+            .add("storagePending", app->storagePending())
             .add("scripted", app->scripted())
             .add("scriptDone", app->scriptDone())
+            .add("sync", app->syncName())
             .add("firstFrameMs", app->firstFrameMs())
             .add("canvasWidth", (long long)(canvas ? canvas->width() : 0))
             .add("canvasHeight", (long long)(canvas ? canvas->height() : 0));
