@@ -61,7 +61,7 @@ bool WebApp::start()
             PILO_LOGE(kTag, "script: %s", error.c_str());
             return false;
         }
-        script_ = std::move(*parsed);
+        script_.load(std::move(*parsed));
     }
 
     std::string error;
@@ -146,7 +146,13 @@ bool WebApp::frame(double nowMs)
         // script shows the same pictures; several such frames go into one of the page's,
         // and only the last is drawn.
         for (int i = 0; i < kScriptFramesPerPageFrame && !scriptDone(); ++i) {
-            runScript();
+            script_.step(*this);
+            if (script_.held()) {
+                // The outside looks at the page now: it shows this very frame, and nothing
+                // moves until the outside is done.
+                Director::instance().drawScene();
+                break;
+            }
             if (focusShown_) {
                 KeyInput::showFocus();
             }
@@ -169,7 +175,8 @@ bool WebApp::frame(double nowMs)
         markFirstFrame(firstFrameMs_);
     }
     persistIfWritten();
-    const bool more = (scripted_ && !scriptDone()) || Director::instance().wantsFrames();
+    const bool more =
+        scripted_ && !scriptDone() ? !script_.held() : Director::instance().wantsFrames();
     looping_ = more;
     return more;
 }
@@ -204,59 +211,39 @@ bool WebApp::storagePending() const
            runningPromotionTransfers() < transfers_;
 }
 
-void WebApp::runScript()
+void WebApp::scriptKey(const std::string& name, bool down)
 {
-    using K = ScriptCommand::Kind;
-    using Phase = Director::TouchPhase;
-    while (scriptPos_ < script_.size() && syncName_.empty()) {
-        if (scriptWait_ > 0) {
-            --scriptWait_;
-            return;
-        }
-        const ScriptCommand& c = script_[scriptPos_++];
-        switch (c.kind) {
-        case K::Wait:
-            scriptWait_ = c.frames;
-            break;
-        case K::Tap:
-            pointerUsed();
-            touchPoints(int(Phase::Began), 0, runningScreenPoint(c.x, c.y));
-            touchPoints(int(Phase::Ended), 0, runningScreenPoint(c.x, c.y));
-            break;
-        case K::Down:
-            pointerUsed();
-            touchPoints(int(Phase::Began), 0, runningScreenPoint(c.x, c.y));
-            break;
-        case K::Move:
-            pointerUsed();
-            touchPoints(int(Phase::Moved), 0, runningScreenPoint(c.x, c.y));
-            break;
-        case K::Up:
-            touchPoints(int(Phase::Ended), 0, runningScreenPoint(c.x, c.y));
-            break;
-        case K::Key:
-            keyEvent(c.text, true, false);
-            keyEvent(c.text, false, false);
-            break;
-        case K::KeyDown:
-            keyEvent(c.text, true, false);
-            break;
-        case K::KeyUp:
-            keyEvent(c.text, false, false);
-            break;
-        case K::Screenshot:
-            writeScreenshot(c.text);
-            break;
-        case K::Sync:
-            // The script waits here until the page is told to go on (Module.piloSyncDone).
-            syncName_ = c.text;
-            PILO_LOGI(kTag, "sync %s", c.text.c_str());
-            return;
-        case K::Resize:
-            resizeCanvas(int(c.x), int(c.y));
-            break;
-        }
+    keyEvent(name, down, false);
+}
+
+void WebApp::scriptTouch(int phase, Vec2 point)
+{
+    touchPoints(phase, 0, point);
+}
+
+void WebApp::scriptPointerUsed()
+{
+    pointerUsed();
+}
+
+void WebApp::scriptScreenshot(const std::string& path)
+{
+    writeScreenshot(path);
+}
+
+bool WebApp::scriptSync(const std::string& name)
+{
+    // The script waits here until the page is told to go on (Module.piloSyncDone).
+    PILO_LOGI(kTag, "sync %s", name.c_str());
+    return false;
+}
+
+void WebApp::scriptResize(int width, int height)
+{
+    if (canvas_ && width > 0 && height > 0) {
+        canvas_->setPageSize(width, height);
     }
+    pageResized();
 }
 
 bool WebApp::writeScreenshot(const std::string& path)
@@ -369,16 +356,8 @@ void WebApp::pageResized()
 
 void WebApp::syncDone()
 {
-    syncName_.clear();
+    script_.resume();
     wake();
-}
-
-void WebApp::resizeCanvas(int width, int height)
-{
-    if (canvas_ && width > 0 && height > 0) {
-        canvas_->setPageSize(width, height);
-    }
-    pageResized();
 }
 
 void WebApp::gameKey(const std::string& name, bool down)

@@ -3,7 +3,7 @@
 #include "engine/clock.h"
 #include "engine/geometry.h"
 #include "host/key_input.h"
-#include "host/script.h"
+#include "host/script_runner.h"
 #include "replay/replay_session.h"
 
 #include <cstdint>
@@ -27,7 +27,7 @@ struct WebOptions {
 // frames, input from the page and the scripted run of the tests. Frames run while
 // something moves or waits to be drawn and stop when nothing would change; the next
 // input, resize or return of the page starts them again.
-class WebApp : private replay::InputSink {
+class WebApp : private replay::InputSink, private ScriptTarget {
 public:
     explicit WebApp(WebOptions options);
     ~WebApp() override;
@@ -52,12 +52,9 @@ public:
     // --- what the tests and the page may ask (web_probe.cpp)
     const WebCanvas* canvas() const { return canvas_.get(); }
     uint64_t ticks() const { return ticks_; }
-    bool scriptDone() const
-    {
-        return scriptPos_ >= script_.size() && scriptWait_ == 0 && syncName_.empty();
-    }
+    bool scriptDone() const { return script_.done(); }
     // The name of the script's `sync` being waited at; empty when none.
-    const std::string& syncName() const { return syncName_; }
+    const std::string& syncName() const { return script_.heldAt(); }
     // The outside has looked: the script goes on after its `sync`.
     void syncDone();
     bool scripted() const { return scripted_; }
@@ -70,15 +67,20 @@ public:
 private:
     bool frame(double nowMs);
     void gameTick(bool draw);
-    void runScript();
     bool writeScreenshot(const std::string& name);
     void persistIfWritten();
-    // A script's `resize W H`: the canvas takes that many pixels on the page.
-    void resizeCanvas(int width, int height);
     void saveReplay(replay::Replay&& r);
     void gameKey(const std::string& name, bool down);
     void touchPoints(int phase, int id, Vec2 point);
     void focusChanged(bool background);
+    // ScriptTarget: a script's commands, through the same path; a sync holds the script
+    // until syncDone(), a resize gives the canvas that many pixels on the page.
+    void scriptKey(const std::string& name, bool down) override;
+    void scriptTouch(int phase, Vec2 point) override;
+    void scriptPointerUsed() override;
+    void scriptScreenshot(const std::string& path) override;
+    bool scriptSync(const std::string& name) override;
+    void scriptResize(int width, int height) override;
     // replay::InputSink
     void key(const std::string& name, bool down) override;
     void touch(int phase, int id, Vec2 point) override;
@@ -86,10 +88,7 @@ private:
 
     WebOptions options_;
     bool scripted_ = false;
-    std::vector<ScriptCommand> script_;
-    size_t scriptPos_ = 0;
-    long scriptWait_ = 0;
-    std::string syncName_;
+    ScriptRunner script_;
     std::unique_ptr<WebCanvas> canvas_;
     std::unique_ptr<replay::Session> session_;
     KeyInput keys_;
