@@ -1,6 +1,7 @@
 // The browser page's entry: runs once the assets are in the page's file system and the
 // stored settings are read in (web_page.js), starts the game and returns; the page's
 // animation frames and events drive it from then on.
+#include "engine/engine_context.h"
 #include "engine/log.h"
 #include "host/web/web_app.h"
 #include "host/web/web_input.h"
@@ -15,11 +16,17 @@
 
 namespace {
 
-// The page's one app, for as long as the page is open.
+// The page's engine and its one app, for as long as the page is open; the engine's objects
+// come first and go last.
+struct Page {
+    pilo::EngineContext engine;
+    std::unique_ptr<pilo::web::WebApp> app;
+};
+
 std::unique_ptr<pilo::web::WebApp>& theApp()
 {
-    static std::unique_ptr<pilo::web::WebApp> app;
-    return app;
+    static Page page;
+    return page.app;
 }
 
 pilo::web::WebOptions pageOptions()
