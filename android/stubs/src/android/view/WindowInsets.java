@@ -17,19 +17,6 @@ public final class WindowInsets {
         throw new RuntimeException("stub");
     }
 
-    public int getSystemWindowInsetLeft() {
-        throw new RuntimeException("stub");
-    }
 
-    public int getSystemWindowInsetTop() {
-        throw new RuntimeException("stub");
-    }
 
-    public int getSystemWindowInsetRight() {
-        throw new RuntimeException("stub");
-    }
-
-    public int getSystemWindowInsetBottom() {
-        throw new RuntimeException("stub");
-    }
 }
