@@ -150,6 +150,10 @@ macro(pilo_provide_curl)
   set(HTTP_ONLY ON CACHE BOOL "" FORCE)
   # Its exported targets would name the mbedTLS targets, which are exported nowhere.
   set(CURL_ENABLE_EXPORT_TARGET OFF CACHE BOOL "" FORCE)
+  # No built-in bundle or folder of trusted certificates: Android has no such file, and
+  # the app passes a bundle of the platform's own (TrustedCertificates.java).
+  set(CURL_CA_BUNDLE "none" CACHE STRING "" FORCE)
+  set(CURL_CA_PATH "none" CACHE STRING "" FORCE)
   set(BUILD_TESTING OFF CACHE BOOL "" FORCE)
   FetchContent_MakeAvailable(pilo_CURL)
   set(CURL_FOUND TRUE)

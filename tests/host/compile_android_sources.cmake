@@ -27,6 +27,7 @@ set(expect_com.orvane.pilo.app.PiloHost
 set(expect_com.orvane.pilo.PiloRenderer
   "nativeSetResourcePaths (Ljava/lang/String@Ljava/lang/String@)V"
   "nativeSetPromotionServer (Ljava/lang/String@)V"
+  "nativeSetPromotionCaFile (Ljava/lang/String@)V"
   "nativeInit (IILjava/lang/String@)V" "nativeRender (F)V" "nativeWantsFrames ()Z"
   "nativeTouch (IIFF)V" "nativeOnPause ()V" "nativeOnResume ()V" "nativeResize (II)V"
   "nativeBackPressed ()Z")

@@ -211,6 +211,24 @@ JNIEXPORT void JNICALL Java_com_orvane_pilo_PiloRenderer_nativeSetPromotionServe
     }
 }
 
+// The certificates an https service is checked against: on Android the bundle the app
+// writes from the platform's store, which the transfer library cannot read itself.
+// Empty: the library's default, which on Android trusts nothing.
+JNIEXPORT void JNICALL Java_com_orvane_pilo_PiloRenderer_nativeSetPromotionCaFile(JNIEnv* env,
+                                                                                  jclass,
+                                                                                  jstring path)
+{
+    const std::optional<std::string> text =
+        utf8FromJava(env, path, kMaxPathChars, "trusted certificates file");
+    if (!text) {
+        return; // the line above said why; the setting stays as it was
+    }
+    setPromotionCaFile(*text);
+    if (!text->empty()) {
+        PILO_LOGI(kTag, "promotion service certificates from %.200s", text->c_str());
+    }
+}
+
 JNIEXPORT void JNICALL Java_com_orvane_pilo_PiloRenderer_nativeInit(JNIEnv* env, jclass, jint width,
                                                                     jint height,
                                                                     jstring hostClassName)

@@ -156,8 +156,9 @@ final class AssetInstaller {
         return new File(context.getNoBackupFilesDir(), PREFIX + installationKey(context));
     }
 
-    // The version code and the time of this install or update.
-    private static String installationKey(Context context) {
+    // The version code and the time of this install or update; the trusted certificates'
+    // bundle is keyed on it too.
+    static String installationKey(Context context) {
         try {
             final PackageInfo info =
                     context.getPackageManager().getPackageInfo(context.getPackageName(), 0);

@@ -7,6 +7,7 @@ import android.media.AudioManager;
 import android.opengl.GLSurfaceView;
 import android.os.Build;
 import android.os.Bundle;
+import android.util.Log;
 import android.view.Gravity;
 import android.view.MotionEvent;
 import android.view.View;
@@ -19,6 +20,8 @@ import android.widget.TextView;
 import com.orvane.pilo.PiloAudio;
 import com.orvane.pilo.PiloRenderer;
 import java.io.File;
+import java.io.IOException;
+import java.security.GeneralSecurityException;
 
 /**
  * The game's one screen: full screen (immersive), kept clear of display cutouts, a
@@ -28,6 +31,8 @@ import java.io.File;
  * with queueEvent, in order.
  */
 public final class PiloActivity extends Activity {
+    private static final String TAG = "pilo";
+
     private FrameLayout root;
     private TextView message;
     private GLSurfaceView view;
@@ -93,9 +98,11 @@ public final class PiloActivity extends Activity {
         }
         // One player for the process: the engine's sound state outlives this activity.
         PiloAudio.setPlayer(AndroidSoundPlayer.get(this));
+        final File trusted = trustedCertificates();
         System.loadLibrary("pilo");
         // Before the first native init: its splash makes the first request.
         PiloRenderer.nativeSetPromotionServer(BuildConfig.PROMOTION_SERVER);
+        PiloRenderer.nativeSetPromotionCaFile(trusted == null ? "" : trusted.getAbsolutePath());
 
         view = new GLSurfaceView(this);
         view.setEGLContextClientVersion(2);
@@ -112,6 +119,19 @@ public final class PiloActivity extends Activity {
         message = null;
         root.addView(view, ViewGroup.LayoutParams.MATCH_PARENT,
                 ViewGroup.LayoutParams.MATCH_PARENT);
+    }
+
+    // libcurl cannot read the platform's store itself; without this file an https
+    // promotion service is refused (the check stays on).
+    private File trustedCertificates() {
+        try {
+            return TrustedCertificates.export(TrustedCertificates.platformStore(),
+                    getNoBackupFilesDir(), AssetInstaller.installationKey(this));
+        } catch (IOException | GeneralSecurityException e) {
+            Log.e(TAG, "the platform's trusted certificates could not be written (" + e
+                    + "); an https promotion service will be refused");
+            return null;
+        }
     }
 
     private void showMessage(String text) {
