@@ -62,7 +62,7 @@ TEST_P(PadPlace, TheTurnButtonClearsTheBoardWhereTheWindowHasRoom)
     PlayLayer* play = playWithThePad();
     ASSERT_NE(play, nullptr);
     ASSERT_TRUE(play->padRotate && play->padRotate->isVisible());
-    const Rect board = windowBox(play->boardSprite);
+    const Rect board = worldBox(play->boardSprite);
     const Rect turn = opaqueBox(play->padRotate, kDrawn);
     const Rect drop = opaqueBox(play->padFall, kDrawn);
     for (Sprite* b : {play->padLeft, play->padRight, play->padRotate, play->padFall}) {
@@ -147,7 +147,7 @@ TEST_P(BarOverButtons, TheGrassLeavesTheButtonsBehindItWhole)
                 covered += alphaAt(bar, p) > 32;
             }
             EXPECT_EQ(covered, 0) << "of " << points.size() << " points of a button at "
-                                  << windowBox(button).minX() << "," << windowBox(button).minY();
+                                  << worldBox(button).minX() << "," << worldBox(button).minY();
         }
     }
 }
