@@ -2,32 +2,12 @@
 // board's bottom rows, and the grass of the bottom bar over the buttons drawn behind it.
 #include "common/settings_keys.h"
 #include "engine/menu.h"
-#include "picture_probe.h"
+#include "layout_probe.h"
 #include "play/play_layer.h"
 #include "screen_fixture.h"
 
-#include <sstream>
-
 namespace pilo::testing::screens {
 namespace {
-
-class DesktopHost : public RecordingHost {
-public:
-    bool isDesktop() const override { return true; }
-};
-
-bool isPlaying()
-{
-    const GameState* play = GameStatus::sharedInstance()->play;
-    return play && play->playing;
-}
-
-std::string sizeName(Size s)
-{
-    std::ostringstream o;
-    o << s.width << "x" << s.height;
-    return o.str();
-}
 
 bool overlaps(Rect a, Rect b)
 {

@@ -3,7 +3,7 @@
 // and the menu's corner pair stay by the design area in the middle. Portrait windows and
 // other hosts keep the portrait layout.
 #include "common/running_screen.h"
-#include "picture_probe.h"
+#include "layout_probe.h"
 #include "play/play_layer.h"
 #include "screen_fixture.h"
 #include "screens/menu_screen.h"
@@ -13,28 +13,9 @@
 #include <filesystem>
 #include <ostream>
 #include <set>
-#include <sstream>
 
 namespace pilo::testing::screens {
 namespace {
-
-class DesktopHost : public RecordingHost {
-public:
-    bool isDesktop() const override { return true; }
-};
-
-bool isPlaying()
-{
-    const GameState* play = GameStatus::sharedInstance()->play;
-    return play && play->playing;
-}
-
-std::string sizeName(Size s)
-{
-    std::ostringstream o;
-    o << s.width << "x" << s.height;
-    return o.str();
-}
 
 // The textures loaded from the wide windows' pictures ("..._wide...") so far.
 std::set<const Texture*> wideTextures()

@@ -1,15 +1,21 @@
 #pragma once
 
 // What a screen draws where, read from its node tree: where a picture is opaque and which
-// pictures show (the window is the world: the root scene is not moved).
+// pictures show (the window is the world: the root scene is not moved); and what the
+// layout tests share.
+#include "common/game_status.h"
+#include "core/game_state.h"
 #include "engine/node.h"
 #include "engine/sprite.h"
 #include "engine/texture.h"
 #include "game/play/picture_pixels.h"
 #include "harness/engine_harness.h"
+#include "screen_fixture.h"
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace pilo::testing {
@@ -77,4 +83,27 @@ inline std::vector<Sprite*> shownPictures(Node* root)
     return out;
 }
 
+namespace screens {
+
+// The desktop program's host: its own screens and its window layouts.
+class DesktopHost : public RecordingHost {
+public:
+    bool isDesktop() const override { return true; }
+};
+
+// The opening has ended and a block is in play.
+inline bool isPlaying()
+{
+    const GameState* play = GameStatus::sharedInstance()->play;
+    return play && play->playing;
+}
+
+inline std::string sizeName(Size s)
+{
+    std::ostringstream o;
+    o << s.width << "x" << s.height;
+    return o.str();
+}
+
+} // namespace screens
 } // namespace pilo::testing
