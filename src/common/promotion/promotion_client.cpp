@@ -190,6 +190,10 @@ bool checkDownload(Node* screen, Ref<KpResponse> callback)
 
 bool handlePromotionReply(Node* screen, HttpResponse* response, Ref<KpResponse> onDownloaded)
 {
+    // Without a folder of its own the picture has nowhere to go, and no banner comes.
+    if (!FileUtils::instance().hasWritableFolder()) {
+        return false;
+    }
     PromotionInfo& promotion = *GameStatus::sharedInstance()->promotion;
     if (applyPromotionReply(response, promotion, FileUtils::instance().writablePath()) !=
         ReplyOutcome::DownloadNeeded) {

@@ -151,6 +151,8 @@ JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*)
         return -1;
     }
     recordJavaVm(recorded);
+    // The app's files folder, from nativeSetResourcePaths, or none: never a desktop one.
+    FileUtils::instance().setWritableFolderRequired(true);
 #ifdef __ANDROID__
     installLogcatSink();
 #endif
