@@ -10,7 +10,10 @@
 #include "engine/resources/file_utils.h"
 #include "engine/resources/settings_store.h"
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
+#include <unistd.h>
 
 namespace pilo {
 namespace {
@@ -151,6 +154,38 @@ bool getPromotionLink(Node* screen, HttpRequest::Handler handler)
     return true;
 }
 
+namespace {
+
+// Only the path the reply rule makes, a plain name in the writable folder.
+bool isOwnPicturePath(const PromotionInfo& promotion)
+{
+    auto& files = FileUtils::instance();
+    const auto name = pictureFileName(promotion.imageUrl);
+    if (!name || !files.hasWritableFolder() ||
+        promotion.imagePath != files.writablePath() + *name) {
+        PILO_LOGW(kTag, "promotion picture path is not a plain name in the writable folder");
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void forgetPromotionPicture()
+{
+    const PromotionInfo& promotion = *GameStatus::sharedInstance()->promotion;
+    if (promotion.imagePath.empty() || !isOwnPicturePath(promotion)) {
+        return;
+    }
+    if (::unlink(promotion.imagePath.c_str()) == 0) {
+        PILO_LOGW(kTag, "promotion picture %s does not load; removed, to be fetched again",
+                  promotion.imagePath.c_str());
+    } else if (errno != ENOENT) {
+        PILO_LOGE(kTag, "promotion picture %s does not load and cannot be removed: %s",
+                  promotion.imagePath.c_str(), std::strerror(errno));
+    }
+}
+
 bool checkDownload(Node* screen, Ref<KpResponse> callback)
 {
     const PromotionInfo& promotion = *GameStatus::sharedInstance()->promotion;
@@ -159,10 +194,7 @@ bool checkDownload(Node* screen, Ref<KpResponse> callback)
         files.isFileExist(promotion.imagePath)) {
         return false;
     }
-    // Only the path the reply rule makes, a plain name in the writable folder.
-    const auto name = pictureFileName(promotion.imageUrl);
-    if (!name || promotion.imagePath != files.writablePath() + *name) {
-        PILO_LOGW(kTag, "promotion picture path is not a plain name in the writable folder");
+    if (!isOwnPicturePath(promotion)) {
         return false;
     }
     Scheduler& scheduler = Director::instance().scheduler();

@@ -49,6 +49,12 @@ bool checkDownload(T* screen, void (U::*callback)())
     return checkDownload(screen, KpResponse::create(screen, callback));
 }
 
+// The cached picture of the promotion record does not load (garbage, cut short, too
+// many pixels): removed, with a log line, so that the next reply fetches it again
+// instead of keeping a banner that never shows. Only a plain name in the writable
+// folder is ever removed.
+void forgetPromotionPicture();
+
 // What both reply handlers do: the reply rule, and for a missing picture the
 // "isDownloadComplete" marker and the download. True when a download started.
 bool handlePromotionReply(Node* screen, HttpResponse* response, Ref<KpResponse> onDownloaded);

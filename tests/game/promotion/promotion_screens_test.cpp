@@ -192,6 +192,69 @@ TEST_F(PromotionScreensTest, SplashMovesOnWhenTheServiceOrThePictureFails)
     }
 }
 
+// A PNG whose header claims more pixels than any picture may have.
+std::string pixelCountBomb()
+{
+    std::string png = pngBytes(4, 4, 50);
+    // IHDR's width and height sit at bytes 16 to 23, its CRC (of type and data) at 29.
+    for (int at : {16, 20}) {
+        png[size_t(at)] = 0;
+        png[size_t(at) + 1] = 1; // 65,536 x 65,536 pixels
+        png[size_t(at) + 2] = 0;
+        png[size_t(at) + 3] = 0;
+    }
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = 12; i < 29; ++i) {
+        crc ^= uint8_t(png[i]);
+        for (int k = 0; k < 8; ++k) {
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+    }
+    crc = ~crc;
+    for (int k = 0; k < 4; ++k) {
+        png[29 + size_t(k)] = char(crc >> (24 - 8 * k));
+    }
+    return png;
+}
+
+TEST_F(PromotionScreensTest, ACachedPictureThatDoesNotLoadIsRemovedAndFetchedAtTheNextStart)
+{
+    const std::string good = pngBytes(kBannerWidth, kBannerHeight, 120);
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"garbage", "this is no picture at all"},
+        {"cut short", good.substr(0, good.size() / 2)},
+        {"too many pixels", pixelCountBomb()},
+    };
+    for (const auto& [what, bytes] : cases) {
+        bootWithServer();
+        // A name of its own: the server counts the fetches of each.
+        const std::string name = std::string("spoilt-") + std::to_string(bytes.size()) + ".png";
+        const std::string path = writable(name);
+        std::ofstream(path, std::ios::binary) << bytes;
+        server.route("/promo/", body(server.url("/pic/" + name) + "|http://shop.test/"));
+        server.route("/pic/" + name, body(good));
+
+        LogCapture log;
+        ASSERT_NE(show<Splash>(ScreenId::Splash), nullptr) << what;
+        ASSERT_TRUE(pump([&] { return harness->screenAs<MainMenu>() != nullptr; })) << what;
+        EXPECT_EQ(server.hits("/pic/" + name), 0u) << what << ": cached, so not fetched";
+        EXPECT_TRUE(banners(harness->screenAs<MainMenu>()).empty()) << what;
+        EXPECT_FALSE(std::filesystem::exists(path)) << what << ": kept";
+        EXPECT_TRUE(log.contains("does not load; removed, to be fetched again")) << what;
+
+        // The next start: its splash fetches the picture again and its menu shows it.
+        GameStatus::sharedInstance()->isBannerShown = false;
+        Director::instance().replaceScene(buildScreen(ScreenId::Splash));
+        ASSERT_TRUE(pump([&] { return server.hits("/pic/" + name) == 1; })) << what;
+        ASSERT_TRUE(pump([&] {
+            auto* menu = harness->screenAs<MainMenu>();
+            return menu && !banners(menu).empty();
+        })) << what;
+        EXPECT_TRUE(showsFile(banners(harness->screenAs<MainMenu>())[0], path)) << what;
+        shutdownPromotionTransfers();
+    }
+}
+
 TEST_F(PromotionScreensTest, BannerOnTheFirstMenuOnlyAndAgainAfterMoreGames)
 {
     bootWithServer();
