@@ -103,7 +103,8 @@ TEST_F(PromotionScreensTest, SplashWaitsForTheDownloadThenTheMenuShowsTheBanner)
     bootWithServer();
     server.route("/promo/", body(server.url("/pic/spring.png") + "|http://shop.test/spring"));
     Reply picture = body(pngBytes(kBannerWidth, kBannerHeight, 120));
-    picture.delay = 500ms;
+    // Well inside the splash's longest wait, in frames.
+    picture.delay = 100ms;
     server.route("/pic/spring.png", picture);
 
     auto* splash = show<Splash>(ScreenId::Splash);
@@ -123,6 +124,66 @@ TEST_F(PromotionScreensTest, SplashWaitsForTheDownloadThenTheMenuShowsTheBanner)
     EXPECT_TRUE(showsFile(shown[0], writable("spring.png")));
     EXPECT_EQ(shown[0]->position(), menu->base(160, 240));
     EXPECT_EQ(shown[0]->zOrder(), banner::kBannerZ);
+}
+
+// A phone on a bad network: the splash goes on after its longest wait whatever the
+// service does, and a banner that comes later shows on the menu.
+TEST_F(PromotionScreensTest, ASlowServiceHoldsTheSplashNoLongerThanItsLongestWait)
+{
+    struct Case {
+        const char* what;
+        std::chrono::milliseconds replyDelay, pictureDelay;
+        bool bannerComes;
+    };
+    // Real time: the frames run about eight times faster than the clock here, so the
+    // splash gives up after well under a second.
+    const std::vector<Case> cases = {
+        {"the reply is slow", 1500ms, 0ms, true},
+        {"the picture is slow", 0ms, 1500ms, true},
+        {"the reply never comes", 8000ms, 0ms, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        bootWithServer();
+        PromotionLimits limits;
+        limits.transferTimeout = 2s; // what never comes ends sooner
+        setPromotionLimits(limits);
+        const std::string name = "late-" + std::to_string(++n) + ".png";
+        Reply reply = body(server.url("/pic/" + name) + "|http://shop.test/late");
+        reply.delay = c.replyDelay;
+        server.route("/promo/", reply);
+        Reply picture = body(pngBytes(kBannerWidth, kBannerHeight, 150));
+        picture.delay = c.pictureDelay;
+        server.route("/pic/" + name, picture);
+
+        LogCapture log;
+        ASSERT_NE(show<Splash>(ScreenId::Splash), nullptr) << c.what;
+        const auto frames = Director::instance().frameCount();
+        ASSERT_TRUE(pump([&] { return harness->screenAs<MainMenu>() != nullptr; })) << c.what;
+        // The wait, the title's 2 s and the fade of 1.2 s.
+        const float waited = float(Director::instance().frameCount() - frames) / 60;
+        EXPECT_LT(waited, Splash::kLongestWait + 2.0f + 1.2f + 0.5f) << c.what;
+        EXPECT_TRUE(log.contains("has not answered in 3 s; going on to the menu")) << c.what;
+        auto* menu = harness->screenAs<MainMenu>();
+        EXPECT_TRUE(banners(menu).empty()) << c.what << ": the banner came in time after all";
+
+        if (c.bannerComes) {
+            ASSERT_TRUE(pump([&] { return !banners(menu).empty(); })) << c.what;
+            ASSERT_EQ(harness->screenAs<MainMenu>(), menu) << c.what;
+            const auto shown = banners(menu);
+            ASSERT_EQ(shown.size(), 1u) << c.what;
+            EXPECT_TRUE(showsFile(shown[0], writable(name))) << c.what;
+            tapBanner();
+            harness->step();
+            ASSERT_EQ(host->events.size(), 1u) << c.what;
+            EXPECT_EQ(host->events[0].second, "http://shop.test/late") << c.what;
+        } else {
+            ASSERT_TRUE(pump([] { return runningPromotionTransfers() == 0; })) << c.what;
+            harness->step(10);
+            EXPECT_TRUE(banners(menu).empty()) << c.what;
+        }
+        shutdownPromotionTransfers();
+    }
 }
 
 TEST_F(PromotionScreensTest, SplashWithTheCachedPictureStartsNoDownloadAndWritesNoMarker)
