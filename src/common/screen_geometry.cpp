@@ -122,7 +122,7 @@ void Common::refitToWindow()
     screenNode->setPosition(W / 2, H / 2);
     screenNode->setScale(screenScale);
     visibleNode->setContentSize(visible);
-    fillLetterbox();
+    fitToWindowShape();
 }
 
 std::string Common::addImageSuffix(const std::string& name) const

@@ -73,6 +73,7 @@ void PlayLayer::displayGameBgImage()
         s->setPosition(base(160, 240));
         designNode->addChild(s, 0);
         bgSprite = s;
+        keepWideVariant(s, bg);
     }
 
     createBoardSprite();

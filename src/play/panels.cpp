@@ -26,9 +26,11 @@ std::string clockText(int seconds)
 
 Ref<Sprite> PlayLayer::resultBackground()
 {
-    auto bg = picture(isIpad ? "result_bg-ipad.jpg" : "result_bg.jpg");
+    const char* name = isIpad ? "result_bg-ipad.jpg" : "result_bg.jpg";
+    auto bg = picture(name);
     if (bg) {
         bg->setPosition(base(160, 240));
+        keepWideVariant(bg, name);
     }
     return bg;
 }
@@ -206,9 +208,11 @@ void PlayLayer::selPauseMenu()
     auto popup = Sprite::create();
     popup->setPosition(0, 0);
     popupLayer = popup;
-    if (auto bg = picture(isIpad ? "game_pause_bg-ipad.png" : "game_pause_bg.png")) {
+    const char* dimmer = isIpad ? "game_pause_bg-ipad.png" : "game_pause_bg.png";
+    if (auto bg = picture(dimmer)) {
         bg->setPosition(base(160, 240));
         popup->addChild(bg);
+        keepWideVariant(bg, dimmer);
     }
     auto menu = Menu::create();
     if (auto resume = menuItem("game_pause_resume.png", "game_pause_resume_on.png",

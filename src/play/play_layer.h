@@ -107,8 +107,13 @@ public:
     // The controls answer only while the play menu takes touches.
     bool controlsLive() const { return playMenu && playMenu->isTouchEnabled(); }
 
+protected:
+    void layoutForWindow() override;
+
 private:
     void loadSheets();
+    // The large pad under the board, as low as the screen has room for.
+    void placePad();
     // Takes the design tree down and lets go of every node held into it.
     void dropPlayTree();
     void stopRepeats();

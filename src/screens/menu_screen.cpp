@@ -77,12 +77,8 @@ bool MainMenu::init()
     gameStatus = GameStatus::sharedInstance();
     loadDefaultData();
 
-    bgSprite = screens::addSprite(
-        designNode, Sprite::create(addImageSuffix(isIpad ? "home_bg-ipad.jpg" : "home_bg.jpg")),
-        base(160, 240), 0);
-    if (auto bottom = getBottomSprite()) {
-        visibleNode->addChild(bottom, 0);
-    }
+    addBackground(isIpad ? "home_bg-ipad.jpg" : "home_bg.jpg");
+    addBottomBar();
 
     createMenuItem();
     setObjects();
@@ -162,6 +158,15 @@ void MainMenu::createMenuItem()
         corner->addItem(option);
     }
     visibleNode->addChild(corner, 1, kCornerGroupTag);
+}
+
+void MainMenu::layoutForWindow()
+{
+    // A portrait screen keeps the pair in the window's corner; a wide window, whose
+    // corners are far from everything, in the design area's, as on the smallest phones.
+    if (Node* corner = visibleNode ? visibleNode->getChildByTag(kCornerGroupTag) : nullptr) {
+        corner->setPosition(isWideLayout ? designOriginInVisible() : Vec2{});
+    }
 }
 
 void MainMenu::setObjects()

@@ -29,6 +29,9 @@ public:
     void callbackDownload();
     void moveToMain();
 
+protected:
+    void layoutForWindow() override;
+
 private:
     void requestPromotion();
     void stopWaiting(float dt);
@@ -36,6 +39,7 @@ private:
     Ref<Scene> menuScene_;
     MainMenu* menu_ = nullptr; // held by menuScene_
     bool movedOn_ = false;
+    Sprite* badge_ = nullptr; // held by the visible node
 };
 
 } // namespace pilo
