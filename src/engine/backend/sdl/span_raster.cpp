@@ -1,6 +1,7 @@
 #include "engine/backend/sdl/span_raster.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -65,6 +66,52 @@ struct Paint {
             out = word(r, g, b, a);
         } else if (a != 0) {
             blendOnto(out, r, g, b, a);
+        }
+    }
+};
+
+// The untinted rows of the usual targets, with the channel order known when compiled:
+// a texel is one load, and a copied one a store. SwapRB: red in the third byte of the
+// target's words, where a texel has it in the first.
+template <bool SwapRB> struct PlainSpan {
+    static uint32_t toTarget(uint32_t t)
+    {
+        if constexpr (SwapRB) {
+            return ((t & 0xffu) << 16) | (t & 0xff00ff00u) | ((t >> 16) & 0xffu);
+        } else {
+            return t;
+        }
+    }
+    // `ca`: the quad's opacity (its colour is white).
+    static void draw(uint32_t* row, int xa, int xb, int64_t uf, int64_t vf, int64_t uStep,
+                     int64_t vStep, const Source& src, bool blend, uint32_t alphaBits, unsigned ca)
+    {
+        const int texW = src.width, texH = src.height;
+        for (int x = xa; x < xb; ++x, uf += uStep, vf += vStep) {
+            const int ti = std::clamp(int(uf >> kFractionBits), 0, texW - 1);
+            const int tj = std::clamp(int(vf >> kFractionBits), 0, texH - 1);
+            uint32_t t;
+            std::memcpy(&t, src.rgba + size_t(tj) * size_t(src.pitch) + size_t(ti) * 4, 4);
+            unsigned a = t >> 24;
+            if (ca != 255) {
+                a = mul255(a, ca);
+                t = (t & 0x00ffffffu) | (a << 24);
+            }
+            if (!blend || a == 255) {
+                row[x] = toTarget(t) | alphaBits;
+                continue;
+            }
+            if (a == 0) {
+                continue;
+            }
+            const uint32_t s = toTarget(t), d = row[x];
+            const unsigned keep = 255 - a;
+            uint32_t rb = (s & 0xff00ffu) * a + (d & 0xff00ffu) * keep + 0x800080u;
+            rb = ((rb + ((rb >> 8) & 0xff00ffu)) >> 8) & 0xff00ffu;
+            uint32_t gg = ((s >> 8) & 0xffu) * a + ((d >> 8) & 0xffu) * keep + 0x80u;
+            gg = ((gg + (gg >> 8)) >> 8) & 0xffu;
+            const unsigned outA = a + mul255((d >> 24) & 0xffu, keep);
+            row[x] = rb | (gg << 8) | (outA << 24) | alphaBits;
         }
     }
 };
@@ -146,10 +193,22 @@ bool drawQuad(const Target& target, const Source* source, const Quad& quad, bool
         return true;
     }
 
-    const Paint paint{bl.color.r,    bl.color.g,    bl.color.b,
-                      bl.color.a,    target.rShift, target.gShift,
-                      target.bShift, target.aShift, target.hasAlpha ? 0 : (0xffu << target.aShift)};
-    const bool plain = paint.cr == 255 && paint.cg == 255 && paint.cb == 255 && paint.ca == 255;
+    const Paint paint{bl.color.r,
+                      bl.color.g,
+                      bl.color.b,
+                      bl.color.a,
+                      target.rShift,
+                      target.gShift,
+                      target.bShift,
+                      target.aShift,
+                      target.hasAlpha ? 0 : (0xffu << target.aShift),
+                      target.gShift == 8 && target.aShift == 24 &&
+                          ((target.rShift == 0 && target.bShift == 16) ||
+                           (target.rShift == 16 && target.bShift == 0))};
+    const bool white = paint.cr == 255 && paint.cg == 255 && paint.cb == 255;
+    const bool plain = white && paint.ca == 255;
+    // Texels read as words need the bytes of a little-endian word.
+    const bool fast = paint.packed && std::endian::native == std::endian::little;
     // Along a row every value steps by a whole fixed-point amount from its value at x = 0,
     // so a pixel's texel is the same wherever a clipped row starts.
     const auto fixed = [](double v) { return int64_t(std::llround(v * kOne)); };
@@ -193,6 +252,14 @@ bool drawQuad(const Target& target, const Source* source, const Quad& quad, bool
         if (!source) {
             for (int x = xa; x < xb; ++x) {
                 paint.put(row[x], 255, 255, 255, 255, blend);
+            }
+        } else if (white && fast) {
+            if (paint.rs == 16) {
+                PlainSpan<true>::draw(row, xa, xb, uf, vf, uStep, vStep, *source, blend,
+                                      paint.alphaBits, paint.ca);
+            } else {
+                PlainSpan<false>::draw(row, xa, xb, uf, vf, uStep, vStep, *source, blend,
+                                       paint.alphaBits, paint.ca);
             }
         } else if (plain && !blend) {
             for (int x = xa; x < xb; ++x, uf += uStep, vf += vStep) {
