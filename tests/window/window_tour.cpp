@@ -1,8 +1,8 @@
 #include "window_tour.h"
 
+#include "harness/xvfb_server.h"
 #include "picture_compare.h"
 #include "program_run.h"
-#include "xvfb_server.h"
 
 #include <chrono>
 #include <filesystem>
@@ -121,7 +121,7 @@ TourRun playTour(const std::string& script, Drawer drawer, int width, int height
     }
 
     // Room for the tallest and the widest window.
-    XvfbServer x(std::max(width, 1400), std::max(height, 2000));
+    testing::XvfbServer x(std::max(width, 1400), std::max(height, 2000));
     if (!x.running()) {
         run.error = "no Xvfb: " + x.error();
         return run;
