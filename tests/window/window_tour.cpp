@@ -88,7 +88,7 @@ bool stableGrab(XCapture& x, Picture& out, std::string& error)
 } // namespace
 
 TourRun playTour(const std::string& script, Drawer drawer, int width, int height,
-                 const std::string& name)
+                 const std::string& name, const std::vector<std::string>& extraArgs)
 {
     TourRun run;
     run.folder = std::string(PILO_WINDOW_SHOTS) + "/" + name;
@@ -102,6 +102,7 @@ TourRun playTour(const std::string& script, Drawer drawer, int width, int height
                                           "LIBGL_ALWAYS_SOFTWARE=1"};
 
     auto headless = commonArgs(width, height, run.folder + "/headless-data");
+    headless.insert(headless.end(), extraArgs.begin(), extraArgs.end());
     for (const char* a : {"--headless", "--renderer", "gles", "--frames"}) {
         headless.emplace_back(a);
     }
@@ -132,6 +133,7 @@ TourRun playTour(const std::string& script, Drawer drawer, int width, int height
         return run;
     }
     auto windowed = commonArgs(width, height, run.folder + "/window-data");
+    windowed.insert(windowed.end(), extraArgs.begin(), extraArgs.end());
     for (const char* a :
          {"--renderer", drawer == Drawer::Gles ? "gles" : "sdl", "--fixed-step", "--frames"}) {
         windowed.emplace_back(a);

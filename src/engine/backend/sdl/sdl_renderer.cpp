@@ -242,12 +242,15 @@ bool SdlRenderer::rasterize(const Texture* texture, const Quad* quads, size_t co
     const uint32_t colours = f->Rmask | f->Gmask | f->Bmask;
     target.aShift = target.hasAlpha ? f->Ashift : ((colours & 0xff000000u) ? 0 : 24);
     target.clip = rasterClip_;
-    raster::Source source;
+    raster::Source source, whole;
     if (kept) {
         source = {kept->rgba.data(), kept->width, kept->height, kept->width * 4};
+        const SdlTextureCache::Pixels* full = textures_->wholePixels(*texture);
+        whole = {full->rgba.data(), full->width, full->height, full->width * 4};
     }
     for (size_t q = 0; q < count; ++q) {
-        if (!raster::drawQuad(target, kept ? &source : nullptr, quads[q], !opaqueRun_)) {
+        if (!raster::drawQuad(target, kept ? &source : nullptr, quads[q], !opaqueRun_,
+                              kept ? &whole : nullptr)) {
             // Not a sprite-like quad: SDL draws it (after what was drawn so far).
             drawThroughSdl(texture, quads + q, 1);
         }
