@@ -46,15 +46,18 @@ PlaySession::PlaySession(std::unique_ptr<Renderer> renderer, int level)
 
     GameStatus* status = GameStatus::sharedInstance();
     status->resetToDefaults();
-    status->level = level;
+    status->startLevel = level;
     status->actionMode = false;
 
     d.runWithScene(PlayLayer::scene());
     frame();
-    for (int i = 0; i < 600 && !(status->playing && !status->waitingStart); ++i) {
+    const auto started = [this] {
+        return play() && play()->state().playing && !play()->state().waitingStart;
+    };
+    for (int i = 0; i < 600 && !started(); ++i) {
         frame();
     }
-    if (!play() || !status->playing) {
+    if (!started()) {
         scenarioBroken("classic play did not start");
     }
     fillBoard();
@@ -135,7 +138,6 @@ void PlaySession::armClear()
 {
     settle();
     PlayLayer* p = play();
-    GameStatus* status = GameStatus::sharedInstance();
     for (int row = kFirstClearRow; row < kFirstClearRow + kClearRows; ++row) {
         for (int column = 0; column < Game::kColumns; ++column) {
             if (column != kGapColumn) {
@@ -146,9 +148,8 @@ void PlaySession::armClear()
     // No rising line may push the stack up in the middle of a figure, and the level
     // never ends: every drop finds the lines of a fresh level still to clear.
     p->state().upBlockCounter = 0;
-    p->state().remainLines = status->level + 4;
-    p->unschedule(&Game::createUpBlock);
-    p->schedule(&Game::createUpBlock, float(p->state().upBlockInterval));
+    p->state().remainLines = p->state().level + 4;
+    p->state().restartRiseTimer();
 
     // The three-in-a-row block, turned upright and moved over the gap, as a player would.
     dealBlock(2);
@@ -164,7 +165,7 @@ void PlaySession::armClear()
             scenarioBroken("the block did not reach the gap");
         }
     }
-    linesBefore_ = status->lines;
+    linesBefore_ = p->state().lines;
     frame();
 }
 
@@ -174,14 +175,14 @@ void PlaySession::dealBlock(int type)
     for (const auto& s : p->blockSprites()) {
         s->removeFromParent(true);
     }
-    GameStatus::sharedInstance()->blockType = type;
+    p->state().block.type = type;
     p->createBlock();
 }
 
 void PlaySession::dropBlock()
 {
     tap(Control::Fall);
-    if (GameStatus::sharedInstance()->lines != linesBefore_ + kClearRows) {
+    if (play()->state().lines != linesBefore_ + kClearRows) {
         scenarioBroken("the drop did not clear three lines");
     }
 }

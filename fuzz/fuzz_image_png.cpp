@@ -1,12 +1,12 @@
 #include "engine/resources/image.h"
-#include "fuzz_quiet_log.h"
+#include "fuzz_setup.h"
 
 #include <cstddef>
 #include <cstdint>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    return quietLog();
+    return setUpFuzzer();
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

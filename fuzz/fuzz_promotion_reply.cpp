@@ -3,7 +3,7 @@
 #include "common/game_status.h"
 #include "common/promotion/http_types.h"
 #include "common/promotion/promotion_reply.h"
-#include "fuzz_quiet_log.h"
+#include "fuzz_setup.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,33 +14,26 @@ namespace {
 
 constexpr const char* kWritable = "/nonexistent-pilo-fuzz/data/";
 
-bool plainName(const std::string& name)
+// A name that stays one file inside the writable folder.
+bool safeName(const std::string& name)
 {
-    if (name.empty() || name.size() > pilo::kMaxPictureNameLength || name.front() == '.') {
-        return false;
-    }
-    for (char c : name) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                        (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-';
-        if (!ok) {
-            return false;
-        }
-    }
-    return true;
+    return !name.empty() && name != "." && name != ".." &&
+           name.size() <= pilo::kMaxPictureNameLength && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    return quietLog();
+    return setUpFuzzer();
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
 
-    if (const auto name = pilo::pictureFileName(text); name && !plainName(*name)) {
+    if (const auto name = pilo::pictureFileName(text); name && !safeName(*name)) {
         __builtin_trap();
     }
 
@@ -65,10 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         break;
     case pilo::ReplyOutcome::Cached:
     case pilo::ReplyOutcome::DownloadNeeded: {
-        // The picture goes nowhere but a plain name inside the writable folder.
+        // The picture goes nowhere but one file inside the writable folder.
         const std::string prefix = kWritable;
         if (info.imagePath.compare(0, prefix.size(), prefix) != 0 ||
-            !plainName(info.imagePath.substr(prefix.size()))) {
+            !safeName(info.imagePath.substr(prefix.size()))) {
             __builtin_trap();
         }
         break;

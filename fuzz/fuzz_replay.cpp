@@ -1,5 +1,5 @@
 // The replay reader: whatever it accepts writes back to the same replay.
-#include "fuzz_quiet_log.h"
+#include "fuzz_setup.h"
 #include "replay/replay_file.h"
 
 #include <cstddef>
@@ -11,7 +11,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    return quietLog();
+    return setUpFuzzer();
 }
 
 namespace {

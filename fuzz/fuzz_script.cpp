@@ -1,6 +1,6 @@
-// The --script language of the desktop program.
-#include "fuzz_quiet_log.h"
-#include "script.h"
+// The --script language every host runs.
+#include "fuzz_setup.h"
+#include "host/script.h"
 
 #include <cmath>
 #include <cstddef>
@@ -9,15 +9,15 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    return quietLog();
+    return setUpFuzzer();
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    using pilo::desktop::ScriptCommand;
+    using pilo::ScriptCommand;
     const std::string source(reinterpret_cast<const char*>(data), size);
     std::string error;
-    const auto script = pilo::desktop::parseScript(source, error);
+    const auto script = pilo::parseScript(source, error);
     if (!script) {
         if (error.rfind("script line ", 0) != 0) {
             __builtin_trap();
@@ -43,12 +43,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case ScriptCommand::Kind::Key:
         case ScriptCommand::Kind::KeyDown:
         case ScriptCommand::Kind::KeyUp:
-            if (!pilo::desktop::isKnownKeyName(c.text)) {
+            if (!pilo::isKnownKeyName(c.text)) {
                 __builtin_trap();
             }
             break;
         case ScriptCommand::Kind::Screenshot:
+        case ScriptCommand::Kind::Sync:
             if (c.text.empty()) {
+                __builtin_trap();
+            }
+            break;
+        case ScriptCommand::Kind::Resize:
+            if (!(c.x >= 64 && c.y >= 64 && c.x <= 8192 && c.y <= 8192)) {
                 __builtin_trap();
             }
             break;

@@ -3,14 +3,14 @@
 #include "engine/resources/plist.h"
 #include "engine/resources/sprite_frame_cache.h"
 #include "engine/texture.h"
-#include "fuzz_quiet_log.h"
+#include "fuzz_setup.h"
 
 #include <cstddef>
 #include <cstdint>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    return quietLog();
+    return setUpFuzzer();
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

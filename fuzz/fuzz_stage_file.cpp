@@ -1,5 +1,5 @@
 // The action-stage reader, through a real file as the play screen reads it.
-#include "fuzz_quiet_log.h"
+#include "fuzz_setup.h"
 #include "play/stage_file.h"
 
 #include <cstddef>
@@ -20,7 +20,7 @@ std::string& stagePath()
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    return quietLog();
+    return setUpFuzzer();
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

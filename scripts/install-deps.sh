@@ -4,10 +4,11 @@ set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libpng-dev libjpeg-dev libsqlite3-dev libtinyxml2-dev libcurl4-openssl-dev
-  libsdl2-dev libsdl2-mixer-dev libx11-dev openjdk-17-jdk-headless python3 dpkg-dev file
+  libssl-dev libsdl2-dev libsdl2-mixer-dev libx11-dev openjdk-17-jdk-headless python3 dpkg-dev file
   groff-base locales lintian desktop-file-utils appstream android-liblog-dev xvfb x11-utils
   xdotool libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri clang-16 libc++-16-dev
-  libc++abi-16-dev tcl)
+  libc++abi-16-dev tcl aapt zipalign apksigner android-framework-res
+  libgradle-android-plugin-java libguava-java proguard-cli)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -52,7 +52,7 @@ AutoplayDriver::AutoplayDriver(int stage, Apply apply) : stage_(stage), apply_(s
 void AutoplayDriver::tick()
 {
     if (PlayLayer* play = runningPlay()) {
-        if (play->popupLayer && play->gameStatus->playEnded) {
+        if (play->popupLayer && play->state().playEnded) {
             if (++idleFrames_ >= kResultPause && play->isAvailable) {
                 idleFrames_ = 0;
                 play->selDoRetry();
@@ -60,8 +60,8 @@ void AutoplayDriver::tick()
             return;
         }
         idleFrames_ = 0;
-        const GameStatus* st = play->gameStatus;
-        if (!st->playing || st->playEnded || st->paused || !play->state().hasBlock()) {
+        const GameState& st = play->state();
+        if (!st.playing || st.playEnded || st.paused || !st.hasBlock()) {
             return;
         }
         if (cooldown_ > 0) {

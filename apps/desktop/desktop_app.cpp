@@ -98,6 +98,9 @@ bool DesktopApp::setUpPaths()
     if (!options_.promotionServer.empty()) {
         setPromotionServerAddress(options_.promotionServer);
     }
+    if (!options_.promotionCa.empty()) {
+        setPromotionCaFile(options_.promotionCa);
+    }
     if (!options_.script.empty()) {
         std::ifstream in(options_.script);
         if (!in) {

@@ -122,8 +122,15 @@ constexpr std::array kFlags = {
               setText<&Options::assetsDir>},
     FlagEntry{"--lang", "", "CODE", "device language: en, ko, ja, zh, ar", "",
               setText<&Options::language>},
-    FlagEntry{"--promotion-server", "", "URL", "base address of the promotion service", "",
+    FlagEntry{"--promotion-server", "", "URL", "base address of the promotion service",
+              "Overrides PILO_PROMOTION_SERVER; without either no promotion is asked for.",
               setText<&Options::promotionServer>},
+    FlagEntry{"--promotion-ca", "", "FILE",
+              "trusted certificates (PEM) for an https promotion service",
+              "Overrides PILO_PROMOTION_CA_FILE; by default the system's certificate store. "
+              "The service's certificate and name are always checked; a file that cannot be "
+              "read is said on the log and https requests are then refused.",
+              setText<&Options::promotionCa>},
     FlagEntry{"--headless", "", "", "no window: off-screen drawing, no sound, fixed time steps",
               "Needs no display; frames advance by the frame interval, not by the clock.",
               setSwitch<&Options::headless>},
@@ -211,6 +218,9 @@ constexpr std::array kScript = {
 constexpr std::array kEnvironment = {
     TopicLine{"PILO_DATA_DIR", "where settings and downloads are kept"},
     TopicLine{"PILO_ASSETS", "the game's assets folder"},
+    TopicLine{"PILO_PROMOTION_SERVER", "base address of the promotion service"},
+    TopicLine{"PILO_PROMOTION_CA_FILE",
+              "trusted certificates (PEM) for an https promotion service"},
     TopicLine{"XDG_DATA_HOME", "the data folder is $XDG_DATA_HOME/pilo when neither is set"},
 };
 

@@ -1,4 +1,5 @@
 #include "desktop_app.h"
+#include "engine/engine_context.h"
 #include "options.h"
 
 #include <cstdio>
@@ -19,6 +20,8 @@ int main(int argc, char** argv)
         std::printf("pilo %s\n", PILO_VERSION);
         return 0;
     }
+    // The engine's objects live from here to the end of main, in one order.
+    pilo::EngineContext engine;
     pilo::desktop::DesktopApp app(std::move(*options));
     return app.run();
 }

@@ -18,6 +18,7 @@ struct Options {
     std::string assetsDir;
     std::string language;
     std::string promotionServer;
+    std::string promotionCa; // trusted certificates for https; empty: the system's
     bool headless = false;
     RendererKind renderer = RendererKind::Auto;
     bool realtime = false;

@@ -22,16 +22,11 @@ void PlaybackDriver::tick()
     GameStatus* st = GameStatus::sharedInstance();
     st->actionMode = header_.actionMode;
     st->stage = header_.stage;
-    st->level = header_.startLevel;
-    st->score = header_.startScore;
-    st->lines = header_.startLines;
+    st->startLevel = header_.startLevel;
+    st->startScore = header_.startScore;
+    st->startLines = header_.startLines;
     st->forecastOn = header_.forecastOn;
     st->gestureOn = header_.gestureOn;
-    st->paused = false;
-    st->blockType = header_.startBlockType;
-    st->playing = header_.startFlags & replay::kStartPlaying;
-    st->playEnded = header_.startFlags & replay::kStartPlayEnded;
-    st->waitingStart = header_.startFlags & replay::kStartWaiting;
     // The replay runs in a folder of its own, so this setting stays there.
     SettingsStore::instance().setIntegerForKey(keys::kJoystickType, header_.joystickType);
     entered_ = true;

@@ -21,10 +21,8 @@ void Autoplayer::tick()
 
 bool Autoplayer::move(Game& game)
 {
-    // The shared status, not the rules' copy: the pause panel writes only the status.
-    const GameStatus* st = game.gameStatus;
-    const auto step =
-        player_.next(game.state(), st && st->playing && !st->playEnded && !st->paused);
+    const GameState& s = game.state();
+    const auto step = player_.next(s, s.playing && !s.playEnded && !s.paused);
     if (!step) {
         return false;
     }

@@ -22,7 +22,7 @@ void Common::onEnter()
     if (screenNode && Director::instance().winSize() != screenSize) {
         refitToWindow();
     } else {
-        fillLetterbox();
+        fitToWindowShape();
     }
     LayerColor::onEnter();
 }
@@ -34,6 +34,9 @@ void Common::dropDesignTree()
     }
     visibleNode = nullptr;
     bgSprite = nullptr;
+    widePictures_.clear();
+    bottomBar_ = nullptr;
+    bottomBarPortrait_ = nullptr;
 }
 
 void Common::onExit()

@@ -6,6 +6,7 @@
 #include "engine/sprite.h"
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,27 @@ public:
     void changeIsAvailable(float dt = 0);
     void dismissAdsView();
 
+    // --- wide windows
+    // A desktop window at least as wide as it is high: the screens draw their wide
+    // pictures across it and keep their buttons by the design area, which stays in the
+    // middle. Other hosts and portrait windows keep the portrait layout. Set each time
+    // the screen fits itself to the window (on entering it and after a resize).
+    bool isWideLayout = false;
+    // Remembers a picture drawn across the window (named before the suffix rule, as
+    // "home_bg.jpg" or "home_bg-ipad.jpg"): wide windows show its "_wide" variant
+    // ("home_bg_wide.jpg") in its place, at the same anchor and position. A picture
+    // given again takes its new name; the texture it shows now is its portrait one.
+    void keepWideVariant(Sprite* picture, const std::string& name);
+    // The screen's background (a name before the suffix rule) at the middle of the design
+    // area, z 0, kept as bgSprite with its wide variant; null when it does not load.
+    Sprite* addBackground(const std::string& name);
+    // The bottom bar from getBottomSprite(), added to the visible node; wide windows
+    // centre the wide bar under the design area.
+    Sprite* addBottomBar();
+    Sprite* bottomBar() const { return bottomBar_; }
+    // Chooses the portrait or the wide layout for the window as it is now.
+    void fitToWindowShape();
+
     // Fills the window beyond the background (a window of another shape than the game's)
     // with the background's own edge rows and columns, stretched.
     void fillLetterbox();
@@ -89,6 +111,11 @@ public:
 
 protected:
     Common() = default;
+    // Places what depends on the window's shape, once the pictures are chosen (see
+    // isWideLayout); runs on entering and after every resize.
+    virtual void layoutForWindow() {}
+    // Where the design area's bottom-left corner is in the visible node.
+    Vec2 designOriginInVisible() const;
     // The teardown of a screen that leaves: the tree built under the design node goes,
     // and with it the pointers into it. Screens call it from onExit before Common's.
     void dropDesignTree();
@@ -97,8 +124,22 @@ protected:
 private:
     void takeRoute(Ref<Scene> scene);
 
+    struct WidePicture {
+        Ref<Sprite> sprite;
+        Ref<Texture> portrait;
+        std::string wideName; // suffixed
+    };
+    void showWideVariant(WidePicture& picture);
+    void placeBottomBar();
+    Texture* wideTexture(const std::string& name);
+    bool holds(const Node* node) const;
+
     bool hdImages_ = false;
     std::vector<Ref<SpriteFrame>> sheetFrames_;
+    std::vector<WidePicture> widePictures_;
+    Sprite* bottomBar_ = nullptr;
+    Ref<Texture> bottomBarPortrait_;
+    std::set<std::string> missingWide_;
 };
 
 // Builds a screen of the given kind and wraps it in create()'s pattern.

@@ -1,5 +1,7 @@
 #include "common/game_status.h"
 
+#include "core/game_state.h"
+
 namespace pilo {
 
 GameStatus* GameStatus::sharedInstance()
@@ -16,17 +18,22 @@ GameStatus::GameStatus() : promotion(nullptr), promotionRecord_(std::make_unique
 void GameStatus::resetToDefaults()
 {
     bgMusicOn = effectSoundOn = forecastOn = gestureOn = true;
-    actionMode = playEnded = waitingStart = playing = paused = false;
-    isButtonTouchable = true;
-    level = 1;
-    score = lines = 0;
+    actionMode = false;
     stage = 1;
-    blockType = 0;
+    startLevel = 1;
+    startScore = startLines = 0;
+    isButtonTouchable = true;
+    play = nullptr;
     isBannerShown = false;
     *promotion = PromotionInfo{};
 }
 
-int gameStatusCode(const GameStatus& s)
+int gameStatusCode(const GameStatus& status)
+{
+    return status.play ? gameStatusCode(*status.play) : 2;
+}
+
+int gameStatusCode(const GameState& s)
 {
     if (s.playing && !s.playEnded) {
         return s.paused ? 1 : 0;

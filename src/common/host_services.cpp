@@ -5,6 +5,7 @@
 #include "engine/node.h"
 
 #include <map>
+#include <mutex>
 
 namespace pilo {
 namespace {
@@ -18,6 +19,8 @@ struct Pending {
 
 struct HostState {
     std::unique_ptr<HostServices> services;
+    // Engine thread, but read by hosts' other threads (checkPendingCallback).
+    std::mutex pendingLock;
     std::map<int64_t, Pending> pending;
     int64_t nextHandle = 0x5100;
 };
@@ -46,17 +49,24 @@ void java_showAds(const Ref<Action>& callback, Node* target)
     if (!callback || !target || !s.services) {
         return;
     }
-    // Hosts that never answer must not pile up call-backs and the screens they hold:
-    // past the limit the oldest request is forgotten (its late answer does nothing).
-    if (s.pending.size() >= kPendingLimit) {
-        PILO_LOGW("host", "advertisement handle %lld never answered; forgotten",
-                  (long long)s.pending.begin()->first);
-        s.pending.erase(s.pending.begin());
+    Pending forgotten; // released after the lock: its nodes may go with it
+    int64_t handle = 0;
+    {
+        std::lock_guard lock(s.pendingLock);
+        // Hosts that never answer must not pile up call-backs and the screens they hold:
+        // past the limit the oldest request is forgotten (its late answer does nothing).
+        if (s.pending.size() >= kPendingLimit) {
+            PILO_LOGW("host", "advertisement handle %lld never answered; forgotten",
+                      (long long)s.pending.begin()->first);
+            forgotten = std::move(s.pending.begin()->second);
+            s.pending.erase(s.pending.begin());
+        }
+        // Handles stay within 32 bits: only those reach back through every host.
+        handle = s.nextHandle;
+        s.nextHandle = s.nextHandle >= 0xFFFFFFFF ? 0x5100 : s.nextHandle + 1;
+        // Before the host hears of it, so that an answer from any thread finds it.
+        s.pending[handle] = {Ref<Action>(callback), Ref<Node>(target)};
     }
-    // Handles stay within 32 bits: only those reach back through every host.
-    const int64_t handle = s.nextHandle;
-    s.nextHandle = s.nextHandle >= 0xFFFFFFFF ? 0x5100 : s.nextHandle + 1;
-    s.pending[handle] = {Ref<Action>(callback), Ref<Node>(target)};
     s.services->showAds(handle);
 }
 
@@ -94,30 +104,61 @@ std::string getClassName()
     return h ? h->className() : std::string();
 }
 
+namespace {
+
+void logUnknownHandle(int64_t handle)
+{
+    PILO_LOGW("host", "ignoring unknown or used call-back handle %lld", (long long)handle);
+}
+
+} // namespace
+
 bool runPendingCallback(int64_t handle)
 {
     auto& s = state();
-    auto it = s.pending.find(handle);
-    if (it == s.pending.end()) {
-        PILO_LOGW("host", "ignoring unknown or used call-back handle %lld", (long long)handle);
-        return false;
+    Pending p;
+    {
+        std::lock_guard lock(s.pendingLock);
+        auto it = s.pending.find(handle);
+        if (it == s.pending.end()) {
+            logUnknownHandle(handle);
+            return false;
+        }
+        p = std::move(it->second);
+        s.pending.erase(it);
     }
-    Pending p = std::move(it->second);
-    s.pending.erase(it);
     if (p.target) {
         p.target->runAction(p.action);
     }
     return true;
 }
 
+bool checkPendingCallback(int64_t handle)
+{
+    auto& s = state();
+    std::lock_guard lock(s.pendingLock);
+    if (s.pending.count(handle) == 0) {
+        logUnknownHandle(handle);
+        return false;
+    }
+    return true;
+}
+
 size_t pendingCallbackCount()
 {
-    return state().pending.size();
+    auto& s = state();
+    std::lock_guard lock(s.pendingLock);
+    return s.pending.size();
 }
 
 void clearPendingCallbacks()
 {
-    state().pending.clear();
+    auto& s = state();
+    std::map<int64_t, Pending> gone;
+    {
+        std::lock_guard lock(s.pendingLock);
+        gone.swap(s.pending);
+    }
 }
 
 bool isDesktopHost()

@@ -55,6 +55,9 @@ std::string getClassName();
 // Runs and forgets the call-back behind a handle; false (and a log line) when the
 // handle is not outstanding.
 bool runPendingCallback(int64_t handle);
+// Any thread: whether the handle is outstanding now; false (and the same log line) when
+// not. A handle is outstanding before the host hears of it, so a real answer always is.
+bool checkPendingCallback(int64_t handle);
 size_t pendingCallbackCount();
 void clearPendingCallbacks();
 

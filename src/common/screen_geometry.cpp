@@ -122,7 +122,7 @@ void Common::refitToWindow()
     screenNode->setPosition(W / 2, H / 2);
     screenNode->setScale(screenScale);
     visibleNode->setContentSize(visible);
-    fillLetterbox();
+    fitToWindowShape();
     if (Renderer* r = d.renderer()) {
         // The pictures are drawn at the new fit now; their copies follow it.
         const float PW = pixelSize.width;

@@ -496,11 +496,19 @@ void GameState::stageSecond(GameEvents& out)
 
 void GameState::step(float dt, GameEvents& out)
 {
-    const InvariantCheck check(*this);
     if (paused) {
         return; // the pause stops the clock with everything else
     }
-    clock += double(dt) * 1000;
+    stepAt(clock + double(dt) * 1000, dt, out);
+}
+
+void GameState::stepAt(double nowMs, float dt, GameEvents& out)
+{
+    const InvariantCheck check(*this);
+    if (paused) {
+        return;
+    }
+    clock = nowMs;
     if (fallTimer_.due(dt, fallInterval)) {
         softDrop(out);
     }

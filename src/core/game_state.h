@@ -52,6 +52,8 @@ public:
     // rising lines (classic) or the stage clock (action), each at most once per call.
     GameEvents step(float dt);
     GameEvents fix();
+    // The rising lines count their interval again from now.
+    void restartRiseTimer() { riseTimer_.elapsed = 0; }
     GameEvents deal();     // a block of block.type at its spawn place
     GameEvents dealNext(); // the queue's first type
     GameEvents gameOver();
@@ -66,6 +68,9 @@ public:
     void rise(GameEvents& out);
     void stageSecond(GameEvents& out);
     void step(float dt, GameEvents& out);
+    // The same with the clock set to nowMs instead of advanced by dt: for a caller whose
+    // clock is its own (the play screen keeps the engine's).
+    void stepAt(double nowMs, float dt, GameEvents& out);
     void fix(GameEvents& out);
     void deal(GameEvents& out);
     void dealNext(GameEvents& out);

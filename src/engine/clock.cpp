@@ -1,5 +1,7 @@
 #include "engine/clock.h"
 
+#include "engine/engine_context.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -8,8 +10,7 @@ namespace pilo {
 namespace {
 std::function<double()>& override()
 {
-    static std::function<double()> f;
-    return f;
+    return EngineContext::instance().clock.installed;
 }
 } // namespace
 

@@ -1,12 +1,13 @@
 #include "engine/device.h"
 
+#include "engine/engine_context.h"
+
 #include <cctype>
 #include <cstdlib>
 
 namespace pilo {
-namespace {
 
-std::string fromEnvironment()
+std::string languageFromEnvironment()
 {
     // LANG=ko_KR.UTF-8 -> "ko"
     for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
@@ -19,10 +20,11 @@ std::string fromEnvironment()
     return "en";
 }
 
+namespace {
+
 std::string& language()
 {
-    static std::string lang = fromEnvironment();
-    return lang;
+    return EngineContext::instance().language;
 }
 
 } // namespace

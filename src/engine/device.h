@@ -8,5 +8,7 @@ namespace pilo {
 // takes it from --lang or the environment; tests set it directly.
 std::string currentLanguage();
 void setCurrentLanguage(std::string code);
+// What LC_ALL, LC_MESSAGES or LANG name, "en" without them.
+std::string languageFromEnvironment();
 
 } // namespace pilo

@@ -1,30 +1,58 @@
 #pragma once
 
 #include "engine/audio_engine.h"
+#include "engine/clock.h"
 #include "engine/director.h"
+#include "engine/node.h"
 #include "engine/notification_center.h"
+#include "engine/random.h"
 #include "engine/resources/file_utils.h"
 #include "engine/resources/settings_store.h"
 #include "engine/resources/sprite_frame_cache.h"
 #include "engine/resources/texture_cache.h"
+#include "engine/texture.h"
+
+#include <string>
 
 namespace pilo {
 
-// The engine's process-wide objects, built in one order and gone in the reverse: the
-// director first, since textures tell its renderer when they go and nodes leave its
-// scheduler and action manager; the files before what reads them; frames after the
-// textures they hold. Each class's instance() is a thin accessor to its member here.
+// The engine's process-wide objects. A program's entry point builds one (main, the
+// library's load, a test program's main) and it is the one every instance() accessor
+// reaches until it goes; there is one at a time. Built in one order and gone in the
+// reverse: the counts and sources first, so they outlive what they count; the director
+// next, since textures tell its renderer when they go and nodes leave its scheduler and
+// action manager; the files before what reads them; frames after the textures they hold.
 class EngineContext {
+    // First of all members: it makes this the context before any object below is built
+    // and stays until the last has gone, since they reach each other through it.
+    struct Current {
+        explicit Current(EngineContext* context);
+        ~Current();
+        Current(const Current&) = delete;
+        Current& operator=(const Current&) = delete;
+        EngineContext* context;
+    } current_registration_;
+
 public:
-    static EngineContext& instance();
+    EngineContext();
     ~EngineContext();
     EngineContext(const EngineContext&) = delete;
     EngineContext& operator=(const EngineContext&) = delete;
+
+    // The context built by the entry point; a call without one is a programming error.
+    static EngineContext& instance();
+    static bool exists() { return current_ != nullptr; }
 
     // Back to a fresh start between tests: no scene, timer, action or touch, nothing
     // deferred, no cached picture, no observer, the settings closed and silent audio.
     // Paths, the renderer and the window stay; a harness sets them.
     void reset();
+
+    NodeCounts nodes;
+    TextureCounts textureCounts;
+    RandomSources random;
+    ClockSource clock;
+    std::string language;
 
     Director director;
     FileUtils files;
@@ -35,7 +63,7 @@ public:
     SettingsStore settings;
 
 private:
-    EngineContext() = default;
+    static EngineContext* current_;
 };
 
 } // namespace pilo

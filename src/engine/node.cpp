@@ -3,6 +3,7 @@
 #include "engine/action.h"
 #include "engine/assert.h"
 #include "engine/director.h"
+#include "engine/engine_context.h"
 #include "engine/render_queue.h"
 
 #include <algorithm>
@@ -11,8 +12,12 @@
 
 namespace pilo {
 namespace {
-int liveNodes = 0;
-unsigned nextArrival = 0;
+
+NodeCounts& counts()
+{
+    return EngineContext::instance().nodes;
+}
+
 } // namespace
 
 Ref<Node> Node::create()
@@ -22,12 +27,12 @@ Ref<Node> Node::create()
 
 Node::Node()
 {
-    ++liveNodes;
+    ++counts().live;
 }
 
 Node::~Node()
 {
-    --liveNodes;
+    --counts().live;
     for (auto& c : children_) {
         c->parent_ = nullptr;
     }
@@ -38,7 +43,7 @@ Node::~Node()
 
 int Node::liveCount()
 {
-    return liveNodes;
+    return counts().live;
 }
 
 void Node::noteChange()
@@ -78,7 +83,7 @@ void Node::addChild(Ref<Node> child, int z, int tag)
     if (tag != kNoTag) {
         child->tag_ = tag;
     }
-    child->arrival_ = nextArrival++;
+    child->arrival_ = counts().nextArrival++;
     child->parent_ = this;
     child->transformDirty_ = true;
     Node* added = child.get();
@@ -168,7 +173,7 @@ void Node::reorderChild(Node* child, int z)
 {
     if (child && child->parent_ == this) {
         child->z_ = z;
-        child->arrival_ = nextArrival++;
+        child->arrival_ = counts().nextArrival++;
         childrenUnsorted_ = true;
         noteChange();
     }

@@ -15,6 +15,13 @@ class RenderQueue;
 // A node of the scene tree. Positions are in the parent's space (origin bottom left,
 // y up); a child's (0, 0) is its parent's bottom-left content corner. Rotation is in
 // degrees, clockwise.
+// How many nodes live, and the order in which children arrived: kept in the engine's
+// context.
+struct NodeCounts {
+    int live = 0;
+    unsigned nextArrival = 0;
+};
+
 class Node : public Object {
 public:
     static Ref<Node> create();

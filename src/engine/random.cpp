@@ -1,20 +1,13 @@
 #include "engine/random.h"
 
-#include <random>
+#include "engine/engine_context.h"
 
 namespace pilo {
 namespace {
 
-struct Sources {
-    std::mt19937 engine{std::random_device{}()};
-    std::function<uint32_t()> custom;
-    uint64_t lcgState = 0x1234ABCD330EULL;
-};
-
-Sources& sources()
+RandomSources& sources()
 {
-    static Sources s;
-    return s;
+    return EngineContext::instance().random;
 }
 
 } // namespace

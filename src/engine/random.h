@@ -2,8 +2,16 @@
 
 #include <cstdint>
 #include <functional>
+#include <random>
 
 namespace pilo {
+
+// The engine's random sources, kept in its context.
+struct RandomSources {
+    std::mt19937 engine{std::random_device{}()};
+    std::function<uint32_t()> custom;
+    uint64_t lcgState = 0x1234ABCD330EULL;
+};
 
 // The uniform 32-bit source the rules draw from ("random number modulo n").
 // Self-seeded by default; tests seed it or replace it outright.

@@ -1,15 +1,21 @@
 #include "engine/texture.h"
 
 #include "engine/director.h"
+#include "engine/engine_context.h"
 #include "engine/log.h"
 
 #include <atomic>
 
 namespace pilo {
 namespace {
+// Ids are never reused in a process, so a renderer's cache keyed by them can never take a
+// new texture for one that has gone, whatever contexts came and went.
 std::atomic<uint64_t> nextId{1};
-std::atomic<int> live{0};
-std::atomic<size_t> liveBytesTotal{0};
+
+TextureCounts& counts()
+{
+    return EngineContext::instance().textureCounts;
+}
 
 bool allOpaque(const std::vector<uint8_t>& rgba)
 {
@@ -35,15 +41,15 @@ Texture::Texture(int w, int h, std::vector<uint8_t> rgba, bool premultiplied)
     : width_(w), height_(h), pixels_(std::move(rgba)), premultiplied_(premultiplied), id_(nextId++)
 {
     opaque_ = allOpaque(pixels_);
-    ++live;
+    ++counts().live;
     // Counted by size, not by the CPU copy, which may be dropped after upload.
-    liveBytesTotal += size_t(w) * size_t(h) * 4;
+    counts().bytes += size_t(w) * size_t(h) * 4;
 }
 
 Texture::~Texture()
 {
-    --live;
-    liveBytesTotal -= size_t(width_) * size_t(height_) * 4;
+    --counts().live;
+    counts().bytes -= size_t(width_) * size_t(height_) * 4;
     if (auto* r = Director::instance().renderer()) {
         r->forgetTexture(id_);
     }
@@ -111,12 +117,12 @@ void Texture::replacePixels(std::vector<uint8_t> rgba)
 
 int Texture::liveCount()
 {
-    return live;
+    return counts().live;
 }
 
 size_t Texture::liveBytes()
 {
-    return liveBytesTotal;
+    return counts().bytes;
 }
 
 } // namespace pilo

@@ -3,11 +3,18 @@
 #include "engine/geometry.h"
 #include "engine/object.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <vector>
 
 namespace pilo {
+
+// How many textures live and the bytes they stand for: kept in the engine's context.
+struct TextureCounts {
+    std::atomic<int> live{0};
+    std::atomic<size_t> bytes{0};
+};
 
 // RGBA8888 pixels, row 0 the top row. A backend that keeps its own copy of the pixels
 // (on the GPU) lets the engine drop the CPU copy once a frame has uploaded it, when the

@@ -29,11 +29,10 @@ bool AppDelegate::applicationDidFinishLaunching()
 
 void AppDelegate::applicationDidEnterBackground()
 {
-    GameStatus* status = GameStatus::sharedInstance();
     Game* game = runningPlayLayer();
-    if (game && status->playing) {
+    if (game && game->state().playing) {
         // The pause panel pauses the director itself.
-        if (!status->paused) {
+        if (!game->state().paused) {
             game->selPauseMenu();
         }
     } else {
@@ -45,7 +44,9 @@ void AppDelegate::applicationDidEnterBackground()
 void AppDelegate::applicationWillEnterForeground()
 {
     const GameStatus* status = GameStatus::sharedInstance();
-    if (!status->playing && !status->paused) {
+    // The play scene built last: during a fade into play it is not yet the running one.
+    const GameState* play = status->play;
+    if (!play || (!play->playing && !play->paused)) {
         Director::instance().resume();
     }
     if (status->bgMusicOn) {

@@ -43,18 +43,29 @@ EngineGate::Outcome EngineGate::takeOver(const Call& work)
         return Outcome::Refused;
     }
     owner_.store(std::this_thread::get_id());
-    drain();
+    // What waits was left for the engine as the set-up leaves it (its thread named, its
+    // surface sized): it runs after, on this thread. A call the set-up itself makes in
+    // (a host method answering at once) runs at once, ahead of them.
+    const bool outer = !settingUp_;
+    settingUp_ = true;
     work();
+    if (outer) {
+        settingUp_ = false;
+        drain();
+    }
     return Outcome::Ran;
 }
 
 EngineGate::Outcome EngineGate::runFrame(const Call& work)
 {
+    // Looked at before the lock, so that no other thread ever takes it, and again once
+    // it is held: a take-over may have come between.
     if (!onEngineThread()) {
         return Outcome::Refused;
     }
+    beforeTurn();
     Turn turn(*this);
-    if (!turn) {
+    if (!turn || !onEngineThread()) {
         return Outcome::Refused;
     }
     drain();
@@ -62,12 +73,15 @@ EngineGate::Outcome EngineGate::runFrame(const Call& work)
     return Outcome::Ran;
 }
 
-EngineGate::Outcome EngineGate::post(Call call)
+EngineGate::Outcome EngineGate::post(Call call, Kind kind)
 {
     if (onEngineThread()) {
+        beforeTurn();
         Turn turn(*this);
-        if (turn) {
-            drain();
+        if (turn && onEngineThread()) {
+            if (!settingUp_) {
+                drain();
+            }
             call();
             return Outcome::Ran;
         }
@@ -77,24 +91,54 @@ EngineGate::Outcome EngineGate::post(Call call)
         return Outcome::Refused;
     }
     std::lock_guard lock(queueLock_);
-    if (queue_.size() >= queueLimit_) {
+    if (kind.stream != 0) {
+        const auto newest = newestOfStream_.find(kind.stream);
+        if (newest != newestOfStream_.end()) {
+            Waiting& older = queue_[newest->second];
+            if (kind.merges && older.kind.merges) {
+                older.call = std::move(call);
+                return Outcome::Queued;
+            }
+        }
+    }
+    if (kind.bounded && boundedCount_ >= queueLimit_) {
         return Outcome::Dropped;
     }
-    queue_.push_back(std::move(call));
+    if (kind.stream != 0) {
+        newestOfStream_[kind.stream] = queue_.size();
+    }
+    boundedCount_ += kind.bounded ? 1 : 0;
+    queue_.push_back({std::move(call), kind});
     return Outcome::Queued;
+}
+
+bool EngineGate::runIfEngineThread(const Call& work)
+{
+    if (!onEngineThread()) {
+        return false;
+    }
+    beforeTurn();
+    Turn turn(*this);
+    if (!turn || !onEngineThread()) {
+        return false;
+    }
+    work();
+    return true;
 }
 
 void EngineGate::drain()
 {
     // One batch: what arrives while it runs waits for the next frame, so a host that
     // posts without pause cannot hold a frame for ever.
-    std::deque<Call> batch;
+    std::vector<Waiting> batch;
     {
         std::lock_guard lock(queueLock_);
         batch.swap(queue_);
+        newestOfStream_.clear();
+        boundedCount_ = 0;
     }
-    for (Call& call : batch) {
-        call();
+    for (Waiting& waiting : batch) {
+        waiting.call();
     }
 }
 
@@ -109,6 +153,8 @@ void EngineGate::reset()
     owner_.store(std::thread::id());
     std::lock_guard lock(queueLock_);
     queue_.clear();
+    newestOfStream_.clear();
+    boundedCount_ = 0;
 }
 
 } // namespace pilo

@@ -58,7 +58,9 @@ void HostLifecycle::restoreDrawing(int widthPixels, int heightPixels)
 {
     auto& director = Director::instance();
     const Size old = director.winSizeInPixels();
-    if (backends_.makeRenderer) {
+    if (backends_.keepRenderer && backends_.keepRenderer()) {
+        // The same context: its objects and uploads still serve.
+    } else if (backends_.makeRenderer) {
         // Textures keep their pixels on the CPU side; a fresh renderer uploads each one
         // again the first time it is drawn.
         director.setRenderer(backends_.makeRenderer());
@@ -69,7 +71,7 @@ void HostLifecycle::restoreDrawing(int widthPixels, int heightPixels)
         // Same size again: makes the next frame redraw everything.
         director.setWindowSize(director.winSize(), old);
     }
-    PILO_LOGI("host", "drawing context re-created; posting %s", kComeToForegroundEvent);
+    PILO_LOGI("host", "drawing restored; posting %s", kComeToForegroundEvent);
     NotificationCenter::instance().postNotification(kComeToForegroundEvent);
 }
 

@@ -9,11 +9,13 @@
 
 namespace pilo {
 
-// The platform pieces the engine runs on. The renderer is made afresh whenever the
-// drawing context is re-created: the old one's uploads went with the old context.
+// The platform pieces the engine runs on. At a later native init the renderer is made
+// afresh, since the old one's uploads may have gone with the old context, unless
+// `keepRenderer` finds the running one still at home in the current context.
 struct PlatformBackends {
     std::function<std::unique_ptr<Renderer>()> makeRenderer;
     std::function<std::unique_ptr<AudioBackend>()> makeAudio;
+    std::function<bool()> keepRenderer = nullptr;
 };
 
 // The engine's side of native init and of the host's lifecycle events. The first

@@ -63,10 +63,9 @@ bool menuKey(Common& screen, const std::string& name)
     return false;
 }
 
-bool panelUp()
+bool panelUp(const PlayLayer& p)
 {
-    const GameStatus* st = GameStatus::sharedInstance();
-    return st->paused || st->playEnded;
+    return p.state().paused || p.state().playEnded;
 }
 
 // The game pad's buttons do fixed things in play.
@@ -143,16 +142,16 @@ void KeyInput::key(const std::string& name, bool down)
 
 void KeyInput::playKey(PlayLayer& p, const std::string& name, bool down)
 {
-    GameStatus* st = GameStatus::sharedInstance();
-    if (panelUp()) {
+    const GameState& st = p.state();
+    if (panelUp(p)) {
         repeat_.stop();
         if (!down) {
             return;
         }
         const bool pauseKey = settings_.actionFor(name) == KeyAction::Pause || name == "pad_start";
-        if (st->paused && (pauseKey || isBack(name))) {
+        if (st.paused && (pauseKey || isBack(name))) {
             p.selDoResume();
-        } else if (st->playEnded && isBack(name)) {
+        } else if (st.playEnded && isBack(name)) {
             p.selQuitGame();
         } else {
             menuKey(p, name);
@@ -187,7 +186,7 @@ void KeyInput::playKey(PlayLayer& p, const std::string& name, bool down)
         p.blockRotate();
         break;
     case KeyAction::Hold:
-        if (st->playing) {
+        if (st.playing) {
             p.currentBlockHold();
         }
         break;
@@ -242,8 +241,7 @@ void KeyInput::tick(float dt)
         return;
     }
     auto* p = dynamic_cast<PlayLayer*>(runningScreen());
-    const GameStatus* st = GameStatus::sharedInstance();
-    if (!p || panelUp() || !st->playing || !p->controlsLive()) {
+    if (!p || panelUp(*p) || !p->state().playing || !p->controlsLive()) {
         repeat_.stop();
         return;
     }
@@ -264,7 +262,7 @@ void KeyInput::showFocus()
         return;
     }
     // In play the arrows steer the block; only the panels take the focus there.
-    if (dynamic_cast<PlayLayer*>(screen) && !panelUp()) {
+    if (auto* play = dynamic_cast<PlayLayer*>(screen); play && !panelUp(*play)) {
         return;
     }
     focus::ensure(*screen);

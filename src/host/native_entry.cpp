@@ -46,10 +46,9 @@ void nativeBackPressed()
 {
     Common* screen = runningScreen();
     if (auto* play = dynamic_cast<PlayLayer*>(screen)) {
-        const GameStatus* st = GameStatus::sharedInstance();
-        if (st->paused) {
+        if (play->state().paused) {
             play->selDoResume();
-        } else if (st->playEnded) {
+        } else if (play->state().playEnded) {
             play->selQuitGame();
         } else {
             play->selPauseMenu();
@@ -65,17 +64,33 @@ void nativeBackPressed()
     }
 }
 
-void nativeCallback(int64_t value)
+namespace {
+
+// Handles are handed out within 32 bits. A value with high bits set is refused rather
+// than cut down to its low bits: no host passes one on, and cutting would let garbage
+// answer a live request. The value is checked against the handles handed out, never
+// taken for an address.
+bool fitsAHandle(int64_t value)
 {
-    // Handles are handed out within 32 bits. A value with high bits set is refused
-    // rather than cut down to its low bits: no host passes one on, and cutting would let
-    // garbage answer a live request. The value is checked against the handles handed
-    // out, never taken for an address.
     if ((uint64_t(value) >> 32) != 0) {
         PILO_LOGW("host", "call-back handle %lld has high bits set; refused", (long long)value);
-        return;
+        return false;
     }
-    runPendingCallback(value);
+    return true;
+}
+
+} // namespace
+
+void nativeCallback(int64_t value)
+{
+    if (fitsAHandle(value)) {
+        runPendingCallback(value);
+    }
+}
+
+bool callbackWorthQueueing(int64_t value)
+{
+    return fitsAHandle(value) && checkPendingCallback(value);
 }
 
 } // namespace pilo

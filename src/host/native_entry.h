@@ -26,5 +26,9 @@ void nativeBackPressed();
 // already used handles and values with any of the high 32 bits set only leave a log
 // line.
 void nativeCallback(int64_t value);
+// Any thread: whether an answer can still run when its turn comes, that is whether its
+// handle is outstanding now (a handle is before the host hears of it). Logs as
+// nativeCallback would when not.
+bool callbackWorthQueueing(int64_t value);
 
 } // namespace pilo

@@ -56,8 +56,35 @@ void logOnce(std::atomic<bool>& flag, const char* what)
     }
 }
 
+// The streams calls merge in (EngineGate::Kind); the low 32 bits tell one touch or
+// one handle from another.
+constexpr uint64_t kTouchStream = uint64_t(1) << 32;
+constexpr uint64_t kCallbackStream = uint64_t(2) << 32;
+constexpr uint64_t kLifecycleStream = uint64_t(3) << 32;
+constexpr uint64_t kPausePopupStream = uint64_t(4) << 32;
+constexpr uint64_t kResizeStream = uint64_t(5) << 32;
+
+// Moves of one touch merge (the newest position is what counts); touches are the only
+// calls a flood can drop. The rest are never dropped: a repeated answer, pause request
+// or lifecycle change merges into the one waiting, and a background and foreground
+// waiting together leave the last state.
+EngineGate::Kind touchKind(int phase, int id)
+{
+    return {kTouchStream | uint32_t(id), phase == 1, true};
+}
+EngineGate::Kind callbackKind(int64_t value)
+{
+    return {kCallbackStream | uint32_t(value), true, false};
+}
+constexpr EngineGate::Kind kLifecycleKind{kLifecycleStream, true, false};
+constexpr EngineGate::Kind kPausePopupKind{kPausePopupStream, true, false};
+// The last size is the one that counts.
+constexpr EngineGate::Kind kResizeKind{kResizeStream, true, false};
+// Each press counts (a second one resumes what the first paused): kept, never merged.
+constexpr EngineGate::Kind kBackKind{0, false, false};
+
 // Every native but init and render: run now on the engine thread, else queue.
-void postEngineCall(const char* name, std::function<void()> call)
+void postEngineCall(const char* name, EngineGate::Kind kind, std::function<void()> call)
 {
     State& s = state();
     auto work = [call = std::move(call)] {
@@ -66,7 +93,7 @@ void postEngineCall(const char* name, std::function<void()> call)
         }
         publishStatus();
     };
-    switch (s.gate.post(std::move(work))) {
+    switch (s.gate.post(std::move(work), kind)) {
     case EngineGate::Outcome::Ran:
         return;
     case EngineGate::Outcome::Queued:
@@ -80,7 +107,7 @@ void postEngineCall(const char* name, std::function<void()> call)
         return;
     case EngineGate::Outcome::Dropped:
         if (!s.queueFullLogged.exchange(true)) {
-            PILO_LOGE(kTag, "%s dropped: too many calls wait for the engine thread", name);
+            PILO_LOGE(kTag, "%s dropped: too many touches wait for the engine thread", name);
         }
         return;
     }
@@ -136,7 +163,7 @@ void touch(int phase, int id, float xPixels, float yPixels)
         PILO_LOGE("jni", "touch phase %d is not one of 0 to 3; ignored", phase);
         return;
     }
-    postEngineCall("nativeTouch", [phase, id, xPixels, yPixels] {
+    postEngineCall("nativeTouch", touchKind(phase, id), [phase, id, xPixels, yPixels] {
         auto& director = Director::instance();
         state().touches.note(TouchIds::Phase(phase), id, [&](int oldest) {
             director.handleTouch(P::Cancelled, oldest, xPixels, yPixels);
@@ -147,22 +174,24 @@ void touch(int phase, int id, float xPixels, float yPixels)
 
 void pause()
 {
-    postEngineCall("nativeOnPause", [] { HostLifecycle::instance().enterBackground(); });
+    postEngineCall("nativeOnPause", kLifecycleKind,
+                   [] { HostLifecycle::instance().enterBackground(); });
 }
 
 void resume()
 {
-    postEngineCall("nativeOnResume", [] { HostLifecycle::instance().enterForeground(); });
+    postEngineCall("nativeOnResume", kLifecycleKind,
+                   [] { HostLifecycle::instance().enterForeground(); });
 }
 
 void showPausePopup()
 {
-    postEngineCall("nativeShowPausePopup", [] { nativeShowPausePopup(); });
+    postEngineCall("nativeShowPausePopup", kPausePopupKind, [] { nativeShowPausePopup(); });
 }
 
 void resize(int widthPixels, int heightPixels)
 {
-    postEngineCall("nativeResize", [widthPixels, heightPixels] {
+    postEngineCall("nativeResize", kResizeKind, [widthPixels, heightPixels] {
         HostLifecycle::instance().resize(widthPixels, heightPixels);
     });
 }
@@ -172,13 +201,19 @@ bool backPressed()
     if (!state().backToGame.load()) {
         return false;
     }
-    postEngineCall("nativeBackPressed", [] { nativeBackPressed(); });
+    postEngineCall("nativeBackPressed", kBackKind, [] { nativeBackPressed(); });
     return true;
 }
 
 void callback(int64_t value)
 {
-    postEngineCall("nativeCallback", [value] { nativeCallback(value); });
+    // From another thread only an outstanding handle waits, so answers that wait are
+    // few however many a host sends.
+    State& s = state();
+    if (s.gate.hasEngineThread() && !s.gate.onEngineThread() && !callbackWorthQueueing(value)) {
+        return;
+    }
+    postEngineCall("nativeCallback", callbackKind(value), [value] { nativeCallback(value); });
 }
 
 bool wantsFrames()
@@ -188,9 +223,9 @@ bool wantsFrames()
 
 int gameStatus()
 {
-    if (state().gate.onEngineThread()) {
-        publishStatus();
-    }
+    // Live inside a turn of the engine thread; a take-over in progress has the engine,
+    // and the value published last is the answer.
+    state().gate.runIfEngineThread(publishStatus);
     return state().status.load();
 }
 

@@ -27,14 +27,14 @@ bool PlayLayer::colourHasPicture(int colour) const
 
 void PlayLayer::createActionBlock()
 {
-    const auto stage = readStageFile(stageFileName(gameStatus->stage),
+    const auto stage = readStageFile(stageFileName(state().stage),
                                      [this](int colour) { return colourHasPicture(colour); });
     if (!stage) {
         // The stage never runs and nothing is stored: no clock, no opening, no pause
         // panel; the host sees no game while the route runs.
         stageUnusable = true;
-        gameStatus->playEnded = true;
-        gameStatus->waitingStart = false;
+        state().playEnded = true;
+        state().waitingStart = false;
         setTouchEnabled(false);
         goAction();
         return;
@@ -66,21 +66,14 @@ void PlayLayer::displayStageTimer()
     setTimeLabel(left / 60, left % 60);
 }
 
-void PlayLayer::decreaseStageTime(float)
+void PlayLayer::displayStageClock()
 {
-    if (stageUnusable || state().stageTimeTotal <= 0) {
-        unschedule(&Game::decreaseStageTime);
-        return;
-    }
     // The label and the bar go first: a clock run out ends the game with them at zero.
-    play([this](GameState& s, GameEvents& out) {
-        s.stageSecond(out);
-        if (stageTimerNode) {
-            stageTimerNode->setPercentage(s.stagePercentage);
-        }
-        const int left = int(s.stageTimeLeft);
-        setTimeLabel(left / 60, left % 60);
-    });
+    if (stageTimerNode) {
+        stageTimerNode->setPercentage(state().stagePercentage);
+    }
+    const int left = int(state().stageTimeLeft);
+    setTimeLabel(left / 60, left % 60);
 }
 
 void PlayLayer::setTimeLabel(int minutes, int seconds)
@@ -103,7 +96,7 @@ void PlayLayer::computeStageGrade()
 void PlayLayer::storeStageResult()
 {
     auto& store = SettingsStore::instance();
-    const int stage = gameStatus->stage;
+    const int stage = state().stage;
     // A failure (grade 0) writes nothing, even over an odd negative grade: a stored 0
     // would make this the open stage and lock the cleared stages after it.
     if (stageGrade > 0 && store.getIntegerForKey(keys::stageGrade(stage), 0) < stageGrade) {

@@ -3,7 +3,9 @@
 #include "engine/resources/settings_store.h"
 #include "play/play_layer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace pilo {
 namespace {
@@ -15,6 +17,18 @@ constexpr int kRightRepeatTag = 0x5102;
 constexpr float kSwipeStep = 40;   // base units, scaled by factorY on both axes
 constexpr float kFlickLength = 60; // design units
 constexpr double kQuickMs = 300;
+
+// The large pad's places (base units) on a tall screen and on the others.
+struct PadPlace {
+    float x, tallY, y;
+};
+constexpr PadPlace kPadLeft{86, 89, 109};
+constexpr PadPlace kPadRight{231, 89, 109};
+constexpr PadPlace kPadRotate{160, 123, 143};
+constexpr PadPlace kPadFall{160, 54, 74};
+// What the pad keeps clear: the board's bottom edge and the screen's.
+constexpr float kBoardGap = 4;
+constexpr float kScreenGap = 4;
 
 // Every press starts from 2.0 s: the first repeat comes after 0.13 s, then every 0.03 s.
 float nextRepeatDelay(float current)
@@ -45,12 +59,11 @@ Sprite* PlayLayer::addButton(const char* pictureName, const char* overlayName, V
 void PlayLayer::createJoystick()
 {
     const bool t = isTallScreen;
-    padLeft = addButton("game_bt_left2.png", "game_bt_left_on.png", {86, t ? 89.0f : 109.0f}, 128);
-    padRight =
-        addButton("game_bt_right2.png", "game_bt_right_on.png", {231, t ? 89.0f : 109.0f}, 128);
-    padRotate =
-        addButton("game_bt_rotate2.png", "game_bt_rotate_on.png", {160, t ? 123.0f : 143.0f}, 128);
-    padFall = addButton("game_bt_fall2.png", "game_bt_fall_on.png", {160, t ? 54.0f : 74.0f}, 128);
+    padLeft = addButton("game_bt_left2.png", "game_bt_left_on.png", {}, 128);
+    padRight = addButton("game_bt_right2.png", "game_bt_right_on.png", {}, 128);
+    padRotate = addButton("game_bt_rotate2.png", "game_bt_rotate_on.png", {}, 128);
+    padFall = addButton("game_bt_fall2.png", "game_bt_fall_on.png", {}, 128);
+    placePad();
     barLeft = addButton("game_bt_left.png", "game_bt_left_on.png", {40, t ? 58.0f : 78.0f}, 255);
     barRight =
         addButton("game_bt_right.png", "game_bt_right_on.png", {120, t ? 58.0f : 78.0f}, 255);
@@ -75,6 +88,35 @@ void PlayLayer::createJoystick()
     playMenu = menu;
 }
 
+void PlayLayer::placePad()
+{
+    if (!padLeft || !padRight || !padRotate || !padFall) {
+        return;
+    }
+    const bool t = isTallScreen;
+    // At its stated places the turn button's middle is over the board's bottom row. The
+    // pad goes lower, by what the screen has free below its drop button, until the turn
+    // button clears the board.
+    const float boardBottom = boardSprite ? boardSprite->position().y / factorY : 113;
+    const float screenBottom = -designOriginInVisible().y / factorY;
+    const float rotateTop =
+        (t ? kPadRotate.tallY : kPadRotate.y) + padRotate->contentSize().height / 2 / factorY;
+    const float fallBottom =
+        (t ? kPadFall.tallY : kPadFall.y) - padFall->contentSize().height / 2 / factorY;
+    const float lower = std::max(0.0f, std::min(rotateTop - (boardBottom - kBoardGap),
+                                                fallBottom - (screenBottom + kScreenGap)));
+    for (auto [button, place] : {std::pair{padLeft, kPadLeft}, std::pair{padRight, kPadRight},
+                                 std::pair{padRotate, kPadRotate}, std::pair{padFall, kPadFall}}) {
+        button->setPosition(base(place.x, (t ? place.tallY : place.y) - lower));
+    }
+}
+
+void PlayLayer::layoutForWindow()
+{
+    Game::layoutForWindow();
+    placePad();
+}
+
 void PlayLayer::setJoystick()
 {
     const bool pad = joystickType == 0;
@@ -92,7 +134,7 @@ void PlayLayer::setJoystick()
 
 void PlayLayer::selItemJoystick()
 {
-    if (gameStatus->paused || gameStatus->playEnded) {
+    if (state().paused || state().playEnded) {
         return;
     }
     click();
@@ -134,7 +176,7 @@ void PlayLayer::runRepeat(int tag, float delay, void (PlayLayer::*stepFn)())
 
 void PlayLayer::onTouchingLeftBt()
 {
-    if (!gameStatus->playing || gameStatus->playEnded || !controlsLive()) {
+    if (!state().playing || state().playEnded || !controlsLive()) {
         return;
     }
     if (isLit(padRight) || isLit(barRight)) {
@@ -170,7 +212,7 @@ void PlayLayer::offTouchingLeftBt()
 
 void PlayLayer::onTouchingRightBt()
 {
-    if (!gameStatus->playing || gameStatus->playEnded || !controlsLive()) {
+    if (!state().playing || state().playEnded || !controlsLive()) {
         return;
     }
     if (isLit(padLeft) || isLit(barLeft)) {
@@ -206,7 +248,7 @@ void PlayLayer::offTouchingRightBt()
 
 void PlayLayer::onTouchingDropBt()
 {
-    if (!gameStatus->playing || gameStatus->playEnded || !controlsLive()) {
+    if (!state().playing || state().playEnded || !controlsLive()) {
         return;
     }
     blockMoveDown();
@@ -235,7 +277,7 @@ Vec2 PlayLayer::designPoint(const TouchSet& touches) const
 
 void PlayLayer::touchesBegan(const TouchSet& touches)
 {
-    if (touches.empty() || gameStatus->playEnded || !gameStatus->playing) {
+    if (touches.empty() || state().playEnded || !state().playing) {
         return;
     }
     const Vec2 p = designPoint(touches);
@@ -299,7 +341,7 @@ void PlayLayer::touchesEnded(const TouchSet& touches)
     leftRepeatTime = rightRepeatTime = 0;
     const double elapsed = getCurrentTime() - touchStartTime;
 
-    if (gameStatus->playing && !isGestureTouch && isTouchSpriteTouchPoint(holdButton, p)) {
+    if (state().playing && !isGestureTouch && isTouchSpriteTouchPoint(holdButton, p)) {
         currentBlockHold();
     }
 
@@ -331,7 +373,7 @@ void PlayLayer::touchesEnded(const TouchSet& touches)
             elapsed < kQuickMs) {
             blockFall();
         }
-    } else if (!gameStatus->playEnded &&
+    } else if (!state().playEnded &&
                isTouchSpriteTouchPoint(joystickType == 0 ? padFall : barFall, p) &&
                dropRepeatCount <= 2 && elapsed < kQuickMs) {
         blockFall();

@@ -66,13 +66,14 @@ PreviewSlot previewSlot(size_t index)
 
 void PlayLayer::displayGameBgImage()
 {
-    const bool action = gameStatus->actionMode;
+    const bool action = state().actionMode;
     const char* bg = action ? (isIpad ? "game_bg_action-ipad.jpg" : "game_bg_action.jpg")
                             : (isIpad ? "game_bg_classic-ipad.jpg" : "game_bg_classic.jpg");
     if (auto s = picture(bg)) {
         s->setPosition(base(160, 240));
         designNode->addChild(s, 0);
         bgSprite = s;
+        keepWideVariant(s, bg);
     }
 
     createBoardSprite();
@@ -200,20 +201,20 @@ Ref<Sprite> PlayLayer::convertImg2Str(int tag, const std::string& prefix, float 
 void PlayLayer::displayLevelLabel()
 {
     designNode->addChild(convertImg2Num(kLevelTag, "game_score", 52 * factorX, 263 * factorY,
-                                        unsigned(gameStatus->level)),
+                                        unsigned(state().level)),
                          2, kLevelTag);
 }
 
 void PlayLayer::displayScoreLabel()
 {
     designNode->addChild(convertImg2Num(kScoreTag, "game_score", 52 * factorX, 223 * factorY,
-                                        unsigned(gameStatus->score)),
+                                        unsigned(state().score)),
                          2, kScoreTag);
 }
 
 void PlayLayer::displayLineLabel()
 {
-    const float y = gameStatus->actionMode ? 263 : 183;
+    const float y = state().actionMode ? 263 : 183;
     designNode->addChild(convertImg2Num(kLinesTag, "game_score", 52 * factorX, y * factorY,
                                         unsigned(state().remainLines)),
                          2, kLinesTag);
@@ -233,7 +234,7 @@ void PlayLayer::displayLabelImage()
     digits->setPosition(0, 0);
     panel->addChild(digits, 12, kTimeTag);
 
-    const int level = gameStatus->level;
+    const int level = state().level;
     float cx = 270 * factorX;
     for (int p = 0, power = 1; p < 2 && (p == 0 || level >= power); ++p, power *= 10) {
         char name[32];

@@ -28,18 +28,23 @@ bool Game::init()
     }
     setTouchEnabled(true);
     gameStatus = GameStatus::sharedInstance();
-    gameStatus->playEnded = false;
-    gameStatus->waitingStart = true;
 
+    // The game the menus chose, or the next level's start carried from the level before.
     state_ = GameState(RuleRandom([] { return random32(); }));
-    syncIn();
+    state_.actionMode = gameStatus->actionMode;
+    state_.stage = gameStatus->stage;
+    state_.level = gameStatus->startLevel;
+    state_.score = gameStatus->startScore;
+    state_.lines = gameStatus->startLines;
+    state_.waitingStart = true;
+    state_.clock = getCurrentTime();
     state_.begin();
-    syncOut();
+    gameStatus->play = &state_;
     cellSprites_.assign(state_.grid.size(), {});
     displayGameBgImage();
     displayHoldButton();
     playBackground("sound/gamebgm.mp3", true);
-    if (gameStatus->actionMode) {
+    if (state_.actionMode) {
         createActionBlock();
         displayStageTimer();
         displayReadyGoImage();
@@ -55,6 +60,7 @@ bool Game::init()
 void Game::onEnter()
 {
     Common::onEnter();
+    gameStatus->play = &state_;
 }
 
 void Game::onExit()
@@ -69,46 +75,20 @@ void Game::onExit()
     Common::onExit();
 }
 
-void Game::syncIn()
+Game::~Game()
 {
-    GameState& s = state_;
-    const GameStatus& st = *gameStatus;
-    s.actionMode = st.actionMode;
-    s.stage = st.stage;
-    s.level = st.level;
-    s.score = st.score;
-    s.lines = st.lines;
-    s.block.type = st.blockType;
-    s.playing = st.playing;
-    s.playEnded = st.playEnded;
-    s.paused = st.paused;
-    s.waitingStart = st.waitingStart;
-    s.clock = getCurrentTime();
-}
-
-void Game::syncOut()
-{
-    const GameState& s = state_;
-    GameStatus& st = *gameStatus;
-    st.level = s.level;
-    st.score = s.score;
-    st.lines = s.lines;
-    st.blockType = s.block.type;
-    st.playing = s.playing;
-    st.playEnded = s.playEnded;
-    st.paused = s.paused;
-    st.waitingStart = s.waitingStart;
+    if (gameStatus && gameStatus->play == &state_) {
+        gameStatus->play = nullptr;
+    }
 }
 
 void Game::initLevel()
 {
-    syncIn();
     state_.initLevel();
 }
 
 int Game::setBlockType()
 {
-    syncIn();
     return state_.drawType();
 }
 

@@ -35,7 +35,7 @@ public:
     }
 
     Game() = default;
-    ~Game() override = default;
+    ~Game() override;
     bool init() override;
     void onEnter() override;
     void onExit() override;
@@ -99,15 +99,16 @@ public:
     virtual void displayComboImage() {}
     virtual void createActionBlock() {}
     virtual void displayStageTimer() {}
-    virtual void decreaseStageTime(float) {}
+    // The stage clock as the rules have it, after each of its seconds.
+    virtual void displayStageClock() {}
     virtual void displayClassicResult() {}
     virtual void displayActionResult() {}
     virtual void selPauseMenu() {}
     void removeSprite(Node* node);
     void spriteMoveFinished(Node* node);
 
-    // The rules. Between operations the shared game status holds the level, score,
-    // lines, block type and play flags; each operation reads them in and writes them back.
+    // The rules: the one record of this game's play, which the read-outs, the panels,
+    // the host's status code and the results read.
     GameState& state() { return state_; }
     const GameState& state() const { return state_; }
     // The board's cell types, row 0 at the bottom; rows from 18 up are out of play.
@@ -138,8 +139,7 @@ public:
 protected:
     // "game_bg_box.png" at its place in the design node, as boardSprite.
     void createBoardSprite();
-    // Runs one rules operation with the shared status read in and written back, then
-    // shows what it did.
+    // Runs one rules operation at the engine's time, then shows what it did.
     // op(GameState&, GameEvents&) appends to a buffer the layer keeps, so a fall step
     // allocates nothing.
     template <class Op> void play(Op&& op)
@@ -147,16 +147,15 @@ protected:
         GameEvents events;
         events.swap(spareEvents_); // a nested call finds none and makes its own
         events.clear();
-        syncIn();
+        state_.clock = getCurrentTime();
         op(state_, events);
-        syncOut();
         present(events);
         spareEvents_.swap(events);
     }
 
 private:
-    void syncIn();
-    void syncOut();
+    // Once a frame while a game runs: the rules' fall step, rising lines and stage clock.
+    void stepRules(float dt);
     void present(const GameEvents& events);
     void placeBlock(const rules::Piece& piece);
     void dealSprites(const rules::Piece& piece);

@@ -10,21 +10,19 @@ namespace pilo {
 void Game::startGame()
 {
     play([](GameState& s, GameEvents& out) { s.start(out); });
-    schedule(&Game::blockMoveDown, state_.fallInterval);
-    if (gameStatus->actionMode) {
-        schedule(&Game::decreaseStageTime, 1.0f);
-    } else {
-        schedule(&Game::createUpBlock, float(state_.upBlockInterval));
-    }
+    // The rules keep the fall step, the rising lines and the stage clock; the frame loop
+    // steps them with the engine's clock, so the stage proof's path is the player's.
+    schedule(&Game::stepRules, 0);
+}
+
+void Game::stepRules(float dt)
+{
+    play([dt, now = getCurrentTime()](GameState& s, GameEvents& out) { s.stepAt(now, dt, out); });
 }
 
 void Game::endLevel(bool success)
 {
-    unschedule(&Game::createUpBlock);
-    unschedule(&Game::blockMoveDown);
-    if (gameStatus->actionMode) {
-        unschedule(&Game::decreaseStageTime);
-    }
+    unschedule(&Game::stepRules);
     blockSprites_.clear(); // the last block stays on the board as it was
     if (success) {
         playEffect("sound/levelup.wav");
@@ -57,9 +55,9 @@ void Game::startEndAnimation(bool success)
     removeForecastSprites();
     endBars.clear();
 
-    const char* picture = !success                 ? "game_failed.png"
-                          : gameStatus->actionMode ? "game_cleared.png"
-                                                   : "game_levelup.png";
+    const char* picture = !success            ? "game_failed.png"
+                          : state_.actionMode ? "game_cleared.png"
+                                              : "game_levelup.png";
     auto banner = spriteOrEmpty(picture);
     banner->setPosition(base(100, 180));
     boardSprite->addChild(banner, 10);
@@ -80,7 +78,7 @@ void Game::startEndAnimation(bool success)
             addBar(row);
         }
         // The rules have added the bonus for these rows.
-        if (!gameStatus->actionMode) {
+        if (!state_.actionMode) {
             displayScoreLabel();
         }
     } else {
@@ -102,7 +100,7 @@ void Game::startEndAnimation(bool success)
 
 void Game::endAnimationFinished(bool success)
 {
-    if (gameStatus->actionMode) {
+    if (state_.actionMode) {
         displayActionResult();
     } else if (success) {
         moveToNextLevel();
@@ -114,7 +112,9 @@ void Game::endAnimationFinished(bool success)
 void Game::moveToNextLevel()
 {
     unscheduleAllSelectors();
-    ++gameStatus->level;
+    gameStatus->startLevel = state_.level + 1;
+    gameStatus->startScore = state_.score;
+    gameStatus->startLines = state_.lines;
     if (auto next = buildScreen(ScreenId::Play)) {
         Director::instance().replaceScene(next);
     }
@@ -142,12 +142,15 @@ void Game::stopPlayForLeaving()
 
 void Game::clearAllLevelSetting()
 {
-    gameStatus->playEnded = true;
-    gameStatus->playing = false;
-    gameStatus->waitingStart = false;
-    gameStatus->level = 1;
-    gameStatus->score = 0;
-    gameStatus->lines = 0;
+    state_.playEnded = true;
+    state_.playing = false;
+    state_.waitingStart = false;
+    state_.level = 1;
+    state_.score = 0;
+    state_.lines = 0;
+    gameStatus->startLevel = 1;
+    gameStatus->startScore = 0;
+    gameStatus->startLines = 0;
 }
 
 } // namespace pilo

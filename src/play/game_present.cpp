@@ -65,6 +65,7 @@ void Game::present(const GameEvents& events)
             playEffect("sound/upblock.wav");
             break;
         case Kind::StageSecond:
+            displayStageClock();
             break;
         case Kind::LevelCleared:
             endLevel(true);
@@ -77,7 +78,7 @@ void Game::present(const GameEvents& events)
     if (queueChanged) {
         displayNextBlock();
     }
-    if (scored && !gameStatus->actionMode) {
+    if (scored && !state_.actionMode) {
         displayScoreLabel();
     }
     checkForeCast();

@@ -26,9 +26,11 @@ std::string clockText(int seconds)
 
 Ref<Sprite> PlayLayer::resultBackground()
 {
-    auto bg = picture(isIpad ? "result_bg-ipad.jpg" : "result_bg.jpg");
+    const char* name = isIpad ? "result_bg-ipad.jpg" : "result_bg.jpg";
+    auto bg = picture(name);
     if (bg) {
         bg->setPosition(base(160, 240));
+        keepWideVariant(bg, name);
     }
     return bg;
 }
@@ -56,13 +58,13 @@ void PlayLayer::displayClassicResult()
     }
 
     auto& store = SettingsStore::instance();
-    const int score = gameStatus->score;
+    const int score = state().score;
     const int best = store.getIntegerForKey(keys::kBestScore, 0);
     popup->addChild(convertImg2Num(kLevelTag, "game_score", 148 * factorX, 162 * factorY,
-                                   unsigned(gameStatus->level)),
+                                   unsigned(state().level)),
                     100);
     popup->addChild(convertImg2Num(kLinesTag, "game_score", 207 * factorX, 162 * factorY,
-                                   unsigned(gameStatus->lines)),
+                                   unsigned(state().lines)),
                     100);
     Ref<Sprite> scoreReadOut = convertImg2Num(kResultScoreTag, "result_score", 252 * factorX,
                                               277 * factorY, unsigned(score));
@@ -117,7 +119,7 @@ void PlayLayer::displayActionResult()
     popup->addChild(content, 12);
 
     auto menu = Menu::create();
-    const bool offerNext = state().stageCleared && gameStatus->stage < kLastStage;
+    const bool offerNext = state().stageCleared && state().stage < kLastStage;
     if (offerNext) {
         if (auto next = menuItem("result_next.png", "result_next_on.png",
                                  &PlayLayer::selDoNextActionStage, {212, 103})) {
@@ -163,8 +165,7 @@ void PlayLayer::displayActionResult()
     }
 
     const int used = int(state().stageTimeTotal - state().stageTimeLeft);
-    const int best =
-        SettingsStore::instance().getIntegerForKey(keys::stageBest(gameStatus->stage), 0);
+    const int best = SettingsStore::instance().getIntegerForKey(keys::stageBest(state().stage), 0);
     content->addChild(
         convertImg2Str(kTimeTag, "game_score", 191 * factorX, 153 * factorY, clockText(used)), 12,
         kTimeTag);
@@ -190,7 +191,7 @@ void PlayLayer::displayActionResult()
 
 void PlayLayer::selPauseMenu()
 {
-    if (gameStatus->paused || gameStatus->playEnded) {
+    if (state().paused || state().playEnded) {
         return;
     }
     // The panel takes every touch and key, so no release reaches the controls until it
@@ -201,15 +202,17 @@ void PlayLayer::selPauseMenu()
     }
     setTouchEnabled(false);
     click();
-    gameStatus->paused = true;
+    state().paused = true;
     Director::instance().pause();
 
     auto popup = Sprite::create();
     popup->setPosition(0, 0);
     popupLayer = popup;
-    if (auto bg = picture(isIpad ? "game_pause_bg-ipad.png" : "game_pause_bg.png")) {
+    const char* dimmer = isIpad ? "game_pause_bg-ipad.png" : "game_pause_bg.png";
+    if (auto bg = picture(dimmer)) {
         bg->setPosition(base(160, 240));
         popup->addChild(bg);
+        keepWideVariant(bg, dimmer);
     }
     auto menu = Menu::create();
     if (auto resume = menuItem("game_pause_resume.png", "game_pause_resume_on.png",
@@ -246,7 +249,7 @@ void PlayLayer::selDoResume()
         popupLayer = nullptr;
         pauseMenu = nullptr;
     }
-    gameStatus->paused = false;
+    state().paused = false;
     Director::instance().resume();
 }
 
@@ -260,7 +263,7 @@ void PlayLayer::selDoRetry()
         playMenu->setTouchEnabled(true);
     }
     clearAllLevelSetting();
-    gameStatus->paused = false;
+    state().paused = false;
     Director::instance().resume();
     setAvailableClick();
     stopPlayForLeaving();
@@ -273,9 +276,9 @@ void PlayLayer::selDoNextActionStage()
         return;
     }
     click();
-    gameStatus->paused = false;
+    state().paused = false;
     clearAllLevelSetting();
-    ++gameStatus->stage;
+    gameStatus->stage = state().stage + 1;
     setAvailableClick();
     // Through the registry, so whoever builds play screens (the replay recorder) sees it.
     if (auto next = buildScreen(ScreenId::Play)) {
@@ -292,12 +295,12 @@ void PlayLayer::selQuitGame()
     if (playMenu) {
         playMenu->setTouchEnabled(true);
     }
-    gameStatus->paused = false;
+    state().paused = false;
     stopPlayForLeaving();
     Director::instance().resume();
     clearAllLevelSetting();
     setAvailableClick();
-    if (gameStatus->actionMode) {
+    if (state().actionMode) {
         goAction();
     } else {
         goMenu();

@@ -64,7 +64,7 @@ public:
     // --- action stages
     void createActionBlock() override;
     void displayStageTimer() override;
-    void decreaseStageTime(float dt) override;
+    void displayStageClock() override;
     void setTimeLabel(int minutes, int seconds);
     // The grade from what is left on the clock bar.
     void computeStageGrade();
@@ -107,8 +107,13 @@ public:
     // The controls answer only while the play menu takes touches.
     bool controlsLive() const { return playMenu && playMenu->isTouchEnabled(); }
 
+protected:
+    void layoutForWindow() override;
+
 private:
     void loadSheets();
+    // The large pad under the board, as low as the screen has room for.
+    void placePad();
     // Takes the design tree down and lets go of every node held into it.
     void dropPlayTree();
     void stopRepeats();

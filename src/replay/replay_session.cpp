@@ -25,8 +25,8 @@ Game* gameOf(Scene* scene)
 // either end.
 bool gameFinished(const Game& g)
 {
-    const GameStatus* st = g.gameStatus;
-    return st && st->playEnded && (st->actionMode || g.state().remainLines > 0);
+    const GameState& s = g.state();
+    return s.playEnded && (s.actionMode || s.remainLines > 0);
 }
 
 } // namespace
@@ -54,8 +54,8 @@ uint32_t Session::elapsed() const
 Ref<Scene> Session::buildPlay()
 {
     GameStatus* st = GameStatus::sharedInstance();
-    const bool nextLevel = game_ && !st->actionMode && !game_->gameStatus->actionMode &&
-                           st->level == level_ + 1 && (recording() || playing());
+    const bool nextLevel = game_ && !st->actionMode && !game_->state().actionMode &&
+                           st->startLevel == level_ + 1 && (recording() || playing());
     if (!nextLevel && recording()) {
         finish();
     }
@@ -87,7 +87,7 @@ Ref<Scene> Session::buildPlay()
         startGame(*game, std::move(start));
     } else if (nextLevel) {
         game_ = game;
-        level_ = st->level;
+        level_ = game->state().level;
     }
     return scene;
 }
@@ -101,13 +101,12 @@ Header Session::startHeader(uint64_t seed) const
     h.stage = uint8_t(std::clamp(st->stage, 1, 80));
     h.entry = insideTick_ ? kEntryInsideTick : 0;
     h.seed = seed;
-    h.startLevel = st->level;
-    h.startScore = st->score;
-    h.startLines = st->lines;
-    h.startBlockType = uint8_t(std::clamp(st->blockType, 0, 8));
-    h.startFlags =
-        uint8_t((st->playing ? kStartPlaying : 0) | (st->playEnded ? kStartPlayEnded : 0) |
-                (st->waitingStart ? kStartWaiting : 0));
+    h.startLevel = st->startLevel;
+    h.startScore = st->startScore;
+    h.startLines = st->startLines;
+    // A play scene starts its rules afresh; nothing of the game before it carries over.
+    h.startBlockType = 0;
+    h.startFlags = 0;
     h.joystickType =
         SettingsStore::instance().getIntegerForKey(keys::kJoystickType, 1) == 0 ? 0 : 1;
     h.forecastOn = st->forecastOn;
@@ -125,7 +124,7 @@ void Session::startGame(Game& game, std::optional<Header> header)
     origin_ = ticks_;
     entryKnown_ = false;
     seenRunning_ = false;
-    level_ = game.gameStatus->level;
+    level_ = game.state().level;
     lastDigest_ = stateDigest(game);
     lastDigestTick_ = 0;
     if (header) {
@@ -262,11 +261,10 @@ void Session::afterTick()
         seenRunning_ = true;
         lastDigest_ = stateDigest(*game_);
         lastDigestTick_ = elapsed();
-        if (const GameStatus* st = game_->gameStatus) {
-            score_ = st->score;
-            lines_ = st->lines;
-            level_ = st->level;
-        }
+        const GameState& s = game_->state();
+        score_ = s.score;
+        lines_ = s.lines;
+        level_ = s.level;
     }
     if (playing()) {
         const uint32_t end = playback_->header.endTick;

@@ -34,15 +34,12 @@ uint64_t stateDigest(const Game& game)
             h.add(game.state().cellType(r, c));
         }
     }
-    const GameStatus* st = game.gameStatus;
-    if (st) {
-        for (int64_t v : {int64_t(st->actionMode), int64_t(st->stage), int64_t(st->level),
-                          int64_t(st->score), int64_t(st->lines), int64_t(st->blockType),
-                          int64_t(st->playing), int64_t(st->playEnded), int64_t(st->paused)}) {
-            h.add(v);
-        }
-    }
     const GameState& s = game.state();
+    for (int64_t v : {int64_t(s.actionMode), int64_t(s.stage), int64_t(s.level), int64_t(s.score),
+                      int64_t(s.lines), int64_t(s.block.type), int64_t(s.playing),
+                      int64_t(s.playEnded), int64_t(s.paused)}) {
+        h.add(v);
+    }
     h.add(int64_t(s.block.count));
     for (int i = 0; i < s.block.count; ++i) {
         h.add(s.block.cells[size_t(i)].x);

@@ -64,11 +64,8 @@ bool BestScores::init()
     const bool korean = getLocale() == 1;
     const char* picture = korean ? (isIpad ? "best_scores_kr-ipad.jpg" : "best_scores_kr.jpg")
                                  : (isIpad ? "best_scores_en-ipad.jpg" : "best_scores_en.jpg");
-    bgSprite =
-        screens::addSprite(designNode, Sprite::create(addImageSuffix(picture)), base(160, 240), 0);
-    if (auto bottom = getBottomSprite()) {
-        visibleNode->addChild(bottom, 0);
-    }
+    addBackground(picture);
+    addBottomBar();
     showClassic();
 
     auto menu = Menu::create();

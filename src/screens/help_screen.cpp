@@ -42,12 +42,8 @@ bool Help::init()
     if (!Common::init()) {
         return false;
     }
-    bgSprite = screens::addSprite(
-        designNode, Sprite::create(addImageSuffix(pagePicture(getLocale() == 1, isIpad))),
-        base(160, 240), 0);
-    if (auto bottom = getBottomSprite()) {
-        visibleNode->addChild(bottom, 0);
-    }
+    addBackground(pagePicture(getLocale() == 1, isIpad));
+    addBottomBar();
     auto menu = Menu::create();
     menu->setPosition(0, 0);
     if (auto home = screens::makeButton(
@@ -71,10 +67,10 @@ void Help::toggleKeysPage()
     playEffect("sound/button_click.mp3");
     const bool korean = getLocale() == 1;
     const bool toKeys = keysPage_ == nullptr;
-    const std::string picture =
-        addImageSuffix(toKeys ? keysPagePicture(korean, isIpad) : pagePicture(korean, isIpad));
-    if (Texture* page = TextureCache::instance().addImage(picture); page && bgSprite) {
+    const std::string name = toKeys ? keysPagePicture(korean, isIpad) : pagePicture(korean, isIpad);
+    if (Texture* page = TextureCache::instance().addImage(addImageSuffix(name)); page && bgSprite) {
         bgSprite->setTexture(page);
+        keepWideVariant(bgSprite, name);
     }
     if (!toKeys) {
         keysPage_->removeFromParent(true);

@@ -58,11 +58,8 @@ bool KeySettings::init()
     const char* page = korean
                            ? (isIpad ? "desktop_settings_kr-ipad.jpg" : "desktop_settings_kr.jpg")
                            : (isIpad ? "desktop_settings_en-ipad.jpg" : "desktop_settings_en.jpg");
-    bgSprite =
-        screens::addSprite(designNode, Sprite::create(addImageSuffix(page)), base(160, 240), 0);
-    if (auto bottom = getBottomSprite()) {
-        visibleNode->addChild(bottom, 0);
-    }
+    addBackground(page);
+    addBottomBar();
     buildRows();
     return true;
 }

@@ -77,12 +77,8 @@ bool MainMenu::init()
     gameStatus = GameStatus::sharedInstance();
     loadDefaultData();
 
-    bgSprite = screens::addSprite(
-        designNode, Sprite::create(addImageSuffix(isIpad ? "home_bg-ipad.jpg" : "home_bg.jpg")),
-        base(160, 240), 0);
-    if (auto bottom = getBottomSprite()) {
-        visibleNode->addChild(bottom, 0);
-    }
+    addBackground(isIpad ? "home_bg-ipad.jpg" : "home_bg.jpg");
+    addBottomBar();
 
     createMenuItem();
     setObjects();
@@ -112,7 +108,6 @@ void MainMenu::loadDefaultData()
     gameStatus->effectSoundOn = store.getIntegerForKey(keys::kEffectSound) != 0;
     gameStatus->forecastOn = store.getIntegerForKey(keys::kForecast) != 0;
     gameStatus->gestureOn = store.getIntegerForKey(keys::kGesture) != 0;
-    gameStatus->playing = false;
 
     if (store.getIntegerForKey(keys::stageGrade(1), -1) == -1) {
         for (int stage = 1; stage <= keys::kStageCount; ++stage) {
@@ -163,6 +158,15 @@ void MainMenu::createMenuItem()
         corner->addItem(option);
     }
     visibleNode->addChild(corner, 1, kCornerGroupTag);
+}
+
+void MainMenu::layoutForWindow()
+{
+    // A portrait screen keeps the pair in the window's corner; a wide window, whose
+    // corners are far from everything, in the design area's, as on the smallest phones.
+    if (Node* corner = visibleNode ? visibleNode->getChildByTag(kCornerGroupTag) : nullptr) {
+        corner->setPosition(isWideLayout ? designOriginInVisible() : Vec2{});
+    }
 }
 
 void MainMenu::setObjects()

@@ -53,6 +53,9 @@ public:
     // The stored play counter after the latest menu's increment; 0 before any menu.
     static int playingTimes() { return playingTimesValue(); }
 
+protected:
+    void layoutForWindow() override;
+
 private:
     static int& playingTimesValue();
     void addBanner(const std::string& imagePath);

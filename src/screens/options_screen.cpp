@@ -30,12 +30,8 @@ bool Option::init()
     }
     gameStatus = GameStatus::sharedInstance();
 
-    bgSprite = screens::addSprite(
-        designNode, Sprite::create(addImageSuffix(isIpad ? "option_bg-ipad.jpg" : "option_bg.jpg")),
-        base(160, 240), 0);
-    if (auto bottom = getBottomSprite()) {
-        visibleNode->addChild(bottom, 0);
-    }
+    addBackground(isIpad ? "option_bg-ipad.jpg" : "option_bg.jpg");
+    addBottomBar();
 
     musicToggle_ =
         makeToggle("option_1_on.png", "option_1_off.png", base(105, 285), &Option::bgMusicOnOff);

@@ -25,16 +25,14 @@ bool Splash::init()
     }
     preLoadSound();
 
-    bgSprite = screens::addSprite(
-        designNode, Sprite::create(addImageSuffix(isIpad ? "Default-ipad.png" : "Default.png")),
-        base(160, 240), 0);
+    addBackground(isIpad ? "Default-ipad.png" : "Default.png");
 
     // Hosts whose class name contains "_G" get no badge.
     if (getClassName().find("_G") == std::string::npos) {
         if (auto badge = Sprite::create(addImageSuffix("game_all.png"))) {
             badge->setAnchorPoint({1, 1});
-            const Size corner = visibleNode->contentSize();
-            screens::addSprite(visibleNode, badge, {corner.width, corner.height}, 1);
+            badge_ = screens::addSprite(visibleNode, badge, {}, 1);
+            layoutForWindow();
         }
     }
 
@@ -42,15 +40,25 @@ bool Splash::init()
                        base(160, 240), 1);
     if (auto site = Sprite::create(addImageSuffix("orvane_site.jpg"))) {
         site->setAnchorPoint({0.5f, 0});
-        screens::addSprite(designNode, site, base(160, 0), 0);
+        keepWideVariant(screens::addSprite(designNode, site, base(160, 0), 0), "orvane_site.jpg");
     }
     if (auto title = Sprite::create(addImageSuffix("orvane_title.jpg"))) {
         title->setOpacity(0);
-        screens::addSprite(designNode, title, base(160, 240), 0, kTitleTag);
+        keepWideVariant(screens::addSprite(designNode, title, base(160, 240), 0, kTitleTag),
+                        "orvane_title.jpg");
     }
 
     requestPromotion();
     return true;
+}
+
+void Splash::layoutForWindow()
+{
+    // The top-right corner of the window, also after a resize.
+    if (badge_ && visibleNode) {
+        const Size corner = visibleNode->contentSize();
+        badge_->setPosition(corner.width, corner.height);
+    }
 }
 
 void Splash::preLoadSound()

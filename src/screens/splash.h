@@ -24,10 +24,14 @@ public:
     void callbackDownload();
     void moveToMain();
 
+protected:
+    void layoutForWindow() override;
+
 private:
     void requestPromotion();
 
     Ref<Scene> menuScene_;
+    Sprite* badge_ = nullptr; // held by the visible node
 };
 
 } // namespace pilo

@@ -9,6 +9,7 @@
 #include "screens/screen_parts.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -53,13 +54,8 @@ bool GameAction::init()
     gameStatus = GameStatus::sharedInstance();
     setTouchEnabled(true);
 
-    bgSprite = screens::addSprite(
-        designNode,
-        Sprite::create(addImageSuffix(isIpad ? "list_action_bg-ipad.jpg" : "list_action_bg.jpg")),
-        base(160, 240), 0);
-    if (auto bottom = getBottomSprite()) {
-        visibleNode->addChild(bottom, 0);
-    }
+    addBackground(isIpad ? "list_action_bg-ipad.jpg" : "list_action_bg.jpg");
+    addBottomBar();
     if (auto batch = SpriteBatchNode::create(addImageSuffix("list_action_box0.png"))) {
         addChild(batch, 0, kBatchTag);
     }
@@ -84,7 +80,7 @@ void GameAction::displayStage()
     for (int i = 0; i < kPageCount; ++i) {
         auto page = Layer::create();
         page->setAnchorPoint({0, 0});
-        page->setPosition(base(kPageWidth * float(i), 0));
+        page->setPosition(base(pagePitch_ * float(i), 0));
         designNode->addChild(page, 1, i + 1);
         for (int j = 0; j < kBoxesPerPage; ++j) {
             addStageBox(page, i, j, boxTexture);
@@ -179,7 +175,26 @@ void GameAction::turnPagesTo(int page)
 {
     for (int i = 0; i < kPageCount; ++i) {
         if (Node* layer = pageLayer(i)) {
-            layer->runAction(MoveTo::create(kPageTurnTime, base(kPageWidth * float(i - page), 0)));
+            layer->runAction(MoveTo::create(kPageTurnTime, base(pagePitch_ * float(i - page), 0)));
+        }
+    }
+}
+
+void GameAction::layoutForWindow()
+{
+    const float pitch =
+        isWideLayout && visibleNode
+            ? std::max(kPageWidth, std::ceil(visibleNode->contentSize().width / factorX))
+            : kPageWidth;
+    if (pitch == pagePitch_) {
+        return;
+    }
+    pagePitch_ = pitch;
+    // A turn under way ends where it was going.
+    for (int i = 0; i < kPageCount; ++i) {
+        if (Node* layer = pageLayer(i)) {
+            layer->stopAllActions();
+            layer->setPosition(base(pagePitch_ * float(i - currentPage_), 0));
         }
     }
 }

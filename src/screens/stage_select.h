@@ -50,6 +50,9 @@ public:
     // The page layer of page i (0..4), or null.
     Node* pageLayer(int page) const;
 
+protected:
+    void layoutForWindow() override;
+
 private:
     void addStageBox(Node* page, int pageIndex, int slot, Texture* boxTexture);
     void startStage(int stage);
@@ -59,6 +62,9 @@ private:
 
     GameStatus* gameStatus = nullptr;
     int currentPage_ = 0;
+    // Base units from one page to the next: a portrait screen's width, or a wide
+    // window's, so the pages beside the current one are off the window.
+    float pagePitch_ = 320;
     int openStage_ = kAllOpen;
     int selectedStage_ = 0;
     // Held, so a mark on a page that cleanLayer dropped is still safe to hide.

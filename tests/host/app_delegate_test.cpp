@@ -37,7 +37,7 @@ protected:
     PausablePlay* runPlayUntilABlockIsDealt()
     {
         PausablePlay* play = runPlay();
-        EXPECT_TRUE(harness.stepUntil([&] { return status.playing; }, 60 * 10));
+        EXPECT_TRUE(harness.stepUntil([&] { return play->state().playing; }, 60 * 10));
         return play;
     }
 };
@@ -116,8 +116,8 @@ TEST_F(AppDelegateTest, DuringTheOpeningTheDirectorPausesAndResumes)
 {
     PausablePlay* play = runPlay();
     ASSERT_NE(play, nullptr);
-    ASSERT_TRUE(status.waitingStart);
-    ASSERT_FALSE(status.playing);
+    ASSERT_TRUE(play->state().waitingStart);
+    ASSERT_FALSE(play->state().playing);
     delegate.applicationDidEnterBackground();
     EXPECT_EQ(play->pauseRequests, 0);
     EXPECT_TRUE(Director::instance().isPaused());

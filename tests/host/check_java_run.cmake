@@ -37,7 +37,7 @@ foreach(line IN LISTS forbidden)
   endif()
 endforeach()
 foreach(alarm "WARNING in native method" "FATAL ERROR in native method" "ERROR: AddressSanitizer"
-    "runtime error:")
+    "runtime error:" "WARNING: ThreadSanitizer")
   string(FIND "${out}${err}" "${alarm}" at)
   if(NOT at EQUAL -1)
     string(APPEND problems "reported: ${alarm}\n")

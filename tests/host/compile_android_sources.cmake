@@ -23,12 +23,14 @@ endif()
 set(expect_com.orvane.pilo.app.PiloHost
   "nativeGetGameStatus ()I" "nativeShowPausePopup ()V" "nativeCallback (J)V"
   "kinoShowAds (J)V" "kinoEventType (Ljava/lang/String@Ljava/lang/String@)V"
-  "showNews ()V" "showRanking (I)V" "setRanking (II)V")
+  "showNews ()V" "showRanking (I)V" "setRanking (II)V" "hasLeaderboard ()Z")
 set(expect_com.orvane.pilo.PiloRenderer
   "nativeSetResourcePaths (Ljava/lang/String@Ljava/lang/String@)V"
   "nativeSetPromotionServer (Ljava/lang/String@)V"
+  "nativeSetPromotionCaFile (Ljava/lang/String@)V"
   "nativeInit (IILjava/lang/String@)V" "nativeRender (F)V" "nativeWantsFrames ()Z"
-  "nativeTouch (IIFF)V" "nativeOnPause ()V" "nativeOnResume ()V")
+  "nativeTouch (IIFF)V" "nativeOnPause ()V" "nativeOnResume ()V" "nativeResize (II)V"
+  "nativeBackPressed ()Z")
 set(expect_com.orvane.pilo.PiloAudio
   "preloadMusic (Ljava/lang/String@)V" "playMusic (Ljava/lang/String@Z)V" "pauseMusic ()V"
   "resumeMusic ()V" "stopMusic ()V" "isMusicPlaying ()Z" "preloadEffect (Ljava/lang/String@)V"

@@ -57,10 +57,10 @@ public:
     void selPauseMenu() override
     {
         ++pauseRequests;
-        if (gameStatus->paused || gameStatus->playEnded) {
+        if (state().paused || state().playEnded) {
             return;
         }
-        gameStatus->paused = true;
+        state().paused = true;
         if (pausesDirector) {
             Director::instance().pause();
         }

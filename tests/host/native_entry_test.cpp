@@ -1,6 +1,7 @@
 // What the host's three natives do once the JNI layer has handed them over.
 
 #include "common/game_status.h"
+#include "core/game_state.h"
 #include "engine/actions/actions.h"
 #include "harness/game_harness.h"
 #include "host/native_entry.h"
@@ -45,14 +46,18 @@ TEST_F(NativeEntryTest, GameStatusCodes)
         {false, false, true, false, 2},  // paused flag alone is no game
         {true, true, true, true, 0},     // ended: only the opening counts
     };
+    EXPECT_EQ(nativeGetGameStatus(), 2); // no play scene at all
+    GameState play;
+    status.play = &play;
     for (const auto& c : cases) {
-        status.waitingStart = c.waitingStart;
-        status.playing = c.playing;
-        status.paused = c.paused;
-        status.playEnded = c.playEnded;
+        play.waitingStart = c.waitingStart;
+        play.playing = c.playing;
+        play.paused = c.paused;
+        play.playEnded = c.playEnded;
         EXPECT_EQ(nativeGetGameStatus(), c.code)
             << c.waitingStart << c.playing << c.paused << c.playEnded;
     }
+    status.play = nullptr;
 }
 
 TEST_F(NativeEntryTest, StatusFollowsAPlayScene)
@@ -63,9 +68,10 @@ TEST_F(NativeEntryTest, StatusFollowsAPlayScene)
 
     Ref<Scene> scene = Game::sceneWith<PausablePlay>();
     ASSERT_TRUE(scene);
+    auto* play = dynamic_cast<Game*>(scene->getChildByTag(Game::kSceneTag));
     Director::instance().runWithScene(scene);
     EXPECT_EQ(nativeGetGameStatus(), 0);
-    ASSERT_TRUE(harness.stepUntil([&] { return status.playing; }, 60 * 10));
+    ASSERT_TRUE(harness.stepUntil([&] { return play->state().playing; }, 60 * 10));
     EXPECT_EQ(nativeGetGameStatus(), 0);
     nativeShowPausePopup();
     EXPECT_EQ(nativeGetGameStatus(), 1);
@@ -88,7 +94,7 @@ TEST_F(NativeEntryTest, PausePopupActsOnlyOnThePlayLayer)
     Director::instance().reset();
     runScreen<RouteButtonScreen>(Game::kSceneTag);
     nativeShowPausePopup();
-    EXPECT_FALSE(status.paused);
+    EXPECT_EQ(nativeGetGameStatus(), 2);
     EXPECT_FALSE(Director::instance().isPaused());
 }
 

@@ -2,6 +2,7 @@
 // last native init; other threads' calls wait for its next frame.
 
 #include "common/game_status.h"
+#include "core/game_state.h"
 #include "engine/backend/null/null_audio.h"
 #include "engine/backend/null/null_renderer.h"
 #include "engine/director.h"
@@ -79,7 +80,9 @@ TEST_F(ThreadedNativesTest, StatusOnAnotherThreadIsTheOnePublishedAtTheLastFrame
 {
     threaded::init(320, 480);
     EXPECT_EQ(threaded::gameStatus(), 2);
-    GameStatus::sharedInstance()->waitingStart = true; // as the opening of a game
+    GameState opening; // as the opening of a game
+    opening.waitingStart = true;
+    GameStatus::sharedInstance()->play = &opening;
     int seen = -1;
     onAnotherThread([&] { seen = threaded::gameStatus(); });
     EXPECT_EQ(seen, 2);

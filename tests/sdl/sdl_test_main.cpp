@@ -1,3 +1,5 @@
+#include "engine/engine_context.h"
+
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -8,6 +10,7 @@ int main(int argc, char** argv)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    pilo::EngineContext engine;
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -32,6 +32,8 @@ def build(out):
     out.pic('best_scores_kr.jpg', page(640, 1200, True))
     out.single('best_scores_en-ipad.jpg', page(800, 960, False))
     out.single('best_scores_kr-ipad.jpg', page(800, 960, True))
+    out.pic('best_scores_en_wide.jpg', page(*st.WIDE, False))
+    out.pic('best_scores_kr_wide.jpg', page(*st.WIDE, True))
     out.pic('num_dash.png', digit('-'))
     out.pic('num_dot.png', digit('.'))
     out.pic('num_s.png', digit('s'))

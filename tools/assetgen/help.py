@@ -152,3 +152,5 @@ def build(out):
     out.pic('help_kr.jpg', help_page(640, 1200, True))
     out.single('help_en-ipad.jpg', help_page(800, 960, False))
     out.single('help_kr-ipad.jpg', help_page(800, 960, True))
+    out.pic('help_en_wide.jpg', help_page(*st.WIDE, False))
+    out.pic('help_kr_wide.jpg', help_page(*st.WIDE, True))

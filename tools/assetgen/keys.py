@@ -92,6 +92,8 @@ def build(out):
     out.pic('help_keys_kr.jpg', keys_page(640, 1200, True))
     out.single('help_keys_en-ipad.jpg', keys_page(800, 960, False))
     out.single('help_keys_kr-ipad.jpg', keys_page(800, 960, True))
+    out.pic('help_keys_en_wide.jpg', keys_page(*st.WIDE, False))
+    out.pic('help_keys_kr_wide.jpg', keys_page(*st.WIDE, True))
     for pressed in (False, True):
         out.pic('help_keys_bt%s.png' % ('_on' if pressed else ''),
                 ui.round_button(40, st.hexc('3d8bff'), 'gamepad', pressed=pressed, icon_scale=0.6))
@@ -147,6 +149,8 @@ def build_settings(out):
     out.pic('desktop_settings_kr.jpg', settings_page(640, 1200, True))
     out.single('desktop_settings_en-ipad.jpg', settings_page(800, 960, False))
     out.single('desktop_settings_kr-ipad.jpg', settings_page(800, 960, True))
+    out.pic('desktop_settings_en_wide.jpg', settings_page(*st.WIDE, False))
+    out.pic('desktop_settings_kr_wide.jpg', settings_page(*st.WIDE, True))
     for ch in string.digits:
         out.pic('num_%s.png' % ch, digit(ch))
     out.pic('unit_ms.png', digit('ms'))

@@ -16,7 +16,7 @@ sys.path.insert(0, HERE)
 from output import Output  # noqa: E402
 
 PARTS = ['blocks', 'digits', 'play', 'panels', 'menu', 'stagelist', 'options', 'help', 'splash',
-         'sounds', 'music', 'stages', 'focus', 'keys', 'bestscores']
+         'sounds', 'music', 'stages', 'focus', 'keys', 'bestscores', 'launcher']
 
 
 def run_part(name, out):

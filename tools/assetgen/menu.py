@@ -19,6 +19,9 @@ BUTTONS = [  # name, colour, icon, English, Korean
 
 
 def floating_blocks(scr, seed, n, area=(0, 100, 320, 470), alpha=0.5, size=(10, 18)):
+    if ui.is_wide(scr):  # the same band, across the whole picture
+        area = (-scr.ox / S, area[1], (scr.w - scr.ox) / S, area[3])
+        n = ui.spread(scr, n)
     rng = np.random.default_rng(seed)
     for i in range(n):
         f = 1 + int(rng.random() * 9)
@@ -40,41 +43,72 @@ def home_bg(w, h):
     return scr.img
 
 
-def home_bottom(w_px, h_px):
-    scr = st.Screen(w_px, h_px, w_px, h_px)
-    img = scr.img
+# The grass along the foot of the screens: (crest base line, wave height, colour, seed) from
+# back to front, in base units above the screen's bottom edge. Buttons stand in front of
+# it on some screens and behind it on others (the options' home and keys buttons, 38
+# units up, between x 138 and 292 of the design grid; help's keys button, 45 up, from x
+# 53), so the crest dips under them and rises beside them.
+GRASS = ((27, 3.5, st.hexc('8fe3a6'), 1), (16, 3.5, st.hexc('52cc8a'), 2))
+VALLEY = (110, 330)     # design-grid x where the crest stays below 31 units
+RISE, FAR_RISE = 10, 12  # how much higher beside the valley, and again beyond the design area
+# Blocks resting in the grass, by their place on the design grid (base units) and kind.
+RESTING = ((110, 2), (290, 7), (306, 5), (-236, 4), (-220, 1), (548, 3), (652, 6))
+
+
+def smoothstep(t):
+    t = min(1.0, max(0.0, t))
+    return t * t * (3 - 2 * t)
+
+
+def grass_lift(x_u):
+    """How far the crest rises above its base line at design-grid x: none in the valley,
+    RISE within 40 units beside it, FAR_RISE more away from the design area."""
+    near = smoothstep((VALLEY[0] - x_u) / 40.0) + smoothstep((x_u - VALLEY[1]) / 40.0)
+    far = smoothstep((-40 - x_u) / 80.0) + smoothstep((x_u - 380) / 80.0)
+    return RISE * near + FAR_RISE * far
+
+
+def grass_line(x_u, top, amp, seed):
+    ph = np.random.default_rng(seed).random() * 6.28
+    wave = 0.7 * math.sin(2 * math.pi * x_u / 260 + ph) + 0.3 * math.sin(2 * math.pi * x_u / 113 + 2 * ph)
+    return top + amp * wave + grass_lift(x_u) * (1.0 if top > 20 else 0.6)
+
+
+def home_bottom(w_px, h_px, left_u):
+    """left_u: where the picture's left edge sits on the design grid, in base units, so the
+    hills, flowers and blocks keep their places on the design area at every width."""
+    img = st.canvas(w_px, h_px)
     W, H = w_px, h_px
-    for top, col, amp, waves, seed in ((46, st.hexc('8fe3a6'), 8, 2.6, 1), (30, st.hexc('52cc8a'), 6, 1.8, 2)):
-        rng = np.random.default_rng(seed)
-        ph = rng.random() * 6
+    for top, amp, col, seed in GRASS:
         pts = [(0, H)]
         for i in range(0, W + 6, 6):
-            t = i / 800.0
-            yb = top + amp * math.sin(t * math.pi * waves + ph)
-            pts.append((i, H - yb * S))
+            pts.append((i, H - grass_line(left_u + i / S, top, amp, seed) * S))
         pts.append((W, H))
         m = st.poly_mask(W, H, pts, ss=2)
         st.drop_shadow(img, m, 0, -2 * S, 3 * S, st.shade(col, 0.5), 0.35)
         st.paint(img, m, st.gradient(W, H, [(0, st.shade(col, 1.2)), (0.4, col), (1, st.shade(col, 0.8))], angle=90))
         rim = st.mask_sub(m, st.shift(m, 0, 3 * S))
         st.paint(img, rim, (255, 255, 255, 255), 0.4)
-    # flowers and a few resting blocks
-    rng = np.random.default_rng(8)
-    for i in range(int(W / (26 * S))):
-        x = (i + 0.3 + rng.random() * 0.4) * 26 * S
-        y = H - (8 + rng.random() * 14) * S
+    # flowers, one in every 26 units of the design grid, each drawn from its own slot
+    first, last = int(math.floor(left_u / 26.0)) - 1, int(math.ceil((left_u + W / S) / 26.0)) + 1
+    for slot in range(first, last):
+        rng = np.random.default_rng(8000 + slot)
+        x = ((slot + 0.3 + rng.random() * 0.4) * 26 - left_u) * S
+        y = H - (7 + rng.random() * 11) * S
         col = [st.hexc('ff7fb0'), st.hexc('ffe14a'), st.WHITE, st.hexc('b48cff')][int(rng.random() * 4)]
         r = (2.2 + rng.random() * 1.2) * S
+        if x < -2 * r or x > W + 2 * r:
+            continue
         fm = st.mask(W, H, lambda d, k: [d.ellipse([(x + r * math.cos(a) - r * 0.75) * k, (y + r * math.sin(a) - r * 0.75) * k,
                                                     (x + r * math.cos(a) + r * 0.75) * k, (y + r * math.sin(a) + r * 0.75) * k], fill=255)
                                          for a in np.linspace(0, 2 * math.pi, 5, endpoint=False)], ss=2)
         st.paint(img, fm, col, 0.95)
         cm = st.ellipse_mask(W, H, (x - r * 0.5, y - r * 0.5, x + r * 0.5, y + r * 0.5), ss=2)
         st.paint(img, cm, st.hexc('ffb02e'))
-    for fx, f in ((0.62, 2), (0.66, 7), (0.87, 5)):
-        c = blocks.cell(f, 16 * S, gap=False)
-        place_x = W * fx if W < 1000 else W * fx
-        st.place(img, c, place_x, H - 20 * S, 0.5, 1)
+    for x_u, f in RESTING:
+        x = (x_u - left_u) * S
+        if 10 * S <= x <= W - 10 * S:
+            st.place(img, blocks.cell(f, 16 * S, gap=False), x, H - 18 * S, 0.5, 1)
     return img
 
 
@@ -161,8 +195,13 @@ def menu_button(color, icon, text_img, pressed):
 def build(out):
     out.pic('home_bg.jpg', home_bg(640, 1200))
     out.single('home_bg-ipad.jpg', home_bg(800, 960))
-    out.pic('home_bottom.png', home_bottom(800, 140))
-    out.single('home_bottom-ipad.png', home_bottom(800, 140))
+    out.pic('home_bg_wide.jpg', home_bg(*st.WIDE))
+    # the bar starts at the screen's left edge: the design area's on a tall screen, 20
+    # units left of it on the squarish ones the -ipad pictures are for
+    out.pic('home_bottom.png', home_bottom(800, 140, 0))
+    out.single('home_bottom-ipad.png', home_bottom(800, 140, -20))
+    # centred under the design area: its left edge is half the wide picture left of the middle
+    out.pic('home_bottom_wide.png', home_bottom(st.WIDE[0], 140, 160 - st.WIDE[0] / S / 2))
     out.pic('home_title.png', title())
     out.pic('home_title_light.png', title_light())
     out.pic('home_sun.png', sun())

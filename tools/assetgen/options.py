@@ -46,6 +46,7 @@ def tile(icon, en, kr, color, on):
 def build(out):
     out.pic('option_bg.jpg', option_bg(640, 1200))
     out.single('option_bg-ipad.jpg', option_bg(800, 960))
+    out.pic('option_bg_wide.jpg', option_bg(*st.WIDE))
     for idx, icon, en, kr, col in SWITCHES:
         out.pic('option_%d_on.png' % idx, tile(icon, en, kr, col, True))
         out.pic('option_%d_off.png' % idx, tile(icon, en, kr, col, False))

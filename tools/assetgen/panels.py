@@ -14,7 +14,7 @@ def confetti(scr, seed, n=70):
     W, H = scr.w, scr.h
     rng = np.random.default_rng(seed)
     cols = [st.hexc(c) for c in ('ff5f8f', 'ffd42a', '5fd35a', '3fb4ff', 'ff9a2e', 'ffffff', 'c79bff')]
-    for _ in range(n):
+    for _ in range(ui.spread(scr, n)):
         x, y = rng.random() * W, rng.random() * H
         w_, h_ = (3 + rng.random() * 4) * S, (6 + rng.random() * 6) * S
         a = rng.random() * math.pi
@@ -30,7 +30,7 @@ def bokeh(scr, seed, n=25):
     rng = np.random.default_rng(seed)
     layer = Image.new('L', (W, H), 0)
     d = ImageDraw.Draw(layer)
-    for _ in range(n):
+    for _ in range(ui.spread(scr, n)):
         x, y, r = rng.random() * W, rng.random() * H, (8 + rng.random() * 30) * S
         d.ellipse([x - r, y - r, x + r, y + r], fill=int(30 + rng.random() * 50))
     st.paint(scr.img, layer.filter(ImageFilter.GaussianBlur(4 * S)), (255, 255, 255, 255), 1.0)
@@ -162,6 +162,7 @@ def time_panel():
 def build(out):
     out.pic('result_bg.jpg', result_bg(640, 1200))
     out.single('result_bg-ipad.jpg', result_bg(800, 960))
+    out.pic('result_bg_wide.jpg', result_bg(*st.WIDE))
     out.pic('result_light.png', result_light())
     out.pic('result_classic_score.png', classic_score_card())
     out.pic('result_classic_new.png', new_badge())

@@ -26,6 +26,14 @@ def play_bg(w, h, action):
         hills = [(118, st.hexc('9ae6b0'), 10, 3.0), (96, st.hexc('5fd39a'), 9, 2.2), (70, st.hexc('36b982'), 6, 1.6)]
         seed = 11
     ui.sky(scr, stops, seed, clouds=9, hills=hills)
+    if ui.is_wide(scr):
+        # a wide window's play stands on a glass stage of its own, edged, over the land
+        b = scr.box(-8, 4, 328, 478)
+        m = st.rrect_mask(w, h, b, 18 * S)
+        st.drop_shadow(scr.img, m, 0, 4 * S, 8 * S, st.SHADOW, 0.22)
+        inner = st.rrect_mask(w, h, (b[0] + 2 * S, b[1] + 2 * S, b[2] - 2 * S, b[3] - 2 * S), 16 * S)
+        st.paint(scr.img, inner, (255, 255, 255, 255), 0.16)
+        st.paint(scr.img, st.mask_sub(m, inner), (255, 255, 255, 255), 0.75)
     # side columns, each a soft glass strip so the plates sit on something
     for x0, x1 in ((2, 64), (256, 318)):
         b = scr.box(x0, 118, x1, 452)
@@ -178,6 +186,8 @@ def build(out):
     out.pic('game_bg_action.jpg', play_bg(640, 1200, True))
     out.single('game_bg_classic-ipad.jpg', play_bg(800, 960, False))
     out.single('game_bg_action-ipad.jpg', play_bg(800, 960, True))
+    out.pic('game_bg_classic_wide.jpg', play_bg(*st.WIDE, False))
+    out.pic('game_bg_action_wide.jpg', play_bg(*st.WIDE, True))
 
     hold = st.canvas(50 * S, 60 * S)
     st.paint(hold, st.rrect_mask(hold.width, hold.height, (0, 0, hold.width, hold.height), 8 * S), (255, 255, 255, 255), 0.15)
@@ -206,6 +216,7 @@ def build(out):
     out.pic('game_game_action_bar.png', action_bar())
     out.pic('game_pause_bg.png', pause_bg(640, 1200))
     out.single('game_pause_bg-ipad.png', pause_bg(800, 960))
+    out.pic('game_pause_bg_wide.png', pause_bg(*st.WIDE))
     for name, color, text in (('resume', st.hexc('2fbf71'), 'RESUME'), ('retry', st.hexc('ff9a1f'), 'RETRY'),
                               ('quit', st.hexc('ff4f6e'), 'QUIT')):
         icon = {'resume': 'play', 'retry': 'retry', 'quit': 'home'}[name]

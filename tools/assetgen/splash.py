@@ -45,8 +45,8 @@ def logo():
     return img
 
 
-def site_strip():
-    W, H = 320 * S, 34 * S
+def site_strip(w_u=320):
+    W, H = w_u * S, 34 * S
     img = st.gradient(W, H, [(0, st.hexc('5a4ac8')), (1, st.hexc('3b2a78'))], angle=90)
     t = st.simple_text('Orvane Games  ·  made with lots of candy', st.font('round', 9 * S), (230, 228, 255, 255))
     st.place(img, t, W / 2.0, H / 2.0)
@@ -92,9 +92,12 @@ def close_button(px):
 def build(out):
     out.pic('Default.png', default_bg(640, 1200))
     out.single('Default-ipad.png', default_bg(800, 960))
+    out.pic('Default_wide.png', default_bg(*st.WIDE))
     out.pic('orvane_logo.png', logo())
     out.pic('orvane_site.jpg', site_strip())
+    out.pic('orvane_site_wide.jpg', site_strip(st.WIDE[0] // S))
     out.pic('orvane_title.jpg', title_card(640, 1200))
+    out.pic('orvane_title_wide.jpg', title_card(*st.WIDE))
     out.pic('game_all.png', badge())
     # loaded under its plain name on every screen, so it is drawn at a size between SD and hd
     out.single('bt_close.png', close_button(48))

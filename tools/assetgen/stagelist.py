@@ -84,6 +84,7 @@ def arrow(direction):
 def build(out):
     out.pic('list_action_bg.jpg', list_bg(640, 1200))
     out.single('list_action_bg-ipad.jpg', list_bg(800, 960))
+    out.pic('list_action_bg_wide.jpg', list_bg(*st.WIDE))
     locked = box_face(st.hexc('a3a9c4'), locked=True)
     out.pic('list_action_box0.png', locked)
     sheet = 'list_action_box_all'

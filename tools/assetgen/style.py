@@ -14,6 +14,9 @@ from PIL import Image, ImageDraw, ImageFilter, ImageFont
 
 S = 2          # hd pixels per base unit
 SS = 4         # supersampling factor for anti-aliased shapes
+# Full-screen pictures for windows at least as wide as they are high (the desktop's): the
+# 640 x 960 design area in the middle of 2304 x 960 hd pixels, as wide as a 2.4 : 1 window.
+WIDE = (2304, 960)
 
 # ---------------------------------------------------------------- palette
 

@@ -303,22 +303,35 @@ def ribbon(w_u, h_u, color, text_img=None, tails=True):
 # ---------------------------------------------------------------- skies
 
 
+def is_wide(scr):
+    """A wide window's picture: the portrait pictures are 640 or 800 hd pixels wide."""
+    return scr.w > 800
+
+
+def spread(scr, n):
+    """How many of n things scattered over a portrait picture a wide one takes, as dense."""
+    return int(round(n * scr.w / 640.0)) if is_wide(scr) else n
+
+
 def sky(scr, stops, seed, clouds=8, sparkles=40, cloud_tint=(255, 255, 255, 255), hills=None):
     W, H = scr.w, scr.h
     st.paint(scr.img, Image.new('L', (W, H), 255), st.gradient(W, H, stops, angle=90))
     rng = np.random.default_rng(seed)
-    # soft sun glow
-    g = st.radial(W, H, W * 0.78, H * 0.12, W * 0.6, [(0, (255, 255, 240, 140)), (1, (255, 255, 240, 0))])
+    # soft sun glow, over the design area's upper right
+    if is_wide(scr):
+        g = st.radial(W, H, scr.ox + 640 * 0.78, H * 0.12, 640 * 0.6, [(0, (255, 255, 240, 140)), (1, (255, 255, 240, 0))])
+    else:
+        g = st.radial(W, H, W * 0.78, H * 0.12, W * 0.6, [(0, (255, 255, 240, 140)), (1, (255, 255, 240, 0))])
     scr.img.alpha_composite(g)
     # sparkles
     sp = Image.new('L', (W, H), 0)
     d = ImageDraw.Draw(sp)
-    for _ in range(sparkles):
+    for _ in range(spread(scr, sparkles)):
         x, y = rng.random() * W, rng.random() * H * 0.8
         r = 1 + rng.random() * 2.2 * S
         d.ellipse([x - r, y - r, x + r, y + r], fill=int(120 + rng.random() * 120))
     st.paint(scr.img, sp.filter(ImageFilter.GaussianBlur(0.8)), (255, 255, 255, 255), 0.8)
-    for i in range(clouds):
+    for i in range(spread(scr, clouds)):
         cw = (60 + rng.random() * 70) * S
         cx = rng.random() * W
         cy = (0.05 + rng.random() * 0.75) * H
@@ -335,7 +348,8 @@ def draw_hills(scr, layers, seed):
         ph = rng.random() * 6.28
         pts = [(0, H)]
         for i in range(0, W + 8, 8):
-            t = i / W
+            # a wide picture keeps the waves of a portrait one: as many per 640 pixels
+            t = (i - scr.ox) / 640.0 if is_wide(scr) else i / W
             yb = top + amp * (math.sin(t * math.pi * waves + ph) * 0.7 + math.sin(t * math.pi * waves * 2.3 + ph * 2) * 0.3)
             pts.append((i, scr.pt(0, yb)[1]))
         pts.append((W, H))

@@ -7,6 +7,7 @@
 //   settings-writer DIR ...                                    (a child of power-loss)
 //
 // Each prints "ROW" lines for the table and exits non-zero when something did not survive.
+#include "engine/engine_context.h"
 #include "faults.h"
 #include "game_driver.h"
 #include "power_loss.h"
@@ -123,6 +124,7 @@ int usage()
 int main(int argc, char** argv)
 {
     using namespace pilo::reliability;
+    pilo::EngineContext engine;
     if (argc < 2) {
         return usage();
     }

@@ -321,10 +321,10 @@ private:
     void playFrame()
     {
         PlayLayer* p = g_.play();
-        GameStatus* st = GameStatus::sharedInstance();
         if (!p) {
             return;
         }
+        const GameState* st = &p->state();
         switch (phase_) {
         case PlayPhase::Playing: {
             if (st->playEnded && p->popupLayer) {
@@ -376,14 +376,14 @@ private:
             }
             break;
         case PlayPhase::Result:
-            resultFrame(*p, *st);
+            resultFrame(*p);
             break;
         }
     }
 
     bool pause(PlayLayer& p)
     {
-        if (!p.gameStatus || p.gameStatus->paused || p.gameStatus->playEnded) {
+        if (p.state().paused || p.state().playEnded) {
             return false;
         }
         p.selPauseMenu(); // as the host's pause request does
@@ -392,8 +392,9 @@ private:
         return true;
     }
 
-    void resultFrame(PlayLayer& p, const GameStatus& st)
+    void resultFrame(PlayLayer& p)
     {
+        const GameState& st = p.state();
         const long waited = framesHere_ - phaseAt_;
         if (waited < kResultWaitFrames || (waited - kResultWaitFrames) % 300 != 0) {
             return;

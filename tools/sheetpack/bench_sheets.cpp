@@ -3,6 +3,7 @@
 // texture reader with a plain zlib inflate of the same bytes. Without sheets it
 // measures a generated 1024x1024 one.
 
+#include "engine/engine_context.h"
 #include "engine/log.h"
 #include "engine/resources/file_utils.h"
 #include "engine/resources/pvr_ccz.h"
@@ -93,6 +94,7 @@ std::string textureOf(const std::string& plist)
 
 int main(int argc, char** argv)
 {
+    pilo::EngineContext engine;
     int repeat = 15;
     std::vector<std::string> sheets;
     for (int i = 1; i < argc; ++i) {

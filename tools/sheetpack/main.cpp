@@ -2,6 +2,7 @@
 // Packs PNG frames into OUT_BASE.pvr.ccz with the sheet OUT_BASE.plist beside it; each
 // frame is named after its file (game_box_01-hd.png).
 
+#include "engine/engine_context.h"
 #include "engine/log.h"
 #include "engine/resources/file_utils.h"
 #include "sheet_packer.h"
@@ -11,6 +12,7 @@
 int main(int argc, char** argv)
 {
     using namespace pilo;
+    EngineContext engine;
     if (argc < 3) {
         std::fprintf(stderr, "usage: %s OUT_BASE FRAME.png...\n", argv[0]);
         return 2;

@@ -139,6 +139,7 @@ bool getPromotionLink(Node* screen, HttpRequest::Handler handler)
     auto job = std::make_shared<TransferJob>();
     job->kind = TransferJob::Kind::Reply;
     job->url = address;
+    job->caFile = promotionCaFile();
     job->timeout = limits.transferTimeout;
     job->maxBodyBytes = limits.maxReplyBytes;
 
@@ -177,6 +178,7 @@ bool checkDownload(Node* screen, Ref<KpResponse> callback)
     job->kind = TransferJob::Kind::Picture;
     job->url = promotion.imageUrl;
     job->picturePath = promotion.imagePath;
+    job->caFile = promotionCaFile();
     job->timeout = limits.transferTimeout;
     job->maxBodyBytes = limits.maxPictureBytes;
 

@@ -24,4 +24,12 @@ std::string promotionServerAddress();
 void setPromotionLimits(const PromotionLimits& limits);
 PromotionLimits promotionLimits();
 
+// The certificates an https service address is checked against: a PEM file (the
+// desktop's --promotion-ca flag, PILO_PROMOTION_CA_FILE by default, or the bundle the
+// Android app writes). Empty: the platform's default store. The check is always made;
+// a file that cannot serve is said on the log once (when set; the environment's at its
+// first use), and https requests then fail.
+void setPromotionCaFile(std::string path);
+std::string promotionCaFile();
+
 } // namespace pilo

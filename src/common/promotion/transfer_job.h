@@ -18,6 +18,7 @@ struct TransferJob {
     Kind kind = Kind::Reply;
     std::string url;
     std::string picturePath; // Picture: where a complete 200 reply is put
+    std::string caFile;      // trusted certificates for https; empty: the platform's
     std::chrono::milliseconds timeout{15000};
     size_t maxBodyBytes = 0;
 

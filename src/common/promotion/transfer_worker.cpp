@@ -1,6 +1,7 @@
 #include "common/promotion/picture_file.h"
 #include "common/promotion/transfer_job.h"
 
+#include <cctype>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -8,13 +9,17 @@
 #include <mutex>
 #include <new>
 #include <pthread.h>
+#include <string_view>
 #include <thread>
 
 namespace pilo::promotion {
 namespace {
 
-// The request, the picture and every redirect speak HTTP or HTTPS only.
+// The request, the picture and every redirect speak HTTP or HTTPS only, and what
+// starts on HTTPS stays on it: a redirect to plain HTTP would hand the reply to anyone
+// on the way.
 constexpr const char* kProtocols = "http,https";
+constexpr const char* kSecureProtocols = "https";
 constexpr long kMaxRedirects = 5;
 constexpr size_t kMaxHeaderBytes = 64 * 1024;
 
@@ -59,6 +64,20 @@ int progressCallback(void* clientp, curl_off_t, curl_off_t, curl_off_t, curl_off
     return static_cast<TransferJob*>(clientp)->cancelled.load(std::memory_order_relaxed) ? 1 : 0;
 }
 
+bool startsSecure(const std::string& url)
+{
+    constexpr std::string_view scheme = "https://";
+    if (url.size() < scheme.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < scheme.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 class EasyHandle {
 public:
     EasyHandle() : handle_(curl_easy_init()) {}
@@ -87,6 +106,17 @@ public:
         }
         return *this;
     }
+    // For an option some TLS backends lack; their absence is no failure.
+    template <class V> Options& setWhereBuiltIn(CURLoption option, V value)
+    {
+        if (result_ == CURLE_OK) {
+            result_ = curl_easy_setopt(handle_, option, value);
+            if (result_ == CURLE_NOT_BUILT_IN || result_ == CURLE_UNKNOWN_OPTION) {
+                result_ = CURLE_OK;
+            }
+        }
+        return *this;
+    }
     CURLcode result() const { return result_; }
 
 private:
@@ -94,25 +124,40 @@ private:
     CURLcode result_ = CURLE_OK;
 };
 
+// The peer's certificate and name are always checked. A file of trusted certificates,
+// when given, replaces the platform's store, its folder as well as its bundle, so that
+// only what was given is trusted.
+void setTrustOptions(Options& o, const TransferJob& job)
+{
+    o.set(CURLOPT_SSL_VERIFYPEER, 1L).set(CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!job.caFile.empty()) {
+        o.set(CURLOPT_CAINFO, job.caFile.c_str())
+            .setWhereBuiltIn(CURLOPT_CAPATH, static_cast<const char*>(nullptr));
+    }
+}
+
 // What every transfer of the client gets, whatever the Part asks on top: only http and
-// https, no signals (worker threads), the job's cancel flag, and the size cap.
+// https (https alone once on it), the certificate checks, no signals (worker threads),
+// the job's cancel flag, and the size cap.
 void setCommonOptions(Options& o, TransferJob& job, Sink& body, char* errorBuffer)
 {
+    const char* protocols = startsSecure(job.url) ? kSecureProtocols : kProtocols;
     o.set(CURLOPT_URL, job.url.c_str())
         .set(CURLOPT_TIMEOUT_MS, long(job.timeout.count()))
         .set(CURLOPT_WRITEFUNCTION, &WriteMemoryCallback)
         .set(CURLOPT_WRITEDATA, static_cast<void*>(&body))
-        .set(CURLOPT_PROTOCOLS_STR, kProtocols)
-        .set(CURLOPT_REDIR_PROTOCOLS_STR, kProtocols)
+        .set(CURLOPT_PROTOCOLS_STR, protocols)
+        .set(CURLOPT_REDIR_PROTOCOLS_STR, protocols)
         .set(CURLOPT_NOSIGNAL, 1L)
         .set(CURLOPT_NOPROGRESS, 0L)
         .set(CURLOPT_XFERINFOFUNCTION, &progressCallback)
         .set(CURLOPT_XFERINFODATA, static_cast<void*>(&job))
         .set(CURLOPT_MAXFILESIZE_LARGE, curl_off_t(job.maxBodyBytes))
         .set(CURLOPT_ERRORBUFFER, errorBuffer);
+    setTrustOptions(o, job);
 }
 
-void noteFailure(TransferJob& job, CURLcode code, const char* detail)
+void noteFailure(TransferJob& job, CURL* handle, CURLcode code, const char* detail)
 {
     if (code == CURLE_FILESIZE_EXCEEDED) {
         job.tooLarge = true;
@@ -120,6 +165,13 @@ void noteFailure(TransferJob& job, CURLcode code, const char* detail)
     job.error = curl_easy_strerror(code);
     if (detail && *detail) {
         job.error += std::string(": ") + detail;
+    }
+    // The library's words for a refused redirect speak of a protocol "not supported".
+    const char* at = nullptr;
+    if (code == CURLE_UNSUPPORTED_PROTOCOL &&
+        curl_easy_getinfo(handle, CURLINFO_EFFECTIVE_URL, &at) == CURLE_OK && at && job.url != at) {
+        job.error = std::string("redirect to ") + at + " refused (" +
+                    (startsSecure(job.url) ? "https stays on https" : "http and https only") + ")";
     }
 }
 
@@ -149,7 +201,7 @@ void perform(TransferJob& job, Sink& body, const WorkerOptions& setWorkerOptions
         }
         job.transferred = true;
     } else {
-        noteFailure(job, code, errorBuffer);
+        noteFailure(job, handle.get(), code, errorBuffer);
     }
 }
 

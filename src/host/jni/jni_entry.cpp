@@ -7,6 +7,7 @@
 #include "engine/audio_engine.h"
 #include "engine/device.h"
 #include "engine/director.h"
+#include "engine/engine_context.h"
 #include "engine/log.h"
 #include "engine/resources/file_utils.h"
 #include "host/host_class_name.h"
@@ -31,6 +32,15 @@ namespace pilo::jni {
 namespace {
 
 constexpr const char* kTag = "jni";
+
+// The library's process-wide objects, built at load as a program's main builds them and
+// gone when the process ends (a host never unloads the library). The entry point's one
+// static of its own.
+std::unique_ptr<EngineContext>& engineContext()
+{
+    static std::unique_ptr<EngineContext> context;
+    return context;
+}
 
 // The host's natives may come from any thread (advertisement answers arrive on the UI
 // thread); threaded:: runs them on the engine thread.
@@ -130,7 +140,6 @@ void prepareOnEngineThread(JNIEnv* env, jstring hostClassName)
     if (!dynamic_cast<JniAudio*>(AudioEngine::instance().backend())) {
         AudioEngine::instance().setBackend(std::make_unique<JniAudio>(env));
     }
-    prepareGraphicsForInit();
 }
 
 } // namespace
@@ -152,6 +161,9 @@ JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*)
         return -1;
     }
     recordJavaVm(recorded);
+    if (!engineContext()) {
+        engineContext() = std::make_unique<EngineContext>();
+    }
 #ifdef __ANDROID__
     installLogcatSink();
 #endif
@@ -161,6 +173,7 @@ JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*)
     HostLifecycle::instance().setBackends({
         [] { return makeGraphicsRenderer(); },
         nullptr,
+        [] { return keepGraphicsRenderer(); },
     });
     return kJniVersion;
 }
@@ -195,6 +208,24 @@ JNIEXPORT void JNICALL Java_com_orvane_pilo_PiloRenderer_nativeSetPromotionServe
         PILO_LOGI(kTag, "no promotion service address; no banner is asked for");
     } else {
         PILO_LOGI(kTag, "promotion service at %.200s", text->c_str());
+    }
+}
+
+// The certificates an https service is checked against: on Android the bundle the app
+// writes from the platform's store, which the transfer library cannot read itself.
+// Empty: the library's default, which on Android trusts nothing.
+JNIEXPORT void JNICALL Java_com_orvane_pilo_PiloRenderer_nativeSetPromotionCaFile(JNIEnv* env,
+                                                                                  jclass,
+                                                                                  jstring path)
+{
+    const std::optional<std::string> text =
+        utf8FromJava(env, path, kMaxPathChars, "trusted certificates file");
+    if (!text) {
+        return; // the line above said why; the setting stays as it was
+    }
+    setPromotionCaFile(*text);
+    if (!text->empty()) {
+        PILO_LOGI(kTag, "promotion service certificates from %.200s", text->c_str());
     }
 }
 

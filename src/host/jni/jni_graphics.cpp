@@ -3,15 +3,23 @@
 #include "engine/backend/gles/gles_renderer.h"
 #include "engine/backend/null/null_renderer.h"
 #include "engine/director.h"
+#include "engine/log.h"
 
 namespace pilo::jni {
 
-void prepareGraphicsForInit()
+bool keepGraphicsRenderer()
 {
-    // Its names now mean nothing, or another context's objects: never delete them.
-    if (auto* old = dynamic_cast<GlesRenderer*>(Director::instance().renderer())) {
-        old->abandonContext();
+    auto* running = dynamic_cast<GlesRenderer*>(Director::instance().renderer());
+    if (!running) {
+        return false;
     }
+    if (running->isCurrentContextItsOwn()) {
+        PILO_LOGI("gles", "the same GL ES context: its shaders, buffers and textures are kept");
+        return true;
+    }
+    // Its names now mean nothing, or another context's objects: never delete them.
+    running->abandonContext();
+    return false;
 }
 
 std::unique_ptr<Renderer> makeGraphicsRenderer()

@@ -6,9 +6,11 @@
 
 namespace pilo::jni {
 
-// Called at the start of every native init: the host's GL ES context is new (or the
-// first), so whatever the running renderer holds belongs to a context that is gone.
-void prepareGraphicsForInit();
+// At a later native init: true when the running renderer's objects live in the context
+// current now (a host that keeps its context across a pause or a new size), so they stay.
+// Otherwise they belong to a context that is gone: the renderer forgets them, without a
+// GL call, and false.
+bool keepGraphicsRenderer();
 
 // A GL ES renderer in the context current on this thread; without one, one log line
 // and a renderer that draws nothing, so that the game still runs.

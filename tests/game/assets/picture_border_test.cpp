@@ -31,9 +31,9 @@ struct EdgeToEdge {
 const std::vector<EdgeToEdge>& edgeToEdge()
 {
     static const std::vector<EdgeToEdge> list{
-        {"Default", "the launch picture fills the screen"},
-        {"game_pause_bg", "the pause dimmer fills the screen"},
-        {"home_bottom", "the menu's bottom bar spans the screen"},
+        {"Default(_wide)?", "the launch picture fills the screen"},
+        {"game_pause_bg(_wide)?", "the pause dimmer fills the screen"},
+        {"home_bottom(_wide)?", "the menu's bottom bar spans the screen"},
         {"game_bg_box", "the board frame is laid onto the board"},
         {"game_game_action_bar", "the clock bar is cut to the time left"},
         {"end_(no|ok)_[0-9]", "the end-of-game bars span the board"},

@@ -185,7 +185,7 @@ TEST_F(PlayControls, TheToggleSwitchesAndStoresTheLayoutButNotWhilePaused)
     EXPECT_EQ(storedInt(keys::kJoystickType, -1), 0);
 
     h.tapBase(33, 425); // pause
-    ASSERT_TRUE(status->paused);
+    ASSERT_TRUE(st().paused);
     h.tapBase(288, 227);
     EXPECT_EQ(p->joystickType, 0);
     EXPECT_EQ(storedInt(keys::kJoystickType, -1), 0);

@@ -61,9 +61,12 @@ struct GameScene : ::testing::Test {
         for (const auto& sprite : game->blockSprites()) {
             sprite->removeFromParent();
         }
-        status->blockType = type;
+        game->state().block.type = type;
         game->createBlock();
     }
+
+    // The play's one record: the rules of the play layer under test.
+    GameState& st() { return game->state(); }
 
     void fill(int row, int col, int type = 3) { game->placeCell(row, col, type); }
     void fillRow(int row, std::vector<int> holes = {})

@@ -9,14 +9,14 @@ using Cells = std::vector<std::pair<int, int>>;
 TEST_F(GameScene, OpeningThenPlayWithTheFallStepEveryInterval)
 {
     build();
-    EXPECT_TRUE(status->waitingStart);
+    EXPECT_TRUE(st().waitingStart);
     EXPECT_EQ(gameStatusCode(*status), 0);
     EXPECT_FALSE(game->state().hasBlock()); // nothing to lose during the opening
     h.stepSeconds(4.6f);
-    EXPECT_FALSE(status->playing);
+    EXPECT_FALSE(st().playing);
     h.stepSeconds(0.1f); // 2.0 s banner + 2.65 s ready/go
-    EXPECT_TRUE(status->playing);
-    EXPECT_FALSE(status->waitingStart);
+    EXPECT_TRUE(st().playing);
+    EXPECT_FALSE(st().waitingStart);
     EXPECT_EQ(AudioEngine::instance().countOf("effect sound/readygo.wav"), 1u);
     const auto [x, y] = blockCells()[0];
     h.stepSeconds(0.95f);
@@ -29,9 +29,9 @@ TEST_F(GameScene, StatusCodesThroughAPlay)
     EXPECT_EQ(gameStatusCode(*status), 2);
     start();
     EXPECT_EQ(gameStatusCode(*status), 0);
-    status->paused = true;
+    st().paused = true;
     EXPECT_EQ(gameStatusCode(*status), 1);
-    status->paused = false;
+    st().paused = false;
     fill(17, 4);
     game->blockFall(); // the next block cannot spawn
     EXPECT_EQ(gameStatusCode(*status), 2);
@@ -42,7 +42,7 @@ TEST_F(GameScene, ClassicGameThroughALevelClearIntoLevelTwoAndAGameOver)
     start({1, 1, 1, 1});
     EXPECT_EQ(game->state().remainLines, 5);
     // Single-line clears, each completed by a vertical pair, until the goal is met.
-    while (!status->playEnded) {
+    while (!st().playEnded) {
         fillRow(0, {9});
         fillRow(1, {9});
         deal(1);
@@ -50,9 +50,9 @@ TEST_F(GameScene, ClassicGameThroughALevelClearIntoLevelTwoAndAGameOver)
         placeBlock({{9, 1}, {9, 0}});
         game->fixCellAtMatrix();
     }
-    EXPECT_FALSE(status->playing);
-    EXPECT_EQ(status->lines, 6);
-    const int afterClear = status->score;
+    EXPECT_FALSE(st().playing);
+    EXPECT_EQ(st().lines, 6);
+    const int afterClear = st().score;
     EXPECT_EQ(AudioEngine::instance().countOf("effect sound/levelup.wav"), 1u);
     EXPECT_EQ(game->endBars.size(), 18u); // the board is empty after the last clear
 
@@ -62,9 +62,10 @@ TEST_F(GameScene, ClassicGameThroughALevelClearIntoLevelTwoAndAGameOver)
     ASSERT_NE(next, nullptr);
     ASSERT_NE(next, game);
     game = next;
-    EXPECT_EQ(status->level, 2);
+    EXPECT_EQ(st().level, 2);
+    EXPECT_EQ(status->startLevel, 2); // what the next level's scene was built from
     EXPECT_EQ(game->state().remainLines, 6);
-    EXPECT_EQ(status->score, afterClear);
+    EXPECT_EQ(st().score, afterClear);
     for (int r = 0; r < 18; ++r) {
         for (int c = 0; c < 10; ++c) {
             EXPECT_FALSE(occupied(r, c));
@@ -73,12 +74,12 @@ TEST_F(GameScene, ClassicGameThroughALevelClearIntoLevelTwoAndAGameOver)
     }
 
     // Through the opening, then stack the spawn area until a block has no room.
-    ASSERT_TRUE(h.stepUntil([&] { return status->playing; }));
+    ASSERT_TRUE(h.stepUntil([&] { return st().playing; }));
     fill(17, 4);
     fill(17, 5);
     fill(16, 4);
     game->blockFall();
-    EXPECT_TRUE(status->playEnded);
+    EXPECT_TRUE(st().playEnded);
     EXPECT_EQ(gameStatusCode(*status), 2);
     EXPECT_EQ(AudioEngine::instance().countOf("effect sound/failed.wav"), 1u);
     EXPECT_EQ(game->endBars.size(), 18u);
@@ -87,31 +88,44 @@ TEST_F(GameScene, ClassicGameThroughALevelClearIntoLevelTwoAndAGameOver)
 TEST_F(GameScene, ResetForANewGame)
 {
     start();
-    status->score = 1500;
-    status->level = 3;
-    status->lines = 9;
+    st().score = 1500;
+    st().level = 3;
+    st().lines = 9;
+    status->startLevel = 3;
+    status->startScore = 1500;
+    status->startLines = 9;
     game->clearAllLevelSetting();
-    EXPECT_EQ(status->level, 1);
-    EXPECT_EQ(status->score, 0);
-    EXPECT_EQ(status->lines, 0);
-    EXPECT_TRUE(status->playEnded);
-    EXPECT_FALSE(status->playing);
-    EXPECT_FALSE(status->waitingStart);
+    EXPECT_EQ(st().level, 1);
+    EXPECT_EQ(st().score, 0);
+    EXPECT_EQ(st().lines, 0);
+    EXPECT_TRUE(st().playEnded);
+    EXPECT_FALSE(st().playing);
+    EXPECT_FALSE(st().waitingStart);
+    // The next play scene starts a new game.
+    EXPECT_EQ(status->startLevel, 1);
+    EXPECT_EQ(status->startScore, 0);
+    EXPECT_EQ(status->startLines, 0);
 }
 
-TEST_F(GameScene, WhatTheStatusSaysBetweenMovesIsWhatTheRulesPlayWith)
+TEST_F(GameScene, TheHostsStatusCodeReadsThePlaySceneBuiltLastAndNothingOnceItIsGone)
 {
+    EXPECT_EQ(status->play, nullptr);
     start();
-    status->score = 700;
-    status->playing = false; // as the start-up routine leaves it
-    const Cells before = blockCells();
-    game->blockMoveLeft();
-    EXPECT_EQ(blockCells(), before);
-    status->playing = true;
-    game->blockMoveLeft();
-    EXPECT_NE(blockCells(), before);
-    game->blockFall();
-    EXPECT_EQ(status->score, 702); // the next deal's 2 on the status's own score
+    EXPECT_EQ(status->play, &game->state());
+    // A next level or a retry: the new scene is what the host sees from when it is built.
+    Ref<Scene> next = Game::scene();
+    auto* nextGame = dynamic_cast<Game*>(next->getChildByTag(Game::kSceneTag));
+    ASSERT_NE(nextGame, nullptr);
+    EXPECT_EQ(status->play, &nextGame->state());
+    EXPECT_EQ(gameStatusCode(*status), 0); // its opening
+    Director::instance().replaceScene(next);
+    next = nullptr;
+    h.step(2);
+    EXPECT_EQ(status->play, &nextGame->state());
+    Director::instance().replaceScene(Scene::create());
+    h.step(2);
+    EXPECT_EQ(status->play, nullptr);
+    EXPECT_EQ(gameStatusCode(*status), 2);
 }
 
 TEST_F(GameScene, ThePreviewSpritesSitWhereAHardDropLandsAndGoWithTheSwitchOff)
@@ -133,7 +147,7 @@ TEST_F(GameScene, ThePreviewSpritesSitWhereAHardDropLandsAndGoWithTheSwitchOff)
 TEST_F(GameScene, CellSpritesFollowTheBoardThroughARiseAndAClear)
 {
     start();
-    status->playing = true;
+    st().playing = true;
     fillRow(17, {3});
     fillRow(0, {6});
     Sprite* top = game->cellSprite(17, 0);

@@ -16,7 +16,7 @@ constexpr Vec2 kPause{33, 425}, kPauseResume{160, 300}, kPauseQuit{160, 180};
 PlayLayer* classicResult(PlayScreen& t, int score)
 {
     PlayLayer* p = t.startPlay();
-    t.status->score = score;
+    t.st().score = score;
     p->gameOver();
     EXPECT_TRUE(t.h.stepUntil([&] { return p->popupLayer != nullptr; }));
     return p;
@@ -91,7 +91,7 @@ TEST_F(PlayPanels, NextStageIsDebouncedAndStartsTheFollowingStage)
     PlayLayer* p = startStage(5, 60);
     Ref<Node> keep = p;
     p->state().remainLines = 0;
-    status->playing = false;
+    st().playing = false;
     p->levelClear();
     ASSERT_TRUE(h.stepUntil([&] { return p->popupLayer != nullptr; }));
     h.tapBase(kActionNext.x, kActionNext.y);
@@ -102,7 +102,7 @@ TEST_F(PlayPanels, NextStageIsDebouncedAndStartsTheFollowingStage)
     ASSERT_NE(next, nullptr);
     EXPECT_NE(next, p);
     EXPECT_TRUE(status->actionMode);
-    EXPECT_TRUE(status->waitingStart);
+    EXPECT_TRUE(st().waitingStart);
 }
 
 TEST_F(PlayPanels, AClearedLastStageOffersNoNextStage)
@@ -110,7 +110,7 @@ TEST_F(PlayPanels, AClearedLastStageOffersNoNextStage)
     for (int stage : {80, 79}) {
         SCOPED_TRACE(stage);
         PlayLayer* p = startStage(stage, 60);
-        status->playing = false;
+        st().playing = false;
         p->levelClear();
         ASSERT_TRUE(h.stepUntil([&] { return p->popupLayer != nullptr; }));
         std::vector<Node*> all;
@@ -157,7 +157,7 @@ TEST_F(PlayPanels, PauseStopsEverythingAndResumeGoesOn)
     PlayLayer* p = startPlay();
     const int y = blockY();
     h.tapBase(kPause.x, kPause.y);
-    EXPECT_TRUE(status->paused);
+    EXPECT_TRUE(st().paused);
     EXPECT_TRUE(Director::instance().isPaused());
     EXPECT_EQ(gameStatusCode(*status), 1);
     EXPECT_FALSE(p->isTouchEnabled());
@@ -165,7 +165,7 @@ TEST_F(PlayPanels, PauseStopsEverythingAndResumeGoesOn)
     h.stepSeconds(3);
     EXPECT_EQ(blockY(), y);
     h.tapBase(kPauseResume.x, kPauseResume.y);
-    EXPECT_FALSE(status->paused);
+    EXPECT_FALSE(st().paused);
     EXPECT_FALSE(Director::instance().isPaused());
     EXPECT_EQ(p->popupLayer, nullptr);
     EXPECT_TRUE(p->playMenu->isTouchEnabled());
@@ -186,7 +186,7 @@ TEST_F(PlayPanels, PauseIsRefusedWhilePausedOrAfterTheEnd)
 
     p->gameOver();
     p->selPauseMenu();
-    EXPECT_FALSE(status->paused);
+    EXPECT_FALSE(st().paused);
     EXPECT_FALSE(Director::instance().isPaused());
     EXPECT_EQ(p->popupLayer, nullptr);
 }
@@ -204,8 +204,8 @@ TEST_F(PlayPanels, QuitLeadsToTheStageSelectInActionModeAndToTheMenuInClassic)
         h.tapBase(kPause.x, kPause.y);
         h.tapBase(kPauseQuit.x, kPauseQuit.y);
         EXPECT_FALSE(Director::instance().isPaused());
-        EXPECT_FALSE(status->paused);
-        EXPECT_EQ(status->level, 1);
+        EXPECT_FALSE(st().paused);
+        EXPECT_EQ(status->startLevel, 1);                    // the next game starts afresh
         EXPECT_TRUE(play()->designNode->children().empty()); // blank during the fade
         h.stepSeconds(1.5f);
         if (action) {
@@ -232,7 +232,7 @@ TEST_F(PlayPanels, RetryFromThePauseReplaysTheSameStage)
     EXPECT_NE(play(), first.get());
     EXPECT_EQ(status->stage, 8);
     EXPECT_TRUE(status->actionMode);
-    ASSERT_TRUE(h.stepUntil([&] { return status->playing; }));
+    ASSERT_TRUE(h.stepUntil([&] { return st().playing; }));
 }
 
 // Retry while GO drops, the last part of the opening: the screen being left lives on
@@ -252,13 +252,13 @@ TEST_F(PlayPanels, RetryDuringTheOpeningLeavesTheNextGameToItsOwnOpening)
         }
         Ref<Node> first = build();
         h.stepSeconds(c.pauseAt);
-        ASSERT_TRUE(status->waitingStart);
+        ASSERT_TRUE(st().waitingStart);
         h.tapBase(kPause.x, kPause.y);
         h.tapBase(160, 240);
         ASSERT_TRUE(h.stepUntil([&] { return play() && play() != first.get(); }));
-        EXPECT_TRUE(status->waitingStart);
-        EXPECT_FALSE(status->playing);
-        EXPECT_EQ(status->score, 0);
+        EXPECT_TRUE(st().waitingStart);
+        EXPECT_FALSE(st().playing);
+        EXPECT_EQ(st().score, 0);
         EXPECT_FALSE(play()->state().hasBlock());
         Director::instance().reset();
     }
@@ -275,7 +275,7 @@ TEST_F(PlayPanels, PlayTakenAsTheMenuArrivesKeepsItsFrames)
     ASSERT_TRUE(h.stepUntil(
         [&] { return h.screenAs<StandInMenu>() && !Director::instance().isTransitionRunning(); }));
     h.screen()->goClassic();
-    ASSERT_TRUE(h.stepUntil([&] { return play() && status->playing; }));
+    ASSERT_TRUE(h.stepUntil([&] { return play() && st().playing; }));
     for (const char* name : {"game_score_2.png", "game_score_9.png", "game_box_08.png",
                              "level_num_3.png", "combo_05.png"}) {
         EXPECT_NE(SpriteFrameCache::instance().spriteFrameByName(name), nullptr) << name;

@@ -216,10 +216,12 @@ struct PlayScreen : ::testing::Test {
         return play();
     }
     PlayLayer* play() const { return h.screenAs<PlayLayer>(); }
+    // The play's one record: the rules of the running play screen.
+    GameState& st() const { return play()->state(); }
     PlayLayer* startPlay()
     {
         PlayLayer* p = build();
-        EXPECT_TRUE(h.stepUntil([&] { return status->playing && !status->waitingStart; }));
+        EXPECT_TRUE(h.stepUntil([&] { return st().playing && !st().waitingStart; }));
         return p;
     }
     PlayLayer* startStage(int stage, int time, const std::vector<std::string>& cells = {})

@@ -19,9 +19,10 @@ TEST_F(PlayThrough, AnActionStageFromItsFileToItsResultByTheJoystick)
     Director::instance().runWithScene(start);
     PlayLayer* p = play();
     ASSERT_NE(p, nullptr);
+    Ref<Node> keep = p; // read after its scene has gone
     EXPECT_TRUE(occupied(9, 0));
     EXPECT_FALSE(occupied(9, 4));
-    ASSERT_TRUE(h.stepUntil([&] { return status->playing; }));
+    ASSERT_TRUE(h.stepUntil([&] { return st().playing; }));
 
     for (int line = 1; line <= 10; ++line) {
         SCOPED_TRACE(line);
@@ -35,7 +36,7 @@ TEST_F(PlayThrough, AnActionStageFromItsFileToItsResultByTheJoystick)
         h.stepSeconds(0.5f);
     }
     EXPECT_TRUE(p->state().stageCleared);
-    EXPECT_TRUE(status->playEnded);
+    EXPECT_TRUE(st().playEnded);
     ASSERT_TRUE(h.stepUntil([&] { return p->popupLayer != nullptr; }));
     EXPECT_EQ(p->stageGrade, 3);
     const int used = int(p->state().stageTimeTotal - p->state().stageTimeLeft);
@@ -48,7 +49,7 @@ TEST_F(PlayThrough, AnActionStageFromItsFileToItsResultByTheJoystick)
     h.stepSeconds(1);    // the panel settles
     h.tapBase(108, 103); // quit, of three buttons
     ASSERT_TRUE(h.stepUntil([&] { return h.screenAs<StandInStageSelect>() != nullptr; }));
-    EXPECT_FALSE(status->playing);
+    EXPECT_FALSE(p->state().playing);
 }
 
 TEST_F(PlayThrough, AClassicGameToItsResultAndARetry)
@@ -57,15 +58,15 @@ TEST_F(PlayThrough, AClassicGameToItsResultAndARetry)
     PlayLayer* p = startPlay();
     // Every cell lands on column 4 until the column is full and the next has no room.
     int drops = 0;
-    while (!status->playEnded && drops < 30) {
+    while (!st().playEnded && drops < 30) {
         h.tapBase(kDrop.x, kDrop.y);
         ++drops;
         h.step(3);
     }
-    ASSERT_TRUE(status->playEnded);
+    ASSERT_TRUE(st().playEnded);
     EXPECT_EQ(drops, 18);
     ASSERT_TRUE(h.stepUntil([&] { return p->popupLayer != nullptr; }));
-    const int score = status->score;
+    const int score = st().score;
     EXPECT_EQ(score, 18 * 2);
     EXPECT_EQ(storedInt(keys::kBestScore, -1), score);
     EXPECT_EQ(host->rankings, (std::vector<std::pair<int, int>>{{0, score}}));
@@ -73,9 +74,9 @@ TEST_F(PlayThrough, AClassicGameToItsResultAndARetry)
     Ref<Node> old = p;
     h.tapBase(186, 85); // retry
     ASSERT_TRUE(h.stepUntil([&] { return play() && play() != old.get(); }));
-    EXPECT_EQ(status->score, 0);
-    EXPECT_EQ(status->level, 1);
-    ASSERT_TRUE(h.stepUntil([&] { return status->playing; }));
+    EXPECT_EQ(st().score, 0);
+    EXPECT_EQ(st().level, 1);
+    ASSERT_TRUE(h.stepUntil([&] { return st().playing; }));
     EXPECT_EQ(readOut(PlayLayer::kScoreTag), "2"); // the first block of the new game
     EXPECT_EQ(storedInt(keys::kBestScore, -1), score);
 }

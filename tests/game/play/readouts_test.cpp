@@ -58,7 +58,7 @@ TEST_F(PlayReadout, AnUnknownTagGivesAnEmptySpriteButStillRemovesTheOldChild)
 TEST_F(PlayReadout, HudReadOutsReplaceTheirPredecessors)
 {
     PlayLayer* p = build();
-    status->score = 345;
+    st().score = 345;
     p->displayScoreLabel();
     p->displayScoreLabel();
     int scoreNodes = 0;
@@ -107,8 +107,8 @@ TEST_F(PlayReadout, PreviewsShowThreeComingBlocksAndTheHeldOneOnceThereIsOne)
         EXPECT_EQ(shown[i]->textureRect(), Rect(60.0f * float(i + 1), 0, 60, 60));
     }
 
-    ASSERT_TRUE(h.stepUntil([&] { return status->playing; }));
-    const int falling = status->blockType;
+    ASSERT_TRUE(h.stepUntil([&] { return st().playing; }));
+    const int falling = st().block.type;
     h.downBase(33, 323);
     EXPECT_EQ(p->state().queue.size(), 4u); // hold acts on release
     h.upBase(33, 323);
@@ -122,7 +122,7 @@ TEST_F(PlayReadout, PreviewsShowThreeComingBlocksAndTheHeldOneOnceThereIsOne)
 
 TEST_F(PlayReadout, LevelBannerShowsAtMostTwoDigits)
 {
-    status->level = 123;
+    status->startLevel = 123;
     PlayLayer* p = build();
     Node* holder = findByTag(p->boardSprite, PlayLayer::kTimeTag);
     ASSERT_NE(holder, nullptr);
@@ -147,9 +147,9 @@ TEST_F(PlayReadout, ReadyGoPlaysItsSoundAtHalfASecondAndStartsPlayAt2_65)
     h.stepSeconds(0.1f);
     EXPECT_EQ(audio.countOf("effect sound/readygo.wav"), 1u);
     h.stepSeconds(2.05f); // 2.6 s
-    EXPECT_FALSE(status->playing);
+    EXPECT_FALSE(st().playing);
     h.stepSeconds(0.1f);
-    EXPECT_TRUE(status->playing);
+    EXPECT_TRUE(st().playing);
 }
 
 TEST_F(PlayReadout, AComboCounterOfNineteenShowsTheLastFrameAndFadesAway)

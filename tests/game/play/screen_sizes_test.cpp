@@ -58,7 +58,7 @@ TEST_F(PlayResized, NewBlocksAndReadOutsStillFindTheirFrames)
     p->blockFall();
     ASSERT_FALSE(p->blockSprites().empty());
     EXPECT_NE(p->blockSprites()[0]->displayFrame(), nullptr);
-    EXPECT_EQ(readOut(PlayLayer::kScoreTag), std::to_string(status->score));
+    EXPECT_EQ(readOut(PlayLayer::kScoreTag), std::to_string(st().score));
     EXPECT_EQ(p->addImageSuffix("game_bg_box.png"), "game_bg_box.png");
 }
 

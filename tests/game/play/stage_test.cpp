@@ -102,7 +102,7 @@ TEST_F(PlayStage, TheClockCountsDownFromTheStartAndStopsAtZeroWithAFailure)
     h.stepSeconds(1.0f);
     EXPECT_EQ(readOut(PlayLayer::kTimeTag), "00:59");
     EXPECT_NEAR(p->stageTimerNode->percentage(), 100 - 100.0f / 60, 1e-3);
-    ASSERT_TRUE(h.stepUntil([&] { return status->playEnded; }, 61 * 60));
+    ASSERT_TRUE(h.stepUntil([&] { return st().playEnded; }, 61 * 60));
     EXPECT_EQ(readOut(PlayLayer::kTimeTag), "00:00");
     EXPECT_FLOAT_EQ(p->state().stageTimeLeft, 0);
     EXPECT_FLOAT_EQ(p->stageTimerNode->percentage(), 0);
@@ -131,7 +131,7 @@ TEST_F(PlayStage, ATimeTooLongForTheClockIsCutWithALogLine)
                                " s, more than the clock can count"),
                   c.cut)
             << c.time;
-        EXPECT_TRUE(status->playing) << c.time;
+        EXPECT_TRUE(st().playing) << c.time;
     }
 }
 
@@ -228,9 +228,9 @@ TEST_P(PlayStageUnusable, ReturnsToTheStageSelectWithNothingStored)
     EXPECT_TRUE(log.contains(c.logged)) << c.name;
     EXPECT_EQ(gameStatusCode(*status), 2); // no game for the host, and no pause panel
     p->selPauseMenu();
-    EXPECT_FALSE(status->paused);
+    EXPECT_FALSE(p->state().paused);
     ASSERT_TRUE(h.stepUntil([&] { return h.screenAs<StandInStageSelect>() != nullptr; }, 5 * 60));
-    EXPECT_FALSE(status->playing);
+    EXPECT_FALSE(p->state().playing);
     EXPECT_EQ(storedInt(keys::stageGrade(stage), -1), -1);
     EXPECT_EQ(storedInt(keys::stageBest(stage), -1), -1);
 }
@@ -328,7 +328,7 @@ TEST_F(PlayStage, BadCellsAreSkippedOneLogLineEach)
     }
     EXPECT_EQ(cells, 1);
     EXPECT_EQ(p->state().grid[6][6], 5);
-    EXPECT_TRUE(status->playing);
+    EXPECT_TRUE(st().playing);
 }
 
 TEST_F(PlayStage, NoCellsMeansAnEmptyBoardAndTheStageStillRuns)
@@ -340,7 +340,7 @@ TEST_F(PlayStage, NoCellsMeansAnEmptyBoardAndTheStageStillRuns)
     PlayLayer* p = startPlay();
     EXPECT_TRUE(log.contains("plist/action23.plist: no \"cells\""));
     EXPECT_FLOAT_EQ(p->state().stageTimeTotal, 45);
-    EXPECT_TRUE(status->playing);
+    EXPECT_TRUE(st().playing);
 }
 
 TEST_F(PlayStage, ALaterCellAtTheSamePlaceReplacesTheEarlierOne)

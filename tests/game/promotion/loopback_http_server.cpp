@@ -1,10 +1,16 @@
 #include "loopback_http_server.h"
 
 #include <arpa/inet.h>
+#include <csignal>
 #include <netinet/in.h>
+#include <openssl/bio.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <stdexcept>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 namespace pilo::testing {
@@ -32,17 +38,113 @@ const char* reasonPhrase(int status)
     }
 }
 
-bool sendAll(int fd, const char* data, size_t size, const std::atomic<bool>& stop)
-{
-    while (size > 0 && !stop) {
-        const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
-        if (n <= 0) {
-            return false;
+// One connection's bytes, in the clear or through TLS.
+class Stream {
+public:
+    explicit Stream(int fd) : fd_(fd) {}
+    ~Stream()
+    {
+        if (ssl_) {
+            SSL_free(ssl_);
         }
-        data += n;
-        size -= size_t(n);
     }
-    return size == 0;
+    Stream(const Stream&) = delete;
+    Stream& operator=(const Stream&) = delete;
+
+    // The server's side of the handshake, bounded by the socket's time-outs.
+    bool startTls(SSL_CTX* context)
+    {
+        const timeval limit{kReadTimeoutMs / 1000, 0};
+        ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+        ::setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+        ssl_ = SSL_new(context);
+        return ssl_ && SSL_set_fd(ssl_, fd_) == 1 && SSL_accept(ssl_) == 1;
+    }
+
+    // Whether bytes can be read now, after waiting at most one poll interval.
+    bool readable() const
+    {
+        if (ssl_ && SSL_pending(ssl_) > 0) {
+            return true;
+        }
+        pollfd p{fd_, POLLIN, 0};
+        return ::poll(&p, 1, kPollMs) > 0;
+    }
+
+    ssize_t read(char* buffer, size_t size)
+    {
+        if (ssl_) {
+            const int n = SSL_read(ssl_, buffer, int(size));
+            return n > 0 ? n : -1;
+        }
+        return ::recv(fd_, buffer, size, 0);
+    }
+
+    bool sendAll(const char* data, size_t size, const std::atomic<bool>& stop)
+    {
+        while (size > 0 && !stop) {
+            const ssize_t n =
+                ssl_ ? SSL_write(ssl_, data, int(size)) : ::send(fd_, data, size, MSG_NOSIGNAL);
+            if (n <= 0) {
+                return false;
+            }
+            data += n;
+            size -= size_t(n);
+        }
+        return size == 0;
+    }
+
+    // The reply is complete: TLS says so before the connection closes.
+    void finish()
+    {
+        if (ssl_) {
+            SSL_shutdown(ssl_);
+        }
+    }
+
+    // No reply and no goodbye: a reset.
+    void reset()
+    {
+        const linger hard{1, 0};
+        ::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+    }
+
+private:
+    int fd_;
+    SSL* ssl_ = nullptr;
+};
+
+struct BioFree {
+    void operator()(BIO* b) const { BIO_free(b); }
+};
+
+std::unique_ptr<BIO, BioFree> memoryBio(const std::string& text)
+{
+    return std::unique_ptr<BIO, BioFree>(BIO_new_mem_buf(text.data(), int(text.size())));
+}
+
+// A server context holding the identity's certificate and key.
+SSL_CTX* serverContext(const PemIdentity& identity)
+{
+    SSL_CTX* context = SSL_CTX_new(TLS_server_method());
+    if (!context) {
+        throw std::runtime_error("TLS context");
+    }
+    auto certificate = memoryBio(identity.certificate);
+    auto key = memoryBio(identity.privateKey);
+    X509* c =
+        certificate ? PEM_read_bio_X509(certificate.get(), nullptr, nullptr, nullptr) : nullptr;
+    EVP_PKEY* k = key ? PEM_read_bio_PrivateKey(key.get(), nullptr, nullptr, nullptr) : nullptr;
+    const bool ok = c && k && SSL_CTX_use_certificate(context, c) == 1 &&
+                    SSL_CTX_use_PrivateKey(context, k) == 1 &&
+                    SSL_CTX_check_private_key(context) == 1;
+    X509_free(c);
+    EVP_PKEY_free(k);
+    if (!ok) {
+        SSL_CTX_free(context);
+        throw std::runtime_error("TLS identity");
+    }
+    return context;
 }
 
 std::string headerValue(const std::string& head, const std::string& name)
@@ -62,7 +164,22 @@ std::string headerValue(const std::string& head, const std::string& name)
 
 } // namespace
 
+void LoopbackHttpServer::TlsContextFree::operator()(ssl_ctx_st* context) const
+{
+    SSL_CTX_free(context);
+}
+
 LoopbackHttpServer::LoopbackHttpServer()
+{
+    start();
+}
+
+LoopbackHttpServer::LoopbackHttpServer(const PemIdentity& tls) : tls_(serverContext(tls))
+{
+    start();
+}
+
+void LoopbackHttpServer::start()
 {
     listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (listenFd_ < 0) {
@@ -104,7 +221,7 @@ void LoopbackHttpServer::route(const std::string& path, Reply reply)
 
 std::string LoopbackHttpServer::url(const std::string& path) const
 {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
+    return (tls_ ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(port_) + path;
 }
 
 std::vector<std::string> LoopbackHttpServer::requests() const
@@ -129,6 +246,12 @@ size_t LoopbackHttpServer::hits(const std::string& path) const
     return n;
 }
 
+size_t LoopbackHttpServer::failedHandshakes() const
+{
+    std::lock_guard lock(lock_);
+    return failedHandshakes_;
+}
+
 bool LoopbackHttpServer::waitOrStop(std::chrono::milliseconds delay)
 {
     std::unique_lock lock(lock_);
@@ -147,6 +270,11 @@ void LoopbackHttpServer::serve()
             continue;
         }
         connections_.emplace_back([this, fd] {
+            // A TLS write to a client that has gone raises SIGPIPE on this thread.
+            sigset_t pipe;
+            sigemptyset(&pipe);
+            sigaddset(&pipe, SIGPIPE);
+            pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
             handle(fd);
             ::close(fd);
         });
@@ -158,17 +286,22 @@ void LoopbackHttpServer::serve()
 
 void LoopbackHttpServer::handle(int fd)
 {
+    Stream stream(fd);
+    if (tls_ && !stream.startTls(tls_.get())) {
+        std::lock_guard lock(lock_);
+        ++failedHandshakes_;
+        return;
+    }
     std::string head;
     char buf[4096];
     int waited = 0;
     while (head.find("\r\n\r\n") == std::string::npos && head.size() < kMaxRequestHead &&
            waited < kReadTimeoutMs && !stop_) {
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, kPollMs) <= 0) {
+        if (!stream.readable()) {
             waited += kPollMs;
             continue;
         }
-        const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+        const ssize_t n = stream.read(buf, sizeof buf);
         if (n <= 0) {
             return;
         }
@@ -197,8 +330,7 @@ void LoopbackHttpServer::handle(int fd)
         return;
     }
     if (reply.reset) {
-        const linger hard{1, 0};
-        ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+        stream.reset();
         return;
     }
     const size_t bodySize = reply.generatedBodyBytes ? reply.generatedBodyBytes : reply.body.size();
@@ -212,21 +344,24 @@ void LoopbackHttpServer::handle(int fd)
         out += "Location: " + reply.location + "\r\n";
     }
     out += "\r\n";
-    if (!sendAll(fd, out.data(), out.size(), stop_)) {
+    if (!stream.sendAll(out.data(), out.size(), stop_)) {
         return;
     }
     if (!reply.generatedBodyBytes) {
-        sendAll(fd, reply.body.data(), reply.body.size(), stop_);
+        if (stream.sendAll(reply.body.data(), reply.body.size(), stop_)) {
+            stream.finish();
+        }
         return;
     }
     const std::string chunk(64 * 1024, 'x');
     for (size_t sent = 0; sent < bodySize && !stop_;) {
         const size_t n = std::min(chunk.size(), bodySize - sent);
-        if (!sendAll(fd, chunk.data(), n, stop_)) {
+        if (!stream.sendAll(chunk.data(), n, stop_)) {
             return;
         }
         sent += n;
     }
+    stream.finish();
 }
 
 } // namespace pilo::testing

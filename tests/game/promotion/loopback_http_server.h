@@ -1,20 +1,25 @@
 #pragma once
 
+#include "test_certificates.h"
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+struct ssl_ctx_st;
+
 namespace pilo::testing {
 
-// A small HTTP/1.1 server on 127.0.0.1 (a free port) with scripted replies; each
-// connection gets a thread of its own, so a slow reply holds up no other. Every wait is
-// bounded and ends when the server is destroyed.
+// A small HTTP/1.1 server on 127.0.0.1 (a free port) with scripted replies, plain or
+// over TLS; each connection gets a thread of its own, so a slow reply holds up no other.
+// Every wait is bounded and ends when the server is destroyed.
 class LoopbackHttpServer {
 public:
     struct Reply {
@@ -29,6 +34,8 @@ public:
     };
 
     LoopbackHttpServer();
+    // Speaks TLS with this certificate; its addresses are https.
+    explicit LoopbackHttpServer(const PemIdentity& tls);
     ~LoopbackHttpServer();
     LoopbackHttpServer(const LoopbackHttpServer&) = delete;
     LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
@@ -42,12 +49,20 @@ public:
     std::vector<std::string> requests() const;
     std::vector<std::string> userAgents() const;
     size_t hits(const std::string& path) const;
+    // TLS connections that ended in their handshake (the client refused the certificate).
+    size_t failedHandshakes() const;
 
 private:
+    struct TlsContextFree {
+        void operator()(ssl_ctx_st* context) const;
+    };
+
+    void start();
     void serve();
     void handle(int fd);
     bool waitOrStop(std::chrono::milliseconds delay);
 
+    std::unique_ptr<ssl_ctx_st, TlsContextFree> tls_;
     int listenFd_ = -1;
     uint16_t port_ = 0;
     std::atomic<bool> stop_{false};
@@ -56,6 +71,7 @@ private:
     std::map<std::string, Reply> routes_;
     std::vector<std::string> requests_;
     std::vector<std::string> userAgents_;
+    size_t failedHandshakes_ = 0;
     std::vector<std::thread> connections_; // serve() only; joined as it ends
     std::thread thread_;
 };

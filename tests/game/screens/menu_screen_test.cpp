@@ -104,7 +104,6 @@ TEST_P(MenuSwitchTest, FirstRunDefaultsOnlyWhileTheCounterReadsZero)
     }
     store().flush();
     auto* status = GameStatus::sharedInstance();
-    status->playing = true;
     status->bgMusicOn = status->effectSoundOn = status->forecastOn = status->gestureOn =
         c.expectedSwitches == 0;
 
@@ -118,7 +117,7 @@ TEST_P(MenuSwitchTest, FirstRunDefaultsOnlyWhileTheCounterReadsZero)
     EXPECT_EQ(status->effectSoundOn, on);
     EXPECT_EQ(status->forecastOn, on);
     EXPECT_EQ(status->gestureOn, on);
-    EXPECT_FALSE(status->playing);
+    EXPECT_EQ(gameStatusCode(*status), 2); // no game on the menu
     // The entry starts the menu music only under the music switch.
     EXPECT_EQ(sounds("music sound/mainbgm.mp3 loop"), on ? 1u : 0u);
     EXPECT_EQ(host->news, 1);

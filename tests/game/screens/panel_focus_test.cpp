@@ -27,7 +27,7 @@ TEST_F(PanelFocus, PausePanelRunsResumeRetryQuitAndAPressResumes)
     EXPECT_EQ(basePlaces(*p), (std::vector<Vec2>{{160, 300}, {160, 240}, {160, 180}}));
     focus::ensure(*p);
     EXPECT_TRUE(focus::press(*p));
-    EXPECT_FALSE(status->paused);
+    EXPECT_FALSE(p->state().paused);
 }
 
 TEST_F(PanelFocus, ClassicResultRunsLeftToRight)

@@ -3,8 +3,10 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -130,6 +132,176 @@ TEST(EngineGate, ACallQueuedWhileAFrameDrainsWaitsForTheNextFrame)
     gate.runFrame([&] { ++frames; });
     EXPECT_EQ(gate.queuedCount(), 0u);
     EXPECT_EQ(frames, 1);
+}
+
+TEST(EngineGate, ATakeOverRunsWhatWaitedAfterItsOwnSetUpOnTheNewThread)
+{
+    EngineGate gate;
+    gate.takeOver([] {}); // this thread rendered until now
+    std::vector<std::string> order;
+    std::vector<std::thread::id> where;
+    // The UI thread queues a call, then calls native init itself.
+    std::thread ui([&] {
+        EXPECT_EQ(gate.post([&] {
+            order.push_back("queued");
+            where.push_back(std::this_thread::get_id());
+        }),
+                  Outcome::Queued);
+        EXPECT_EQ(gate.takeOver([&] {
+            order.push_back("set-up");
+            // A host method the set-up calls may answer at once: it runs now.
+            EXPECT_EQ(gate.post([&] { order.push_back("answer"); }), Outcome::Ran);
+            order.push_back("set-up done");
+        }),
+                  Outcome::Ran);
+        EXPECT_EQ(where, std::vector<std::thread::id>{std::this_thread::get_id()});
+    });
+    ui.join();
+    EXPECT_EQ(order, (std::vector<std::string>{"set-up", "answer", "set-up done", "queued"}));
+    EXPECT_EQ(gate.queuedCount(), 0u);
+}
+
+// A take-over by another thread that comes after the old engine thread has looked at
+// the gate but before it takes the engine: the old thread must not go on as the engine.
+TEST(EngineGate, WhatTheOldEngineThreadStartsAsATakeOverComesInIsNotRunOnIt)
+{
+    struct Case {
+        const char* what;
+        std::function<bool(EngineGate&, const EngineGate::Call&)> start; // true: ran here
+    };
+    const std::vector<Case> cases = {
+        {"a frame",
+         [](EngineGate& g, const EngineGate::Call& w) { return g.runFrame(w) == Outcome::Ran; }},
+        {"a post",
+         [](EngineGate& g, const EngineGate::Call& w) { return g.post(w) == Outcome::Ran; }},
+        {"a status read",
+         [](EngineGate& g, const EngineGate::Call& w) { return g.runIfEngineThread(w); }},
+    };
+    for (const Case& c : cases) {
+        EngineGate gate;
+        gate.takeOver([] {});
+        std::thread::id newEngine;
+        bool cameIn = false;
+        gate.setBeforeTurnForTests([&] {
+            if (!cameIn) {
+                cameIn = true;
+                std::thread([&] {
+                    newEngine = std::this_thread::get_id();
+                    gate.takeOver([] {});
+                }).join();
+            }
+        });
+        std::vector<std::thread::id> ranOn;
+        const bool ranHere = c.start(gate, [&] { ranOn.push_back(std::this_thread::get_id()); });
+        ASSERT_TRUE(cameIn) << c.what;
+        EXPECT_FALSE(ranHere) << c.what;
+        EXPECT_TRUE(ranOn.empty()) << c.what << " ran on the thread that lost the engine";
+        EXPECT_FALSE(gate.onEngineThread()) << c.what;
+        // A post waits for the next engine thread's frame instead.
+        gate.setBeforeTurnForTests({});
+        std::thread::id next;
+        std::thread([&] {
+            next = std::this_thread::get_id();
+            gate.takeOver([] {});
+            gate.runFrame([] {});
+        }).join();
+        if (!ranOn.empty()) {
+            EXPECT_EQ(ranOn, std::vector<std::thread::id>{next}) << c.what;
+        }
+    }
+}
+
+// The host's UI thread asks for the status while the engine renders: it must never hold
+// the engine up, or frames would be refused.
+TEST(EngineGate, RunIfEngineThreadFromAnotherThreadNeverTakesTheEngine)
+{
+    EngineGate gate;
+    std::atomic<bool> started{false}, stop{false};
+    std::atomic<int> refused{0}, frames{0};
+    std::thread engine([&] {
+        gate.takeOver([] {});
+        started = true;
+        while (!stop.load()) {
+            if (gate.runFrame([&] { ++frames; }) != Outcome::Ran) {
+                ++refused;
+            }
+        }
+    });
+    while (!started.load()) {
+        std::this_thread::yield();
+    }
+    int ranHere = 0;
+    for (int i = 0; i < 20000; ++i) {
+        ranHere += gate.runIfEngineThread([] {}) ? 1 : 0;
+    }
+    stop = true;
+    engine.join();
+    EXPECT_EQ(ranHere, 0);
+    EXPECT_EQ(refused.load(), 0);
+    EXPECT_GT(frames.load(), 0);
+}
+
+// What may be merged or dropped when calls pile up, and what never is.
+TEST(EngineGate, WaitingCallsMergeInTheirStreamAndOnlyBoundedOnesAreDropped)
+{
+    using Kind = EngineCallKind;
+    const Kind moveOf1{1, true, true}, moveOf2{2, true, true}, endOf1{1, false, true};
+    const Kind state{9, true, false}, answer{0, false, false};
+    struct Post {
+        Kind kind;
+        std::string name;
+    };
+    struct Case {
+        const char* what;
+        size_t limit;
+        std::vector<Post> posts;
+        std::vector<std::string> ran;
+        size_t dropped;
+    };
+    const std::vector<Case> cases = {
+        {"moves of one stream leave the newest, in the oldest's place",
+         8,
+         {{moveOf1, "a"}, {answer, "x"}, {moveOf1, "b"}, {moveOf1, "c"}},
+         {"c", "x"},
+         0},
+        {"a call of the stream that does not merge keeps moves apart",
+         8,
+         {{moveOf1, "a"}, {endOf1, "end"}, {moveOf1, "b"}},
+         {"a", "end", "b"},
+         0},
+        {"another stream's moves stay their own",
+         8,
+         {{moveOf1, "a"}, {moveOf2, "p"}, {moveOf1, "b"}},
+         {"b", "p"},
+         0},
+        {"past the limit bounded calls are dropped, the others kept",
+         2,
+         {{endOf1, "1"}, {moveOf2, "2"}, {endOf1, "3"}, {answer, "x"}, {answer, "y"}, {state, "s"}},
+         {"1", "2", "x", "y", "s"},
+         1},
+        {"a merge needs no room", 1, {{moveOf1, "a"}, {moveOf1, "b"}, {moveOf2, "p"}}, {"b"}, 1},
+        {"a pause and a resume waiting together leave the last state",
+         2,
+         {{state, "pause"}, {state, "resume"}, {state, "pause"}, {state, "resume"}},
+         {"resume"},
+         0},
+    };
+    for (const Case& c : cases) {
+        EngineGate gate(c.limit);
+        std::thread([&] { gate.takeOver([] {}); }).join();
+        std::vector<std::string> ran;
+        size_t dropped = 0;
+        for (const Post& p : c.posts) {
+            const auto outcome = gate.post([&ran, name = p.name] { ran.push_back(name); }, p.kind);
+            dropped += outcome == Outcome::Dropped ? 1 : 0;
+        }
+        std::thread([&] {
+            gate.takeOver([] {});
+            gate.runFrame([] {});
+        }).join();
+        EXPECT_EQ(ran, c.ran) << c.what;
+        EXPECT_EQ(dropped, c.dropped) << c.what;
+    }
 }
 
 // Many posting threads against a rendering thread: every call runs exactly once, on the

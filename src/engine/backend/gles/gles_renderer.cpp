@@ -145,6 +145,25 @@ void GlesRenderer::abandonContext()
     releaseNames();
 }
 
+bool GlesRenderer::isCurrentContextItsOwn() const
+{
+    if (!live_ || !glGetString(GL_VERSION)) {
+        return false;
+    }
+    if (!glIsProgram(textured_.id) || !glIsProgram(colour_.id) || !glIsBuffer(vertexBuffer_) ||
+        !glIsBuffer(indexBuffer_)) {
+        return false;
+    }
+    // A buffer of that name is ours when it holds our index pattern's bytes.
+    GLint bound = 0;
+    glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &bound);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    GLint bytes = 0;
+    glGetBufferParameteriv(GL_ELEMENT_ARRAY_BUFFER, GL_BUFFER_SIZE, &bytes);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, GLuint(bound));
+    return size_t(bytes) == indexQuads_ * 6 * sizeof(uint16_t);
+}
+
 bool GlesRenderer::makeTarget(Target& target, int width, int height)
 {
     glGenTextures(1, &target.texture);

@@ -42,6 +42,11 @@ public:
     // The context these names lived in is gone (the host made a new one): drop every
     // name without a GL call, and draw nothing from now on.
     void abandonContext();
+    // Whether the context current on this thread holds this renderer's objects: the same
+    // context, or one sharing its objects. Names alone do not tell (a new context may
+    // have made the same numbers, and a context's handle may be reused after it is
+    // gone), so the objects are checked for what they are.
+    bool isCurrentContextItsOwn() const;
 
     // Read back each finished frame (readFramePixels); costs a GPU stall per frame.
     void setKeepFramePixels(bool keep)

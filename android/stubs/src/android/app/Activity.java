@@ -4,8 +4,8 @@ import android.content.Context;
 import android.content.pm.PackageManager;
 import android.content.res.AssetManager;
 import android.os.Bundle;
-import android.view.MotionEvent;
 import android.view.View;
+import android.view.Window;
 import java.io.File;
 
 public class Activity extends Context {
@@ -21,6 +21,10 @@ public class Activity extends Context {
         throw new RuntimeException("stub");
     }
 
+    protected void onStop() {
+        throw new RuntimeException("stub");
+    }
+
     protected void onDestroy() {
         throw new RuntimeException("stub");
     }
@@ -29,7 +33,7 @@ public class Activity extends Context {
         throw new RuntimeException("stub");
     }
 
-    public boolean onTouchEvent(MotionEvent event) {
+    public void onWindowFocusChanged(boolean hasFocus) {
         throw new RuntimeException("stub");
     }
 
@@ -37,8 +41,29 @@ public class Activity extends Context {
         throw new RuntimeException("stub");
     }
 
+    public Window getWindow() {
+        throw new RuntimeException("stub");
+    }
+
+    public final void runOnUiThread(Runnable action) {
+        throw new RuntimeException("stub");
+    }
+
+    public final void setVolumeControlStream(int streamType) {
+        throw new RuntimeException("stub");
+    }
+
+    public boolean isFinishing() {
+        throw new RuntimeException("stub");
+    }
+
     @Override
     public File getFilesDir() {
+        throw new RuntimeException("stub");
+    }
+
+    @Override
+    public File getNoBackupFilesDir() {
         throw new RuntimeException("stub");
     }
 
@@ -54,6 +79,32 @@ public class Activity extends Context {
 
     @Override
     public AssetManager getAssets() {
+        throw new RuntimeException("stub");
+    }
+
+    @Override
+    public Context getApplicationContext() {
+        throw new RuntimeException("stub");
+    }
+
+    @Override
+    public Object getSystemService(String name) {
+        throw new RuntimeException("stub");
+    }
+
+    @Override
+    public android.content.Intent registerReceiver(android.content.BroadcastReceiver receiver,
+            android.content.IntentFilter filter) {
+        throw new RuntimeException("stub");
+    }
+
+    @Override
+    public void unregisterReceiver(android.content.BroadcastReceiver receiver) {
+        throw new RuntimeException("stub");
+    }
+
+    @Override
+    public void startActivity(android.content.Intent intent) {
         throw new RuntimeException("stub");
     }
 }

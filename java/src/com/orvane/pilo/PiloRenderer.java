@@ -24,6 +24,13 @@ public final class PiloRenderer {
     public static native void nativeSetPromotionServer(String address);
 
     /**
+     * Trusted certificates (a PEM file) for an https promotion service; the Android app
+     * passes the bundle it writes from the platform's store. Empty or null: the library's
+     * default. The service's certificate is always checked.
+     */
+    public static native void nativeSetPromotionCaFile(String pemFile);
+
+    /**
      * Called each time the drawing surface is created. The first call starts the game;
      * later ones restore the drawing resources. {@code hostClassName} is the JNI name of
      * the host class ("com/example/Host"), at most 99 characters.

@@ -3,4 +3,9 @@ package android.content.pm;
 public class PackageInfo {
     public int versionCode;
     public String versionName;
+    public long lastUpdateTime;
+
+    public long getLongVersionCode() {
+        throw new RuntimeException("stub");
+    }
 }

@@ -353,7 +353,7 @@ public final class AndroidHostScenarios {
                 done.set(true);
             }
         }, "UI thread");
-        forbidLog("dropped: too many calls wait for the engine thread");
+        forbidLog("dropped: too many touches wait for the engine thread");
         ui.start();
         int frames = 0;
         final long deadline = System.nanoTime() + 120_000_000_000L;

@@ -143,7 +143,7 @@ public final class HostScenarios {
         scenario("a later native init re-registers the natives and posts the foreground event",
                 () -> {
                     PiloRenderer.nativeInit(WIDTH, HEIGHT, TestHost.JNI_NAME);
-                    expectLog("drawing context re-created; posting event_come_to_foreground");
+                    expectLog("drawing restored; posting event_come_to_foreground");
                     frames(2);
                     final int status = TestHost.nativeGetGameStatus();
                     return status == 2 ? null : "status " + status;

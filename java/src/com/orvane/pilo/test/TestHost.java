@@ -13,6 +13,8 @@ public class TestHost {
     /** Every host call, in order: "kinoShowAds 20736", "setRanking 0 1500", ... */
     public static final List<String> calls = new ArrayList<>();
     public static final List<Long> adHandles = new ArrayList<>();
+    /** The name of the Java thread each call came on. */
+    public static final List<String> threads = new ArrayList<>();
     /** Whether each instance the game called on had been constructed. */
     public static final List<Boolean> constructed = new ArrayList<>();
     /** The host method that throws on its next call, or null. */
@@ -34,6 +36,7 @@ public class TestHost {
     public static synchronized void clear() {
         calls.clear();
         adHandles.clear();
+        threads.clear();
         constructed.clear();
         throwOnce = null;
     }
@@ -50,6 +53,7 @@ public class TestHost {
 
     private static synchronized void record(TestHost self, String method, String args) {
         calls.add(args.isEmpty() ? method : method + " " + args);
+        threads.add(Thread.currentThread().getName());
         constructed.add(self.madeByConstructor);
         if (method.equals(throwOnce)) {
             throwOnce = null;
