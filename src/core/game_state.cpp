@@ -279,7 +279,7 @@ void GameState::fix(GameEvents& out)
     const InvariantCheck check(*this);
     for (int i = 0; i < block.count; ++i) {
         const auto c = block.cells[size_t(i)];
-        if (c.y >= 0 && c.y < kRows && c.x >= 0 && c.x < kColumns) {
+        if (c.y >= 0 && c.y < int(grid.size()) && c.x >= 0 && c.x < kColumns) {
             grid[size_t(c.y)][size_t(c.x)] = block.type;
         }
     }
@@ -408,12 +408,18 @@ void GameState::rise(GameEvents& out)
         addRisingRow(out);
         // The falling block is not part of the stack; keep it out of the cells that
         // just rose into it, or the next fix would cover them.
-        if (blockOverlapsStack() && !liftBlock(out)) {
-            if (!dealing_) {
-                gameOver(out);
-                return;
-            }
-            break;
+        if (!blockOverlapsStack() || liftBlock(out)) {
+            continue;
+        }
+        if (dealing_) {
+            break; // the deal's own spawn test settles it
+        }
+        // No room for it in play: it rides up with the stack it stood on and is fixed
+        // there, so only a new block's spawn test can end the game.
+        rideUp(out);
+        fix(out);
+        if (!playing) {
+            return; // that spawn test ended the game, or the fix cleared the level
         }
     }
     out.push_back(event(Kind::RiseFinished, block));
@@ -475,6 +481,32 @@ bool GameState::liftBlock(GameEvents& out)
         }
     }
     return false;
+}
+
+void GameState::rideUp(GameEvents& out)
+{
+    // The nearest rows up where every cell is free, above the play area if need be.
+    for (int k = 1;; ++k) {
+        bool fits = true;
+        int top = 0;
+        for (int i = 0; i < block.count && fits; ++i) {
+            const auto c = block.cells[size_t(i)];
+            const int y = c.y + k;
+            fits = y >= int(grid.size()) || grid[size_t(y)][size_t(c.x)] == kEmpty;
+            top = std::max(top, y);
+        }
+        if (!fits) {
+            continue;
+        }
+        while (int(grid.size()) <= top) {
+            grid.push_back(kEmptyRow);
+        }
+        for (int i = 0; i < block.count; ++i) {
+            block.cells[size_t(i)].y += k;
+        }
+        out.push_back(event(Kind::Lifted, block));
+        return;
+    }
 }
 
 void GameState::stageSecond(GameEvents& out)

@@ -150,6 +150,7 @@ private:
     void addRisingRow(GameEvents& out);
     bool blockOverlapsStack() const;
     bool liftBlock(GameEvents& out);
+    void rideUp(GameEvents& out);
     void stopTimers();
 
     bool dealing_ = false; // inside a deal: its own spawn test settles overlaps

@@ -45,20 +45,17 @@ struct PreviewSlot {
     float x, y;
 };
 
-// The strip's three-cell pieces are 0.9 of their square: at 0.8 they were wider than
-// the NEXT and HOLD boxes (42 units inside), so the big slots draw at 0.7, the next
-// block at the centre of its box.
 PreviewSlot previewSlot(size_t index)
 {
     switch (index) {
     case 0:
-        return {0.7f, 288, 404};
+        return {0.8f, 288, 401};
     case 1:
         return {0.4f, 288, 358};
     case 2:
         return {0.4f, 288, 326};
     default:
-        return {0.7f, 33, 324}; // the held block
+        return {0.8f, 33, 324}; // the held block
     }
 }
 
@@ -281,6 +278,9 @@ void PlayLayer::displayReadyGoImage(float)
 
 void PlayLayer::displayComboImage()
 {
+    if (state().playEnded) {
+        return; // the fix that made it ended the level: its banner says more
+    }
     char name[32];
     std::snprintf(name, sizeof name, "combo_%02d.png", state().comboCount + 1);
     auto combo = frame(name);
@@ -288,7 +288,7 @@ void PlayLayer::displayComboImage()
         return;
     }
     combo->setPosition(base(160, 280));
-    designNode->addChild(combo, 9);
+    designNode->addChild(combo, 9, kComboTag);
     combo->runAction(Sequence::create(
         {FadeOut::create(1.0f), CallFuncN::create([this](Node* n) { spriteMoveFinished(n); })}));
 }

@@ -17,6 +17,8 @@ namespace pilo {
 class Game : public Common {
 public:
     static constexpr int kSceneTag = 99;
+    // Combo pictures in the design node: the end banner takes their place.
+    static constexpr int kComboTag = 12;
     static constexpr int kRows = GameState::kRows;
     static constexpr int kColumns = GameState::kColumns;
 

@@ -54,6 +54,9 @@ void Game::startEndAnimation(bool success)
 {
     removeForecastSprites();
     endBars.clear();
+    while (Node* combo = designNode->getChildByTag(kComboTag)) {
+        designNode->removeChild(combo, true);
+    }
 
     const char* picture = !success            ? "game_failed.png"
                           : state_.actionMode ? "game_cleared.png"

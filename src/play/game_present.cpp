@@ -86,8 +86,10 @@ void Game::present(const GameEvents& events)
 
 void Game::placeBlock(const rules::Piece& piece)
 {
+    // A block that rode up past the play area is drawn on its top row, as the board's are.
     for (size_t i = 0; i < blockSprites_.size() && i < size_t(piece.count); ++i) {
-        blockSprites_[i]->setPosition(cellPosition(piece.cells[i].x, piece.cells[i].y));
+        blockSprites_[i]->setPosition(
+            cellPosition(piece.cells[i].x, std::min(piece.cells[i].y, kRows - 1)));
     }
 }
 
@@ -135,10 +137,13 @@ void Game::dealSprites(const rules::Piece& piece)
 
 void Game::fixSprites(const rules::Piece& piece)
 {
+    // In step with the rules' board, which may have grown rows to fix a block above play.
+    if (cellSprites_.size() < state_.grid.size()) {
+        cellSprites_.resize(state_.grid.size());
+    }
     for (size_t i = 0; i < blockSprites_.size() && i < size_t(piece.count); ++i) {
         const auto c = piece.cells[i];
-        if (c.y < 0 || c.y >= kRows || c.x < 0 || c.x >= kColumns ||
-            size_t(c.y) >= cellSprites_.size()) {
+        if (c.y < 0 || c.x < 0 || c.x >= kColumns || size_t(c.y) >= cellSprites_.size()) {
             continue;
         }
         auto& slot = cellSprites_[size_t(c.y)][size_t(c.x)];

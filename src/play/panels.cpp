@@ -24,9 +24,11 @@ std::string clockText(int seconds)
 
 } // namespace
 
-Ref<Sprite> PlayLayer::resultBackground()
+Ref<Sprite> PlayLayer::resultBackground(bool confetti)
 {
-    const char* name = isIpad ? "result_bg-ipad.jpg" : "result_bg.jpg";
+    // A failed stage gets the same sky without the confetti.
+    const char* name = confetti ? (isIpad ? "result_bg-ipad.jpg" : "result_bg.jpg")
+                                : (isIpad ? "result_bg_plain-ipad.jpg" : "result_bg_plain.jpg");
     auto bg = picture(name);
     if (bg) {
         bg->setPosition(base(160, 240));
@@ -44,7 +46,7 @@ void PlayLayer::displayClassicResult()
     popup->setPosition(0, 0);
     popupLayer = popup;
 
-    if (auto bg = resultBackground()) {
+    if (auto bg = resultBackground(true)) {
         popup->addChild(bg, 12);
     }
     if (auto light = picture("result_light.png")) {
@@ -69,8 +71,9 @@ void PlayLayer::displayClassicResult()
     Ref<Sprite> scoreReadOut = convertImg2Num(kResultScoreTag, "result_score", 252 * factorX,
                                               277 * factorY, unsigned(score));
     popup->addChild(scoreReadOut, 12);
+    // Beside the new-record badge the best is the score just made, not the one it beat.
     popup->addChild(convertImg2Num(kBestScoreTag, "best_score", 202 * factorX, 216 * factorY,
-                                   unsigned(best < 0 ? 0 : best)),
+                                   unsigned(std::max({best, score, 0}))),
                     12);
 
     auto menu = Menu::create();
@@ -88,9 +91,8 @@ void PlayLayer::displayClassicResult()
     if (score > best) {
         const auto len = float(std::to_string(score).size());
         if (auto badge = picture("result_classic_new.png")) {
-            // Pinned above the number's top-left corner, clear of its first digit, and
-            // kept on the card when the number fills the well.
-            badge->setPosition(base(std::max(138 - 16 * len, 66.0f), 330));
+            // The picture's star sits off its centre, clear of the number's first digit.
+            badge->setPosition(base(173 - 17 * len, 320));
             scoreReadOut->addChild(badge, 1);
         }
         store.setIntegerForKey(keys::kBestScore, score);
@@ -110,7 +112,7 @@ void PlayLayer::displayActionResult()
     auto popup = Sprite::create();
     popup->setPosition(0, 0);
     popupLayer = popup;
-    if (auto bg = resultBackground()) {
+    if (auto bg = resultBackground(stageGrade > 0)) {
         popup->addChild(bg, 12);
     }
     auto content = Sprite::create();
@@ -208,24 +210,34 @@ void PlayLayer::selPauseMenu()
     auto popup = Sprite::create();
     popup->setPosition(0, 0);
     popupLayer = popup;
-    const char* dimmer = isIpad ? "game_pause_bg-ipad.png" : "game_pause_bg.png";
+    // Korean devices get the panel's Korean words, as the menu's.
+    const bool korean = getLocale() == 1;
+    const char* dimmer = korean ? (isIpad ? "game_pause_bg_kr-ipad.png" : "game_pause_bg_kr.png")
+                                : (isIpad ? "game_pause_bg-ipad.png" : "game_pause_bg.png");
     if (auto bg = picture(dimmer)) {
         bg->setPosition(base(160, 240));
         popup->addChild(bg);
         keepWideVariant(bg, dimmer);
     }
+    struct Button {
+        const char *normal, *pressed, *normalKr, *pressedKr;
+        void (PlayLayer::*handler)();
+        float y;
+    };
+    static constexpr Button kButtons[] = {
+        {"game_pause_resume.png", "game_pause_resume_on.png", "game_pause_resume_kr.png",
+         "game_pause_resume_on_kr.png", &PlayLayer::selDoResume, 300},
+        {"game_pause_retry.png", "game_pause_retry_on.png", "game_pause_retry_kr.png",
+         "game_pause_retry_on_kr.png", &PlayLayer::selDoRetry, 240},
+        {"game_pause_quit.png", "game_pause_quit_on.png", "game_pause_quit_kr.png",
+         "game_pause_quit_on_kr.png", &PlayLayer::selQuitGame, 180},
+    };
     auto menu = Menu::create();
-    if (auto resume = menuItem("game_pause_resume.png", "game_pause_resume_on.png",
-                               &PlayLayer::selDoResume, {160, 300})) {
-        menu->addItem(resume);
-    }
-    if (auto retry = menuItem("game_pause_retry.png", "game_pause_retry_on.png",
-                              &PlayLayer::selDoRetry, {160, 240})) {
-        menu->addItem(retry);
-    }
-    if (auto quit = menuItem("game_pause_quit.png", "game_pause_quit_on.png",
-                             &PlayLayer::selQuitGame, {160, 180})) {
-        menu->addItem(quit);
+    for (const Button& b : kButtons) {
+        if (auto item = menuItem(korean ? b.normalKr : b.normal, korean ? b.pressedKr : b.pressed,
+                                 b.handler, {160, b.y})) {
+            menu->addItem(item);
+        }
     }
     menu->setPosition(0, 0);
     popup->addChild(menu);
@@ -234,6 +246,11 @@ void PlayLayer::selPauseMenu()
         addPauseKeyHint(*this, popup);
     }
     designNode->addChild(popup, 12);
+}
+
+std::vector<focus::Entry> PlayLayer::focusEntries()
+{
+    return focus::menuEntries(popupLayer.get());
 }
 
 void PlayLayer::selDoResume()

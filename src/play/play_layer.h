@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/focus_ring.h"
 #include "engine/menu.h"
 #include "engine/progress_timer.h"
 #include "engine/touch.h"
@@ -13,7 +14,7 @@ namespace pilo {
 
 // The play screen: the rules of Game with the field, the read-outs, the controls, the
 // action stages and the panels around them. The nodes it reaches again are its PlayNodes.
-class PlayLayer : public Game, public PlayNodes {
+class PlayLayer : public Game, public PlayNodes, public focus::FocusOrder {
 public:
     static Ref<Scene> scene();
     void onExit() override;
@@ -79,6 +80,9 @@ public:
     void selDoRetry();
     void selDoNextActionStage();
     void selQuitGame();
+    // Only a panel's buttons take the focus: in play the keys steer, and once play has
+    // ended the pause button under the end banner does nothing.
+    std::vector<focus::Entry> focusEntries() override;
 
     // --- controls
     int joystickType = 1;
@@ -126,7 +130,7 @@ private:
     void runRepeat(int tag, float delay, void (PlayLayer::*step)());
     Vec2 designPoint(const TouchSet& touches) const;
     bool colourHasPicture(int colour) const;
-    Ref<Sprite> resultBackground();
+    Ref<Sprite> resultBackground(bool confetti);
 
     std::set<std::string> reportedMissing_;
 };

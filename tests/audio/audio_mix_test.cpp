@@ -229,6 +229,69 @@ TEST_F(AudioMix, EverySoundStaysAudible)
     }
 }
 
+// The level of 10 ms windows of the two channels' mean, the first starting at `from`
+// (taken round the loop).
+std::vector<double> windowLevels(const Clip& c, long from, size_t count)
+{
+    constexpr long kWindow = kRate / 100;
+    const long n = long(c.frames());
+    std::vector<double> out;
+    for (size_t w = 0; w < count; ++w) {
+        double sum = 0;
+        for (long i = 0; i < kWindow; ++i) {
+            const long f = ((from + long(w) * kWindow + i) % n + n) % n;
+            const double m = (c.samples[size_t(f) * 2] + c.samples[size_t(f) * 2 + 1]) / 2.0;
+            sum += m * m;
+        }
+        out.push_back(std::sqrt(sum / kWindow));
+    }
+    return out;
+}
+
+double percentile(std::vector<double> v, double p)
+{
+    std::sort(v.begin(), v.end());
+    return v[size_t(p * double(v.size() - 1))];
+}
+
+TEST_F(AudioMix, TheMusicLoopsJoinWithoutADipOrAJump)
+{
+    for (const char* file : {"gamebgm.mp3", "mainbgm.mp3"}) {
+        SCOPED_TRACE(file);
+        const Clip& c = clip(file);
+        ASSERT_GT(c.frames(), size_t(kRate));
+        const long n = long(c.frames());
+        // Across the join, 100 ms each side, nothing as quiet as half the loop's quietest
+        // moments elsewhere (the loop's own 1 % of windows).
+        const auto all = windowLevels(c, 0, size_t(n / (kRate / 100)));
+        const double quiet = percentile(all, 0.01);
+        const auto join = windowLevels(c, n - kRate / 10, 20);
+        const double lowest = *std::min_element(join.begin(), join.end());
+        EXPECT_GE(lowest, quiet / 2) << "a dip at the loop: " << lowest << " against " << quiet;
+        // And the last sample runs into the first as one sample into the next does.
+        std::vector<double> steps;
+        for (size_t i = 2; i < c.samples.size(); ++i) {
+            steps.push_back(std::abs(double(c.samples[i]) - c.samples[i - 2]));
+        }
+        const double steep = percentile(steps, 0.999);
+        for (size_t ch = 0; ch < 2; ++ch) {
+            const double jump = std::abs(double(c.samples[ch]) - c.samples[size_t(n - 1) * 2 + ch]);
+            EXPECT_LE(jump, steep) << "channel " << ch;
+        }
+    }
+}
+
+TEST_F(AudioMix, TheHardDropSoundsItsImpactAtOnce)
+{
+    // It plays as the block lands, so its loudest moment is its start.
+    const Clip& c = clip("fall.mp3");
+    ASSERT_GT(c.frames(), size_t(kRate / 10));
+    const auto levels = windowLevels(c, 0, c.frames() / (kRate / 100));
+    const size_t loudest = size_t(std::max_element(levels.begin(), levels.end()) - levels.begin());
+    EXPECT_LE(loudest, 2u) << "the loudest 10 ms start at " << loudest * 10 << " ms";
+    EXPECT_GE(levels[0], levels[loudest] / 2);
+}
+
 } // namespace
 } // namespace pilo
 

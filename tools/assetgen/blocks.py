@@ -118,7 +118,9 @@ def shape_picture(kind, px):
     ys = [r for _, r in cells]
     cols = max(xs) - min(xs) + 1
     rows = max(ys) - min(ys) + 1
-    cs = int(px * 0.3)
+    # Three cells take 0.78 of the square: drawn at 0.8 they fit the 42-unit HOLD and NEXT
+    # wells with room for the shadow.
+    cs = int(px * 0.26)
     out = st.canvas(px, px)
     tile = cell(kind + 1, cs, gap=False)
     ox = (px - cols * cs) / 2.0

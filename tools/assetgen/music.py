@@ -1,9 +1,9 @@
 """Two original music loops: gamebgm (play, upbeat) and mainbgm (menus, calm).
 
 Each loop is rendered into a circular buffer, so note tails that run past the end
-continue at the start and the loop is sample exact. The last few milliseconds are
-ducked to silence and the first few faded in, so a player that leaves the MP3
-encoder's padding in place hears a tiny breath at the loop, never a click."""
+continue at the start and the loop is sample exact: nothing is faded at the ends, and
+every part plays through the last bar, so the join is as loud as the music around it.
+The MP3's LAME header carries the encoder delay and padding, which the decoder trims."""
 
 import numpy as np
 
@@ -46,12 +46,7 @@ class Song:
 
     def finish(self, peak=sy.MUSIC_PEAK):
         x = np.tanh(self.buf * 1.1) / np.tanh(1.1)
-        x = sy.normalize(x, peak)
-        duck = int(0.025 * RATE)
-        x[-duck:] *= np.linspace(1, 0, duck)[:, None] ** 2
-        fi = int(0.003 * RATE)
-        x[:fi] *= np.linspace(0, 1, fi)[:, None]
-        return x
+        return sy.normalize(x, peak)
 
 
 # ---------------------------------------------------------------- instruments
@@ -168,17 +163,15 @@ def gamebgm():
     for bar in range(16):
         for beat in range(4):
             b = bar * 4 + beat
-            last = bar == 15 and beat == 3
-            if not last:
-                song.add(b, k, 0.9)
-            if beat in (1, 3) and not last:
+            song.add(b, k, 0.9)
+            if beat in (1, 3):
                 song.add(b, sn, 0.45, 0.05)
                 song.add(b, cl, 0.35, -0.05)
-            song.add(b + 0.5, hat(seed=bar * 8 + beat), 0.22 if not last else 0.0, 0.3)
+            song.add(b + 0.5, hat(seed=bar * 8 + beat), 0.22, 0.3)
             song.add(b + 0.25, hat(seed=300 + bar * 8 + beat), 0.08, 0.35)
             song.add(b + 0.75, hat(seed=600 + bar * 8 + beat), 0.08, 0.35)
         if bar in (7, 15):
-            for i in range(6 if bar == 15 else 8):
+            for i in range(8):
                 song.add(bar * 4 + 2 + i * 0.25, snare(0.12, 50 + i), 0.16 + 0.03 * i, -0.1)
         if bar % 4 == 0:
             song.add(bar * 4, hat(open_=True, seed=900 + bar), 0.15, 0.3)
@@ -186,21 +179,19 @@ def gamebgm():
     pattern = [0, 0, 12, 0, 0, 0, 7, 0]
     for bar, ch in enumerate(prog):
         root = nearest(pcs(ch)[0], 40)
-        steps = 8 if bar != 15 else 6
-        for i in range(steps):
+        for i in range(8):
             song.add(bar * 4 + i * 0.5, bass(sy.midi(root + pattern[i]), song.spb * 0.45), 0.55)
     # arpeggio
     for bar, ch in enumerate(prog):
         tones = sorted(nearest(pc, 72) for pc in pcs(ch))
         seq = tones + [tones[0] + 12] + tones[::-1][1:]
-        steps = 16 if bar != 15 else 12
-        for i in range(steps):
+        for i in range(16):
             f = sy.midi(seq[i % len(seq)])
             song.add(bar * 4 + i * 0.25, pluck(f, 0.2, 0.35), 0.11, -0.45 if i % 2 else 0.45)
     # pad
     for bar, ch in enumerate(prog):
         freqs = [sy.midi(nearest(pc, 62)) for pc in pcs(ch)]
-        song.add(bar * 4, pad(freqs, song.spb * (4 if bar != 15 else 3.4)), 0.28)
+        song.add(bar * 4, pad(freqs, song.spb * 4.3), 0.28)   # overlapping the next bar's
     # lead: A A' B A''
     rh = [[(0, 0.5), (0.5, 0.5), (1, 1), (2, 0.5), (2.5, 0.5), (3, 1)],
           [(0, 1.5), (1.5, 0.5), (2, 0.5), (2.5, 1.5)],
@@ -214,8 +205,6 @@ def gamebgm():
     line.append((61.5, 79, 0.5))
     line.append((62, 76, 1.2))
     for bt, m, ln in line:
-        if bt >= 63.4:
-            continue
         s = lead(sy.midi(m), ln * song.spb * 0.95)
         song.add(bt, s, 0.2, 0.0)
         song.add(bt + 0.75, s * 0.35, 0.2, 0.5)        # dotted-eighth echo, to the right
@@ -228,21 +217,19 @@ def mainbgm():
             'Csus', 'C']
     for bar, ch in enumerate(prog):
         tones = sorted(nearest(pc, 64) for pc in pcs(ch))
-        hits = [(0, 1.4), (1.5, 1.0), (2.5, 1.4)] if bar != 15 else [(0, 1.4), (1.5, 1.8)]
+        hits = [(0, 1.4), (1.5, 1.0), (2.5, 1.4)]
         for b, ln in hits:
             for j, m in enumerate(tones):
                 song.add(bar * 4 + b + j * 0.02, epiano(sy.midi(m), ln * song.spb * 1.6), 0.09, -0.2 + 0.13 * j)
         root = nearest(pcs(ch)[0], 41)
         song.add(bar * 4, sy.lowpass(sy.osc(sy.midi(root), song.spb * 1.9, 'sine') * sy.env(song.spb * 1.9, 0.01, 0.6, 0.6, 0.2), 500),
                  0.42)
-        if bar != 15:
-            song.add(bar * 4 + 2, sy.osc(sy.midi(root + 7), song.spb * 1.8, 'sine') * sy.env(song.spb * 1.8, 0.01, 0.6, 0.5, 0.2),
-                     0.3)
-        for i in range(16 if bar != 15 else 12):
+        song.add(bar * 4 + 2, sy.osc(sy.midi(root + 7), song.spb * 1.8, 'sine') * sy.env(song.spb * 1.8, 0.01, 0.6, 0.5, 0.2),
+                 0.3)
+        for i in range(16):
             song.add(bar * 4 + i * 0.25, shaker(bar * 16 + i), 0.05 + (0.04 if i % 4 == 2 else 0), 0.4)
-        if bar != 15:
-            song.add(bar * 4, kick(0.3), 0.35)
-            song.add(bar * 4 + 2, snare(0.12, bar) * 0.5, 0.18, -0.2)
+        song.add(bar * 4, kick(0.3), 0.35)
+        song.add(bar * 4 + 2, snare(0.12, bar) * 0.5, 0.18, -0.2)
     rh = [[(0, 1.5), (1.5, 0.5), (2, 2)], [(0, 1), (1, 1), (2, 1), (3, 1)], [(0.5, 1.5), (2, 2)], [(0, 3), (3, 1)]]
     line = melody(song, prog, rh, low=74, high=88, seed_offset=5)
     for bt, m, ln in line:

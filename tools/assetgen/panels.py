@@ -36,14 +36,15 @@ def bokeh(scr, seed, n=25):
     st.paint(scr.img, layer.filter(ImageFilter.GaussianBlur(4 * S)), (255, 255, 255, 255), 1.0)
 
 
-def result_bg(w, h):
+def result_bg(w, h, festive=True):
     scr = st.Screen(w, h)
     st.paint(scr.img, Image.new('L', (w, h), 255),
              st.gradient(w, h, [(0, st.hexc('4a3fd8')), (0.5, st.hexc('6b5cff')), (1, st.hexc('36b8ff'))], angle=90))
     g = st.radial(w, h, *scr.pt(160, 290), 260 * S, [(0, (255, 230, 255, 120)), (1, (255, 230, 255, 0))])
     scr.img.alpha_composite(g)
     bokeh(scr, 3)
-    confetti(scr, 4)
+    if festive:
+        confetti(scr, 4)
     ui.draw_hills(scr, [(40, st.hexc('8f7bff'), 8, 2.0), (18, st.hexc('6f5ce8'), 6, 1.4)], 9)
     rib = ui.ribbon(200, 48, st.hexc('ff5f8f'), ui.label('RESULT', 22, spacing=2))
     scr.put(rib, 160, 425)
@@ -87,18 +88,29 @@ def classic_score_card():
     return img
 
 
+# The game centres the badge on (173 - 17 x digits, 320) of the score, which is over the
+# number's first digit: the star is drawn off the picture's centre by BADGE_SHIFT, so it
+# lands above and left of that digit, on the card, for one to seven digits.
+BADGE_SHIFT = (-30, 13)
+
+
 def new_badge():
-    W, H = 46 * S, 30 * S
-    img = st.canvas(W, H)
-    pts = st.star_points(W / 2.0, H / 2.0, 18 * S, 14 * S, n=12)
-    pts = [(W / 2.0 + (x - W / 2.0), H / 2.0 + (y - H / 2.0) * 0.58) for x, y in pts]
-    m = st.poly_mask(W, H, pts)
-    st.drop_shadow(img, m, 0, 1.5 * S, 1 * S, st.SHADOW, 0.4)
-    st.paint(img, st.dilate(m, 1.5 * S), st.INK)
-    st.paint(img, m, st.gradient(W, H, [(0, st.hexc('ff8aa0')), (1, st.hexc('ff2f55'))], angle=90))
+    bw, bh = 46 * S, 30 * S
+    star = st.canvas(bw, bh)
+    pts = st.star_points(bw / 2.0, bh / 2.0, 18 * S, 14 * S, n=12)
+    pts = [(bw / 2.0 + (x - bw / 2.0), bh / 2.0 + (y - bh / 2.0) * 0.58) for x, y in pts]
+    m = st.poly_mask(bw, bh, pts)
+    st.drop_shadow(star, m, 0, 1.5 * S, 1 * S, st.SHADOW, 0.4)
+    st.paint(star, st.dilate(m, 1.5 * S), st.INK)
+    st.paint(star, m, st.gradient(bw, bh, [(0, st.hexc('ff8aa0')), (1, st.hexc('ff2f55'))], angle=90))
     t = ui.label('NEW!', 10.5, st.WHITE, 1.8, st.hexc('8a1030'), shadow=False)
-    st.place(img, st.fit(t, 30 * S, 17 * S), W / 2.0, H / 2.0)
-    return img.rotate(12, resample=Image.BICUBIC, expand=False)
+    st.place(star, st.fit(t, 30 * S, 17 * S), bw / 2.0, bh / 2.0)
+    star = star.rotate(12, resample=Image.BICUBIC, expand=False)
+    dx, dy = BADGE_SHIFT
+    W, H = bw + 2 * abs(dx) * S, bh + 2 * abs(dy) * S
+    img = st.canvas(W, H)
+    st.place(img, star, W / 2.0 + dx * S, H / 2.0 - dy * S)
+    return img
 
 
 def grade_word(text, fill):
@@ -163,6 +175,9 @@ def build(out):
     out.pic('result_bg.jpg', result_bg(640, 1200))
     out.single('result_bg-ipad.jpg', result_bg(800, 960))
     out.pic('result_bg_wide.jpg', result_bg(*st.WIDE))
+    out.pic('result_bg_plain.jpg', result_bg(640, 1200, False))
+    out.single('result_bg_plain-ipad.jpg', result_bg(800, 960, False))
+    out.pic('result_bg_plain_wide.jpg', result_bg(*st.WIDE, False))
     out.pic('result_light.png', result_light())
     out.pic('result_classic_score.png', classic_score_card())
     out.pic('result_classic_new.png', new_badge())

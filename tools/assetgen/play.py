@@ -39,11 +39,12 @@ def play_bg(w, h, action):
         b = scr.box(x0, 118, x1, 452)
         m = st.rrect_mask(w, h, b, 12 * S)
         st.paint(scr.img, m, (255, 255, 255, 255), 0.18)
-    # hold and next
+    # hold and next: the wells centred on where the game draws the held block (33, 324)
+    # and the next one (288, 401)
     ui.plate(scr, 8, 298, 58, 362, 'HOLD', TAB_HOLD)
-    ui.well(scr, 12, 302, 54, 348)
+    ui.well(scr, 12, 301, 54, 347)
     ui.plate(scr, 263, 308, 313, 446, 'NEXT', TAB_NEXT)
-    ui.well(scr, 267, 378, 309, 430)
+    ui.well(scr, 267, 375, 309, 427)
     ui.well(scr, 273, 345, 303, 372)
     ui.well(scr, 273, 312, 303, 340)
     if action:
@@ -170,13 +171,13 @@ def action_bar():
     return out
 
 
-def pause_bg(w, h):
+def pause_bg(w, h, kr=False):
     img = st.canvas(w, h, (20, 14, 60, 150))
     scr = st.Screen(w, h)
     scr.img = img
     box = scr.box(50, 140, 270, 390)
     ui.card(w, h, box, out=img)
-    rib = ui.ribbon(170, 46, st.hexc('3d8bff'), ui.label('PAUSE', 20, spacing=2))
+    rib = ui.ribbon(170, 46, st.hexc('3d8bff'), ui.label('일시 정지' if kr else 'PAUSE', 20, spacing=0 if kr else 2))
     scr.put(rib, 160, 382)
     return img
 
@@ -217,9 +218,16 @@ def build(out):
     out.pic('game_pause_bg.png', pause_bg(640, 1200))
     out.single('game_pause_bg-ipad.png', pause_bg(800, 960))
     out.pic('game_pause_bg_wide.png', pause_bg(*st.WIDE))
-    for name, color, text in (('resume', st.hexc('2fbf71'), 'RESUME'), ('retry', st.hexc('ff9a1f'), 'RETRY'),
-                              ('quit', st.hexc('ff4f6e'), 'QUIT')):
+    out.pic('game_pause_bg_kr.png', pause_bg(640, 1200, True))
+    out.single('game_pause_bg_kr-ipad.png', pause_bg(800, 960, True))
+    out.pic('game_pause_bg_kr_wide.png', pause_bg(*st.WIDE, True))
+    for name, color, text, text_kr in (('resume', st.hexc('2fbf71'), 'RESUME', '계속하기'),
+                                       ('retry', st.hexc('ff9a1f'), 'RETRY', '다시 하기'),
+                                       ('quit', st.hexc('ff4f6e'), 'QUIT', '그만하기')):
         icon = {'resume': 'play', 'retry': 'retry', 'quit': 'home'}[name]
         for pressed in (False, True):
+            on = '_on' if pressed else ''
             img = ui.pill_button(170, 44, color, ui.label(text, 20, spacing=1), pressed, icon=icon)
-            out.pic('game_pause_%s%s.png' % (name, '_on' if pressed else ''), img)
+            out.pic('game_pause_%s%s.png' % (name, on), img)
+            img = ui.pill_button(170, 44, color, ui.label(text_kr, 20), pressed, icon=icon)
+            out.pic('game_pause_%s%s_kr.png' % (name, on), img)

@@ -153,7 +153,7 @@ def classic_result(assets, work):
     m.number('game_score', 207, 162, 43, 6, 2, 3.5)
     m.number('result_score', 252, 277, 15230, 7, 0, 16)
     m.number('best_score', 202, 216, 12000, 7, 0, 7)
-    m.put('result_classic_new.png', max(138 - 16 * 5, 66), 330)   # as the result panel pins it
+    m.put('result_classic_new.png', 173 - 17 * 5, 320)   # centred as the result panel puts it
     m.put('result_retry.png', 186, 85)
     m.put('result_home_on.png', 134, 85)
     return m
@@ -161,7 +161,7 @@ def classic_result(assets, work):
 
 def action_result(assets, work, grade):
     m = Mock(assets, work)
-    m.put('result_bg.jpg', 160, 240)
+    m.put('result_bg.jpg' if grade else 'result_bg_plain.jpg', 160, 240)
     if grade:
         m.put('result_light.png', 160, 308)
     m.put('result_action_star_%s.png' % ('all' if grade == 3 else grade), 160, 220)

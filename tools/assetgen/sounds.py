@@ -71,14 +71,14 @@ def tick(freq, seed):
 
 
 def fall():
-    d = 0.18
-    wh = sy.noise(d, 7)
-    wh = sy.bandpass(wh, 800, 5000) * sy.env(d, 0.12, 0.05, 0, 0.05)
+    # Played as the block lands: the thud comes first, the air it pushed after.
     th_d = 0.3
     f = 110 * np.exp(-sy.t_axis(th_d) * 8) + 45
     th = sy.osc(f, th_d, 'sine') * sy.exp_decay(th_d, 0.09)
     cr = sy.lowpass(sy.noise(0.08, 8), 2500) * sy.exp_decay(0.08, 0.015)
-    return place(0.5, [(0, wh, 0.35), (0.13, th, 0.95), (0.13, cr, 0.45)])
+    d = 0.16
+    wh = sy.bandpass(sy.noise(d, 7), 800, 5000) * sy.env(d, 0.004, 0.05, 0, 0.05)
+    return place(0.4, [(0, th, 0.95), (0, cr, 0.45), (0.01, wh, 0.2)])
 
 
 def rotate():

@@ -32,7 +32,7 @@ const std::vector<EdgeToEdge>& edgeToEdge()
 {
     static const std::vector<EdgeToEdge> list{
         {"Default(_wide)?", "the launch picture fills the screen"},
-        {"game_pause_bg(_wide)?", "the pause dimmer fills the screen"},
+        {"game_pause_bg(_kr)?(_wide)?", "the pause dimmer fills the screen"},
         {"home_bottom(_wide)?", "the menu's bottom bar spans the screen"},
         {"game_bg_box", "the board frame is laid onto the board"},
         {"game_game_action_bar", "the clock bar is cut to the time left"},

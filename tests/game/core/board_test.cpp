@@ -178,19 +178,37 @@ TEST_F(Board, RisingRowLiftsTheFallingBlockOutOfTheStack)
     EXPECT_EQ(count(Kind::Lifted), 1u);
 }
 
-TEST_F(Board, RisingRowWithNoRoomToLiftEndsTheGame)
+TEST_F(Board, RisingRowWithNoRoomToLiftFixesTheBlockAboveAndLeavesTheEndToTheSpawn)
 {
-    start();
-    deal(2);
-    for (int r = 0; r < 17; ++r) {
-        fill(r, 4);
+    // A tower of 17 under the block's first cell: the rise pushes it into the block, which
+    // cannot go up in play. Only where the tower stands in the spawn cells is it over.
+    for (const int column : {0, 4}) {
+        SCOPED_TRACE(column);
+        start();
+        deal(2);
+        for (int r = 0; r < 17; ++r) {
+            fill(r, column);
+        }
+        placeBlock({{column, 17}, {column + 1, 17}, {column + 2, 17}});
+        run(s.rise());
+        // Fixed where it stood on the stack, one row up, out of play; the stack kept.
+        for (int c = column; c < column + 3; ++c) {
+            EXPECT_EQ(s.grid[18][size_t(c)], 2) << c;
+        }
+        EXPECT_EQ(s.grid[17][size_t(column)], 3);
+        EXPECT_EQ(count(GameEvent::Kind::CellsFixed), 1u);
+        EXPECT_EQ(count(GameEvent::Kind::BlockDealt), 1u);
+        const bool spawnFree = column == 0;
+        EXPECT_EQ(count(GameEvent::Kind::GameOver), spawnFree ? 0u : 1u);
+        EXPECT_EQ(s.playing, spawnFree);
+        EXPECT_EQ(s.playEnded, !spawnFree);
+        if (spawnFree) {
+            EXPECT_EQ(count(GameEvent::Kind::RiseFinished), 1u);
+            for (const auto& [x, y] : blockCells()) {
+                EXPECT_FALSE(occupied(y, x));
+            }
+        }
     }
-    placeBlock({{3, 17}, {4, 17}, {5, 17}});
-    run(s.rise());
-    EXPECT_TRUE(s.playEnded);
-    EXPECT_FALSE(s.playing);
-    EXPECT_EQ(count(Kind::GameOver), 1u);
-    EXPECT_EQ(count(Kind::RiseFinished), 0u);
 }
 
 } // namespace

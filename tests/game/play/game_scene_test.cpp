@@ -175,6 +175,24 @@ TEST_F(GameScene, CellSpritesFollowTheBoardThroughARiseAndAClear)
     EXPECT_EQ(game->cellSprite(1, 0), nullptr);
 }
 
+TEST_F(GameScene, ABlockARiseFixesAboveThePlayAreaIsDrawnOnTheTopRow)
+{
+    start();
+    deal(2);
+    for (int r = 0; r < 17; ++r) {
+        fill(r, 0);
+    }
+    placeBlock({{0, 17}, {1, 17}, {2, 17}});
+    const std::vector<Ref<Sprite>> block = game->blockSprites();
+    ASSERT_EQ(block.size(), 3u);
+    game->createUpBlock();
+    EXPECT_TRUE(st().playing);
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_EQ(game->cellSprite(18, c), block[size_t(c)].get()) << c;
+        EXPECT_EQ(block[size_t(c)]->position(), game->cellPosition(c, 17)) << c;
+    }
+}
+
 TEST_F(GameScene, ConsecutiveClearsShowTheComboWithItsSound)
 {
     start();

@@ -1,5 +1,7 @@
 #include "common/settings_keys.h"
 #include "engine/audio_engine.h"
+#include "engine/device.h"
+#include "picture_pixels.h"
 #include "play_screen_fixture.h"
 
 namespace pilo::testing {
@@ -37,28 +39,61 @@ TEST_F(PlayPanels, ANewClassicRecordIsStoredBadgedAndSent)
     SettingsStore::instance().setIntegerForKey(keys::kBestScore, 1200);
     SettingsStore::instance().flush();
     PlayLayer* p = classicResult(*this, 1500);
-    EXPECT_NE(readOutHolding(p->popupLayer, "best_score", "1200"), nullptr);
+    // Beside NEW!, the best is the record just made.
+    EXPECT_NE(readOutHolding(p->popupLayer, "best_score", "1500"), nullptr);
+    EXPECT_EQ(readOutHolding(p->popupLayer, "best_score", "1200"), nullptr);
     Node* score = readOutHolding(p->popupLayer, "result_score", "1500");
     ASSERT_NE(score, nullptr);
     Sprite* badge =
         findPicture(score, FileUtils::instance().fullPathForFilename("result_classic_new.png"));
     ASSERT_NE(badge, nullptr);
-    // The badge sits off the top-left corner of the first digit, never on it.
-    const Node* first = nullptr;
-    for (const auto& d : score->children()) {
-        if (d.get() != badge && d->isVisible() &&
-            (!first || d->position().x < first->position().x)) {
-            first = d.get();
-        }
-    }
-    ASSERT_NE(first, nullptr);
-    EXPECT_LT(badge->position().x, first->position().x - first->contentSize().width / 2);
-    EXPECT_GT(badge->position().y, first->position().y + first->contentSize().height);
+    EXPECT_EQ(badge->position(), p->base(173 - 17 * 4, 320));
     EXPECT_EQ(storedInt(keys::kBestScore, -1), 1500);
     EXPECT_EQ(host->rankings, (std::vector<std::pair<int, int>>{{0, 1500}}));
     // The result's level and lines read-outs took over the play screen's tags.
     EXPECT_EQ(p->designNode->getChildByTag(PlayLayer::kLevelTag), nullptr);
     EXPECT_EQ(p->designNode->getChildByTag(PlayLayer::kLinesTag), nullptr);
+}
+
+TEST_F(PlayPanels, TheNewBadgeClearsAScoreOfAnyLengthAndStaysOnScreen)
+{
+    const std::string badgeFile =
+        FileUtils::instance().fullPathForFilename("result_classic_new.png");
+    for (int score : {7, 42, 123, 4567, 12345, 234567, 1234567}) {
+        SCOPED_TRACE(score);
+        SettingsStore::instance().setIntegerForKey(keys::kBestScore, 0);
+        PlayLayer* p = classicResult(*this, score);
+        Node* number = readOutHolding(p->popupLayer, "result_score", std::to_string(score));
+        ASSERT_NE(number, nullptr);
+        Sprite* badge = findPicture(number, badgeFile);
+        ASSERT_NE(badge, nullptr);
+        std::vector<const Sprite*> digits;
+        for (const auto& d : number->children()) {
+            if (d.get() != badge && d->isVisible()) {
+                digits.push_back(dynamic_cast<const Sprite*>(d.get()));
+            }
+        }
+        // Every half point the star covers: on the screen, and over no digit's ink.
+        const Rect box = worldBox(badge);
+        const Size win = Director::instance().winSize();
+        int shown = 0, overDigits = 0, offScreen = 0;
+        for (float y = box.origin.y; y < box.origin.y + box.size.height; y += 0.5f) {
+            for (float x = box.origin.x; x < box.origin.x + box.size.width; x += 0.5f) {
+                if (shownPixel(badge, {x, y}).a < 64) {
+                    continue;
+                }
+                ++shown;
+                offScreen += x < 0 || x >= win.width || y < 0 || y >= win.height;
+                overDigits += std::any_of(digits.begin(), digits.end(), [&](const Sprite* d) {
+                    return shownPixel(d, {x, y}).a >= 64;
+                });
+            }
+        }
+        EXPECT_GT(shown, 400);
+        EXPECT_EQ(overDigits, 0);
+        EXPECT_EQ(offScreen, 0);
+        Director::instance().reset();
+    }
 }
 
 TEST_F(PlayPanels, AScoreEqualToTheBestIsNoRecordButIsStillSent)
@@ -150,6 +185,83 @@ TEST_F(PlayPanels, AFailedStageShowsFailNoLightItsTimeAndTheOldBest)
     h.tapBase(kActionQuitOfTwo.x, kActionQuitOfTwo.y);
     ASSERT_TRUE(h.stepUntil([&] { return h.screenAs<StandInStageSelect>() != nullptr; }));
     EXPECT_EQ(status->stage, 4);
+}
+
+TEST_F(PlayPanels, ConfettiOnlyOnAResultWorthIt)
+{
+    const auto file = [](const char* n) { return FileUtils::instance().fullPathForFilename(n); };
+    const struct {
+        const char* what;
+        bool action, cleared;
+        const char* background;
+    } cases[] = {
+        {"classic", false, false, "result_bg.jpg"},
+        {"cleared stage", true, true, "result_bg.jpg"},
+        {"failed stage", true, false, "result_bg_plain.jpg"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlayLayer* p = c.action ? startStage(7, 60) : startPlay();
+        if (c.cleared) {
+            st().playing = false;
+            p->levelClear();
+        } else {
+            p->gameOver();
+        }
+        ASSERT_TRUE(h.stepUntil([&] { return p->popupLayer != nullptr; }));
+        EXPECT_NE(findPicture(p->popupLayer, file(c.background)), nullptr);
+        const char* other =
+            std::string(c.background) == "result_bg.jpg" ? "result_bg_plain.jpg" : "result_bg.jpg";
+        EXPECT_EQ(findPicture(p->popupLayer, file(other)), nullptr);
+        Director::instance().reset();
+        status->actionMode = false;
+    }
+}
+
+TEST_F(PlayPanels, NoComboPictureCoversTheEndBanner)
+{
+    PlayLayer* p = startPlay();
+    p->state().remainLines = 3;
+    const auto clearBottomRow = [&] {
+        for (int c = 0; c < 9; ++c) {
+            p->placeCell(0, c, 3);
+        }
+        for (const auto& sprite : p->blockSprites()) {
+            sprite->removeFromParent();
+        }
+        p->state().block.type = 0;
+        p->createBlock();
+        p->state().block.cells[0] = {9, 0};
+        p->fixCellAtMatrix();
+    };
+    clearBottomRow();
+    clearBottomRow(); // the first combo step, shown
+    EXPECT_NE(p->designNode->getChildByTag(Game::kComboTag), nullptr);
+    clearBottomRow(); // the second, with the last line: the level's end
+    ASSERT_TRUE(st().playEnded);
+    EXPECT_EQ(p->designNode->getChildByTag(Game::kComboTag), nullptr);
+    EXPECT_EQ(AudioEngine::instance().countOf("effect sound/comboclear.wav"), 2u);
+}
+
+TEST_F(PlayPanels, ThePausePanelSpeaksTheDevicesLanguage)
+{
+    const auto file = [](const std::string& n) {
+        return FileUtils::instance().fullPathForFilename(n);
+    };
+    for (const auto& [language, suffix] :
+         {std::pair<std::string, std::string>{"ko", "_kr"}, {"en", ""}}) {
+        SCOPED_TRACE(language);
+        setCurrentLanguage(language);
+        PlayLayer* p = startPlay();
+        p->selPauseMenu();
+        for (const char* name :
+             {"game_pause_bg", "game_pause_resume", "game_pause_retry", "game_pause_quit"}) {
+            EXPECT_NE(findPicture(p->popupLayer, file(name + suffix + ".png")), nullptr) << name;
+        }
+        p->selDoResume();
+        Director::instance().reset();
+    }
+    setCurrentLanguage("en");
 }
 
 TEST_F(PlayPanels, PauseStopsEverythingAndResumeGoesOn)

@@ -1,4 +1,5 @@
 #include "engine/audio_engine.h"
+#include "picture_pixels.h"
 #include "play_screen_fixture.h"
 
 namespace pilo::testing {
@@ -99,8 +100,8 @@ TEST_F(PlayReadout, PreviewsShowThreeComingBlocksAndTheHeldOneOnceThereIsOne)
     PlayLayer* p = build();
     auto shown = previews(p);
     ASSERT_EQ(shown.size(), 3u);
-    const Vec2 places[] = {{288, 404}, {288, 358}, {288, 326}};
-    const float scales[] = {0.7f, 0.4f, 0.4f};
+    const Vec2 places[] = {{288, 401}, {288, 358}, {288, 326}};
+    const float scales[] = {0.8f, 0.4f, 0.4f};
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(shown[i]->position(), places[i]);
         EXPECT_FLOAT_EQ(shown[i]->scale(), scales[i]);
@@ -116,8 +117,43 @@ TEST_F(PlayReadout, PreviewsShowThreeComingBlocksAndTheHeldOneOnceThereIsOne)
     shown = previews(p);
     ASSERT_EQ(shown.size(), 4u);
     EXPECT_EQ(shown[3]->position(), Vec2(33, 324));
-    EXPECT_FLOAT_EQ(shown[3]->scale(), 0.7f);
+    EXPECT_FLOAT_EQ(shown[3]->scale(), 0.8f);
     EXPECT_EQ(shown[3]->textureRect(), Rect(60.0f * float(falling), 0, 60, 60));
+}
+
+TEST_F(PlayReadout, EveryBlockFitsItsBoxInEveryPreviewSlot)
+{
+    for (bool action : {false, true}) {
+        SCOPED_TRACE(action ? "action" : "classic");
+        status->actionMode = action;
+        PlayLayer* p = action ? startStage(9, 60) : build();
+        ASSERT_NE(p->bgSprite, nullptr);
+        for (int kind = 0; kind < 9; ++kind) {
+            p->state().queue = {kind, kind, kind, kind, kind};
+            p->displayNextBlock();
+            const auto shown = previews(p);
+            ASSERT_EQ(shown.size(), 4u);
+            for (size_t slot = 0; slot < shown.size(); ++slot) {
+                // Every point of the block's picture lies on its box's dark well.
+                const Rect box = worldBox(shown[slot]);
+                int inked = 0, outside = 0;
+                for (float y = box.origin.y; y < box.origin.y + box.size.height; y += 0.5f) {
+                    for (float x = box.origin.x; x < box.origin.x + box.size.width; x += 0.5f) {
+                        if (shownPixel(shown[slot], {x, y}).a < 128) {
+                            continue;
+                        }
+                        ++inked;
+                        const ShownPixel under = shownPixel(p->bgSprite, {x, y});
+                        outside += 0.3 * under.r + 0.59 * under.g + 0.11 * under.b > 110;
+                    }
+                }
+                EXPECT_GT(inked, 40) << "kind " << kind << " slot " << slot;
+                EXPECT_EQ(outside, 0) << "kind " << kind << " slot " << slot;
+            }
+        }
+        Director::instance().reset();
+    }
+    status->actionMode = false;
 }
 
 TEST_F(PlayReadout, LevelBannerShowsAtMostTwoDigits)
@@ -173,7 +209,7 @@ TEST_F(PlayReadout, AComboCounterOfNineteenShowsTheLastFrameAndFadesAway)
 }
 
 // The play backgrounds' NEXT and HOLD boxes, inside their rims, in base units.
-constexpr Rect kNextBox{267, 378, 42, 52}, kHoldBox{12, 302, 42, 46};
+constexpr Rect kNextBox{267, 375, 42, 52}, kHoldBox{12, 301, 42, 46};
 
 // Where the opaque cells of a preview lie, in base units.
 Rect piecePlace(const Sprite& preview, float factor)

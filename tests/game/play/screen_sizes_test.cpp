@@ -18,7 +18,7 @@ TEST_F(PlayTallHd, TheFieldAndControlsWorkInBaseUnits)
     EXPECT_EQ(p->boardSprite->position(), Vec2(320, 226));
     // -hd frames and pictures.
     EXPECT_NE(SpriteFrameCache::instance().spriteFrameByName("game_score_0-hd.png"), nullptr);
-    EXPECT_EQ(p->nextBlockNode->children().front()->position(), Vec2(576, 808));
+    EXPECT_EQ(p->nextBlockNode->children().front()->position(), Vec2(576, 802));
 
     h.tapBase(40, 58);
     EXPECT_EQ(blockX(), 3);

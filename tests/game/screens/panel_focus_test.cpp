@@ -30,6 +30,34 @@ TEST_F(PanelFocus, PausePanelRunsResumeRetryQuitAndAPressResumes)
     EXPECT_FALSE(p->state().paused);
 }
 
+TEST_F(PanelFocus, NothingTakesTheFocusWhileTheEndBannerRuns)
+{
+    const struct {
+        const char* what;
+        bool action, cleared;
+    } cases[] = {{"game over", false, false},
+                 {"level up", false, true},
+                 {"stage cleared", true, true},
+                 {"stage failed", true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlayLayer* p = c.action ? startStage(3, 60) : startPlay();
+        if (c.cleared) {
+            st().playing = false;
+            p->levelClear();
+        } else {
+            p->gameOver();
+        }
+        h.step(3);
+        ASSERT_EQ(p->popupLayer, nullptr);
+        EXPECT_TRUE(focus::entriesOf(*p).empty());
+        focus::ensure(*p);
+        EXPECT_EQ(focus::focusedNode(p), nullptr);
+        Director::instance().reset();
+        status->actionMode = false;
+    }
+}
+
 TEST_F(PanelFocus, ClassicResultRunsLeftToRight)
 {
     PlayLayer* p = startPlay();
