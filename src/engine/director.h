@@ -136,12 +136,14 @@ public:
 
     ~Director();
 
+    // Drops the scenes without exit handlers and empties the scheduler, the action
+    // manager and the touch dispatcher: at the end of a program, by the contexts whose
+    // objects the screens reach, before those go.
+    void dropScenes();
+
 private:
     friend class EngineContext;
     Director();
-    // Drops the scenes without exit handlers and empties the scheduler, the action
-    // manager and the touch dispatcher; at process exit.
-    void dropScenes();
     void setNextScene();
     TransitionFade* runningTransition() const;
     bool forceDirty_ = true;
