@@ -83,6 +83,13 @@ bool MainMenu::init()
     createMenuItem();
     setObjects();
     createLocalBanner();
+    // The still pictures under and over the turning light are drawn as two cached
+    // pictures (the bottom bar with the corner buttons, and the four large buttons), so
+    // each of the light's steps redraws the light and a few pictures, not every button.
+    visibleNode->setRetained(true);
+    if (Node* main = designNode->getChildByTag(kMainGroupTag)) {
+        main->setRetained(true);
+    }
     return true;
 }
 
