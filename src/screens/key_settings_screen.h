@@ -37,10 +37,10 @@ public:
     void stepValue(int row, int direction);
     const DesktopSettings& settings() const { return settings_; }
 
-    MenuItem* capItem(KeyAction action) const { return caps_[size_t(action)]; }
+    MenuItem* capItem(KeyAction action) const { return nodes_.caps[size_t(action)].get(); }
     MenuItem* stepItem(int row, int direction) const
     {
-        return direction < 0 ? minus_[size_t(row)] : plus_[size_t(row)];
+        return (direction < 0 ? nodes_.minus : nodes_.plus)[size_t(row)].get();
     }
 
 private:
@@ -50,11 +50,15 @@ private:
 
     DesktopSettings settings_;
     int waiting_ = -1;
-    Menu* menu_ = nullptr;
-    Node* values_ = nullptr;
-    Node* waitMark_ = nullptr;
-    std::array<MenuItem*, kKeyActionCount> caps_{};
-    std::array<MenuItem*, kValueCount> minus_{}, plus_{};
+    // The nodes it reaches again, held by count and let go of together on exit; only
+    // descendants of the screen.
+    struct Nodes {
+        Ref<Menu> menu;
+        Ref<Node> values;
+        Ref<Node> waitMark;
+        std::array<Ref<MenuItem>, kKeyActionCount> caps{};
+        std::array<Ref<MenuItem>, kValueCount> minus{}, plus{};
+    } nodes_;
 };
 
 } // namespace pilo
