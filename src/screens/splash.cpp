@@ -58,10 +58,12 @@ bool Splash::init()
 
 void Splash::layoutForWindow()
 {
-    // The top-right corner of the window, also after a resize.
+    // The top-right corner of the window, also after a resize; a wide window's is far
+    // from everything, so there the design area's, by the logo.
     if (badge_ && visibleNode) {
-        const Size corner = visibleNode->contentSize();
-        badge_->setPosition(corner.width, corner.height);
+        const Size corner = isWideLayout ? designSize : visibleNode->contentSize();
+        const Vec2 origin = isWideLayout ? designOriginInVisible() : Vec2{};
+        badge_->setPosition(origin.x + corner.width, origin.y + corner.height);
     }
 }
 
