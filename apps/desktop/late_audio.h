@@ -39,6 +39,7 @@ public:
     void playEffect(const std::string& path) override;
     void setEffectsVolume(float volume) override;
     void setMusicVolume(float volume) override;
+    size_t decodedBytes() const override { return device_ ? device_->decodedBytes() : 0; }
 
 private:
     void adopt();

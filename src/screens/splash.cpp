@@ -50,7 +50,7 @@ bool Splash::init()
     }
 
     requestPromotion();
-    if (!movedOn_) {
+    if (!movedOn_ && !isScheduled(&Splash::moveToMainAfterFirstFrame)) {
         scheduleOnce(&Splash::stopWaiting, kLongestWait);
     }
     return true;
@@ -85,8 +85,19 @@ void Splash::requestPromotion()
 {
     // Without a promotion service there is nothing to wait for.
     if (!getPromotionLink(this, &Splash::callbackNetwork)) {
-        moveToMain();
+        schedule(&Splash::moveToMainAfterFirstFrame);
     }
+}
+
+void Splash::moveToMainAfterFirstFrame(float)
+{
+    // The first frame's timers run before it is drawn: the second frame's come after.
+    if (!firstFrameRan_) {
+        firstFrameRan_ = true;
+        return;
+    }
+    unschedule(&Splash::moveToMainAfterFirstFrame);
+    moveToMain();
 }
 
 void Splash::callbackNetwork(Node*, HttpResponse* response)
