@@ -9,6 +9,7 @@
 #include "engine/resources/settings_store.h"
 #include "play/play_layer.h"
 #include "screens/help_screen.h"
+#include "screens/menu_screen.h"
 #include "screens/options_screen.h"
 #include "screens/stage_select.h"
 
@@ -131,6 +132,8 @@ void KeyInput::key(const std::string& name, bool down)
     }
     if (auto* back = dynamic_cast<BackTarget*>(screen)) {
         back->goBack();
+    } else if (auto* menu = dynamic_cast<MainMenu*>(screen)) {
+        menu->askToQuit();
     } else if (auto* stages = dynamic_cast<GameAction*>(screen)) {
         stages->moveToMenuScene();
     } else if (auto* options = dynamic_cast<Option*>(screen)) {
@@ -143,6 +146,14 @@ void KeyInput::key(const std::string& name, bool down)
 void KeyInput::playKey(PlayLayer& p, const std::string& name, bool down)
 {
     const GameState& st = p.state();
+    // R restarts, unless the player gave it to an action.
+    if (name == "r" && !settings_.actionFor(name)) {
+        if (down) {
+            repeat_.stop();
+            p.restartKey();
+        }
+        return;
+    }
     if (panelUp(p)) {
         repeat_.stop();
         if (!down) {
