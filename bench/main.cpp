@@ -5,6 +5,7 @@
 //
 // --benchmark_filter=REGEX runs a subset; the figures of the rest are not printed.
 #include "bench_env.h"
+#include "common/game_context.h"
 #include "engine/engine_context.h"
 #include "figures.h"
 
@@ -29,6 +30,7 @@ int main(int argc, char** argv)
 {
     using namespace pilo::bench;
     pilo::EngineContext engine;
+    pilo::GameContext game;
     if (argc > 2 && std::strcmp(argv[1], "--peak-rss-of") == 0) {
         return runForPeakRss(argv + 2); // the helper of the memory figure
     }

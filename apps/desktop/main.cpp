@@ -1,3 +1,4 @@
+#include "common/game_context.h"
 #include "desktop_app.h"
 #include "engine/engine_context.h"
 #include "options.h"
@@ -20,8 +21,10 @@ int main(int argc, char** argv)
         std::printf("pilo %s\n", PILO_VERSION);
         return 0;
     }
-    // The engine's objects live from here to the end of main, in one order.
+    // The engine's objects, then the game's, live from here to the end of main, and go in
+    // the reverse order.
     pilo::EngineContext engine;
+    pilo::GameContext game;
     pilo::desktop::DesktopApp app(std::move(*options));
     return app.run();
 }

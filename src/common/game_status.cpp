@@ -1,13 +1,13 @@
 #include "common/game_status.h"
 
+#include "common/game_context.h"
 #include "core/game_state.h"
 
 namespace pilo {
 
 GameStatus* GameStatus::sharedInstance()
 {
-    static GameStatus status; // lives until the process ends
-    return &status;
+    return &GameContext::instance().status;
 }
 
 GameStatus::GameStatus() : promotion(nullptr), promotionRecord_(std::make_unique<PromotionInfo>())

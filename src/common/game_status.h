@@ -49,8 +49,11 @@ public:
     // Back to the values of a new process, for tests and headless proof runs.
     void resetToDefaults();
 
-private:
     GameStatus();
+    GameStatus(const GameStatus&) = delete;
+    GameStatus& operator=(const GameStatus&) = delete;
+
+private:
     std::unique_ptr<PromotionInfo> promotionRecord_;
 };
 

@@ -1,5 +1,6 @@
 #include "common/host_services.h"
 
+#include "common/game_context.h"
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/node.h"
@@ -12,23 +13,9 @@ namespace {
 
 constexpr size_t kPendingLimit = 8;
 
-struct Pending {
-    Ref<Action> action;
-    Ref<Node> target;
-};
-
-struct HostState {
-    std::unique_ptr<HostServices> services;
-    // Engine thread, but read by hosts' other threads (checkPendingCallback).
-    std::mutex pendingLock;
-    std::map<int64_t, Pending> pending;
-    int64_t nextHandle = 0x5100;
-};
-
-HostState& state()
+HostServicesState& state()
 {
-    static HostState s;
-    return s;
+    return GameContext::instance().hostServices;
 }
 
 } // namespace
@@ -49,7 +36,7 @@ void java_showAds(const Ref<Action>& callback, Node* target)
     if (!callback || !target || !s.services) {
         return;
     }
-    Pending forgotten; // released after the lock: its nodes may go with it
+    HostServicesState::Pending forgotten; // released after the lock: its nodes may go with it
     int64_t handle = 0;
     {
         std::lock_guard lock(s.pendingLock);
@@ -116,7 +103,7 @@ void logUnknownHandle(int64_t handle)
 bool runPendingCallback(int64_t handle)
 {
     auto& s = state();
-    Pending p;
+    HostServicesState::Pending p;
     {
         std::lock_guard lock(s.pendingLock);
         auto it = s.pending.find(handle);
@@ -154,7 +141,7 @@ size_t pendingCallbackCount()
 void clearPendingCallbacks()
 {
     auto& s = state();
-    std::map<int64_t, Pending> gone;
+    std::map<int64_t, HostServicesState::Pending> gone;
     {
         std::lock_guard lock(s.pendingLock);
         gone.swap(s.pending);

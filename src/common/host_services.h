@@ -1,17 +1,32 @@
 #pragma once
 
 #include "engine/action.h"
+#include "engine/node.h"
 #include "engine/object.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace pilo {
-class Node;
-}
 
-namespace pilo {
+class HostServices;
+
+// The installed host and the advertisement call-backs that wait for its answer: kept
+// in the game's context.
+struct HostServicesState {
+    struct Pending {
+        Ref<Action> action;
+        Ref<Node> target;
+    };
+    std::unique_ptr<HostServices> services;
+    // Engine thread, but read by hosts' other threads (checkPendingCallback).
+    std::mutex pendingLock;
+    std::map<int64_t, Pending> pending;
+    int64_t nextHandle = 0x5100;
+};
 
 // What the game asks of the application around it. The Android/JNI host, the desktop
 // program and tests install their own; with none installed every call is neutral.

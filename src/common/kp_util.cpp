@@ -1,13 +1,14 @@
 #include "common/kp_util.h"
 
+#include "common/game_context.h"
+
 #include <sstream>
 
 namespace pilo {
 
 KpUtil* KpUtil::getInstance()
 {
-    static KpUtil util;
-    return &util;
+    return &GameContext::instance().util;
 }
 
 std::vector<std::string> KpUtil::split(const std::string& text, char separator)

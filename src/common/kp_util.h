@@ -13,9 +13,6 @@ public:
     static std::vector<std::string> split(const std::string& text, char separator);
 
     int touchPriority = -128;
-
-private:
-    KpUtil() = default;
 };
 
 } // namespace pilo

@@ -1,15 +1,15 @@
 #include "common/screen_registry.h"
 
+#include "common/game_context.h"
 #include "engine/log.h"
 
 #include <array>
 
 namespace pilo {
 namespace {
-std::array<SceneBuilder, kScreenIdCount>& builders()
+ScreenBuilders& builders()
 {
-    static std::array<SceneBuilder, kScreenIdCount> b;
-    return b;
+    return GameContext::instance().screens;
 }
 } // namespace
 

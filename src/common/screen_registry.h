@@ -2,6 +2,7 @@
 
 #include "engine/scene.h"
 
+#include <array>
 #include <functional>
 
 namespace pilo {
@@ -13,6 +14,8 @@ enum class ScreenId { Splash, Menu, Play, StageSelect, Help, Option, KeySettings
 inline constexpr size_t kScreenIdCount = size_t(ScreenId::BestScores) + 1;
 
 using SceneBuilder = std::function<Ref<Scene>()>;
+// How each screen is built, kept in the game's context.
+using ScreenBuilders = std::array<SceneBuilder, kScreenIdCount>;
 void registerScreen(ScreenId id, SceneBuilder builder);
 // Null (and a log line) when nothing is registered or the screen fails to build.
 Ref<Scene> buildScreen(ScreenId id);

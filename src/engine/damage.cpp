@@ -8,7 +8,7 @@ namespace {
 
 // Past this share of the target, one full redraw costs less than walking the frame's
 // quads once per rectangle.
-constexpr double kWholeShare = 0.6;
+constexpr double kWholeShare = 0.9;
 // Two neighbouring bands become one rectangle when that adds at most this share of it.
 constexpr double kJoinWaste = 0.1;
 

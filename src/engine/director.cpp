@@ -36,6 +36,7 @@ void Director::dropScenes()
 void Director::setRenderer(std::unique_ptr<Renderer> renderer)
 {
     renderer_ = std::move(renderer);
+    ++rendererGeneration_;
 }
 
 void Director::setOverlayShown(bool shown)
@@ -209,6 +210,8 @@ void Director::drawScene()
     if (forceDirty_) {
         queue_->damageAll();
     }
+    // A retained layer that changed draws itself off-screen while it is visited, before
+    // the frame's first quad.
     if (running_) {
         running_->visit(*queue_, Affine::identity(), forceDirty_);
     }

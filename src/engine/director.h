@@ -29,6 +29,9 @@ public:
     // --- backends
     void setRenderer(std::unique_ptr<Renderer> renderer);
     Renderer* renderer() const { return renderer_.get(); }
+    // Moves on with every new renderer (a new context after a lost one): what was drawn
+    // for the old one, such as a retained layer's picture, is drawn again.
+    uint64_t rendererGeneration() const { return rendererGeneration_; }
 
     // --- window: size in points (layout) and in pixels (drawing)
     void setWindowSize(Size points, Size pixels);
@@ -136,12 +139,14 @@ public:
 
     ~Director();
 
+    // Drops the scenes without exit handlers and empties the scheduler, the action
+    // manager and the touch dispatcher: at the end of a program, by the contexts whose
+    // objects the screens reach, before those go.
+    void dropScenes();
+
 private:
     friend class EngineContext;
     Director();
-    // Drops the scenes without exit handlers and empties the scheduler, the action
-    // manager and the touch dispatcher; at process exit.
-    void dropScenes();
     void setNextScene();
     TransitionFade* runningTransition() const;
     bool forceDirty_ = true;
@@ -154,6 +159,7 @@ private:
     std::atomic<std::thread::id> engineThread_{};
 
     std::unique_ptr<Renderer> renderer_;
+    uint64_t rendererGeneration_ = 0;
     std::unique_ptr<RenderQueue> queue_;
     Size winSize_{320, 480};
     Size winSizePx_{320, 480};

@@ -5,6 +5,7 @@
 #include "engine/director.h"
 #include "engine/engine_context.h"
 #include "engine/render_queue.h"
+#include "engine/texture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +20,21 @@ NodeCounts& counts()
 }
 
 } // namespace
+
+struct Node::RetainedLayer {
+    RenderQueue queue;    // the subtree's quads, drawn off-screen
+    Ref<Texture> picture; // null: nothing drawn yet, or nothing to draw
+    PixelRect rect;       // where the picture goes, in target pixels
+    Affine world;         // the node's world transform it was drawn at
+    Size worldSize;       // and the target's, in points and pixels
+    int targetWidth = 0, targetHeight = 0;
+    uint64_t rendererGeneration = 0;
+    bool drawn = false;
+    bool failed = false; // the last try to draw the picture failed
+    // The textures the picture was drawn from, at their versions then.
+    std::vector<std::pair<Ref<Texture>, uint32_t>> sources;
+    unsigned renders = 0;
+};
 
 Ref<Node> Node::create()
 {
@@ -48,7 +64,31 @@ int Node::liveCount()
 
 void Node::noteChange()
 {
+    // Up to the first node already marked: everything above it is marked too, or is
+    // yet to be visited since (an invisible node's children are not visited).
+    changedBelow_ = true;
+    for (Node* n = parent_; n && !n->changedBelow_; n = n->parent_) {
+        n->changedBelow_ = true;
+    }
     Director::instance().requestRedraw();
+}
+
+void Node::setRetained(bool on)
+{
+    if (on == isRetained()) {
+        return;
+    }
+    if (on) {
+        layer_ = std::make_unique<RetainedLayer>();
+    } else {
+        layer_.reset();
+    }
+    noteChange();
+}
+
+unsigned Node::layerRenders() const
+{
+    return layer_ ? layer_->renders : 0;
 }
 
 void Node::markTransformDirty()
@@ -407,6 +447,8 @@ void Node::unscheduleAllSelectors()
 
 void Node::visit(RenderQueue& queue, const Affine& parentToWorld, bool parentDirty)
 {
+    const bool changed = changedBelow_;
+    changedBelow_ = false;
     if (!visible_) {
         // Not drawn, so its cached world transform misses the parent's change; it must
         // catch up on the first frame it is shown again.
@@ -418,6 +460,93 @@ void Node::visit(RenderQueue& queue, const Affine& parentToWorld, bool parentDir
         worldTransform_ = parentToWorld * nodeToParentTransform();
         transformDirty_ = false;
     }
+    if (layer_ && queue.renderer()) {
+        visitRetained(queue, dirty, changed);
+        return;
+    }
+    visitChildren(queue, dirty);
+}
+
+void Node::visitRetained(RenderQueue& queue, bool dirty, bool changed)
+{
+    RetainedLayer& l = *layer_;
+    const Director& director = Director::instance();
+    const auto sameAffine = [](const Affine& a, const Affine& b) {
+        return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
+    };
+    bool valid = l.drawn && !changed && sameAffine(l.world, worldTransform_) &&
+                 l.worldSize.width == queue.worldSize().width &&
+                 l.worldSize.height == queue.worldSize().height &&
+                 l.targetWidth == queue.targetWidth() && l.targetHeight == queue.targetHeight() &&
+                 l.rendererGeneration == director.rendererGeneration();
+    for (const auto& [texture, version] : l.sources) {
+        valid = valid && texture->version() == version;
+    }
+    // A layer the renderer could not draw off-screen is not tried again until its
+    // subtree or the renderer changes.
+    const bool triedInVain =
+        l.failed && !changed && l.rendererGeneration == director.rendererGeneration();
+    if (!valid && !triedInVain) {
+        renderLayer(queue);
+    }
+    if (!l.drawn) {
+        // The renderer could not draw off-screen: the subtree is drawn as it is.
+        visitChildren(queue, dirty);
+        return;
+    }
+    if (l.picture) {
+        queue.addPixelQuad(l.picture, l.rect, {255, 255, 255, 255});
+    }
+}
+
+void Node::renderLayer(const RenderQueue& queue)
+{
+    RetainedLayer& l = *layer_;
+    Renderer* renderer = queue.renderer();
+    l.drawn = false;
+    l.picture.reset();
+    l.sources.clear();
+    l.world = worldTransform_;
+    l.worldSize = queue.worldSize();
+    l.targetWidth = queue.targetWidth();
+    l.targetHeight = queue.targetHeight();
+    l.rendererGeneration = Director::instance().rendererGeneration();
+    l.failed = true; // until it is drawn
+    RenderQueue& q = l.queue;
+    q.begin(renderer, queue.worldSize(), queue.targetWidth(), queue.targetHeight());
+    visitChildren(q, true);
+    PixelRect box;
+    if (!q.pixelBounds(box)) {
+        q.flushWhole(0, 0); // nothing shows: an empty picture
+        l.drawn = true;
+        l.failed = false;
+        ++l.renders;
+        return;
+    }
+    q.forEachTexture(
+        [&](const Texture* t) { l.sources.emplace_back(const_cast<Texture*>(t), t->version()); });
+    const int w = box.x1 - box.x0, h = box.y1 - box.y0;
+    q.shift(-box.x0, -box.y0);
+    renderer->beginOffscreen(w, h);
+    q.flushWhole(w, h);
+    std::vector<uint8_t> pixels = renderer->endOffscreen();
+    ++l.renders;
+    if (pixels.size() != size_t(w) * size_t(h) * 4) {
+        l.sources.clear();
+        return;
+    }
+    // Drawn on a clear target with "over" blending: colour times alpha already.
+    l.picture = Texture::create(w, h, std::move(pixels), true);
+    // Nothing to read the pixels back from: once a backend holds its copy the CPU copy
+    // goes, and a new renderer draws the layer anew.
+    l.picture->setPixelSource([] { return std::vector<uint8_t>(); });
+    l.rect = box;
+    l.drawn = true;
+    l.failed = false;
+}
+
+void Node::visitChildren(RenderQueue& queue, bool dirty)
+{
     sortChildrenIfNeeded();
     size_t i = 0;
     for (; i < children_.size() && children_[i]->z_ < 0; ++i) {

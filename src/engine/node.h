@@ -4,6 +4,7 @@
 #include "engine/object.h"
 #include "engine/scheduler.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,17 @@ public:
     }
     void unscheduleAllSelectors();
 
+    // --- retained layer
+    // Draws this subtree once into a texture and from then on that texture as one
+    // picture, until something in the subtree changes (the same marking that asks for a
+    // redraw), a texture it draws from changes, the node moves on screen or the renderer
+    // is replaced (a lost context). For a group that seldom changes over something that
+    // does, so that a frame redraws one picture instead of many. Off by default.
+    void setRetained(bool on);
+    bool isRetained() const { return layer_ != nullptr; }
+    // How many times the subtree was drawn into the layer's texture.
+    unsigned layerRenders() const;
+
     // --- drawing
     virtual void visit(RenderQueue& queue, const Affine& parentToWorld, bool parentDirty);
     virtual void draw(RenderQueue& queue, const Affine& toWorld);
@@ -122,8 +134,9 @@ public:
 
 protected:
     void markTransformDirty();
-    // What this node shows has changed: the next frame draws.
-    static void noteChange();
+    // What this node shows has changed: the next frame draws, and a retained layer that
+    // holds it draws its picture again.
+    void noteChange();
     void sortChildrenIfNeeded();
 
 private:
@@ -137,6 +150,10 @@ private:
     void unscheduleKeyed(TimerKey key);
     bool isScheduledKeyed(TimerKey key) const;
     void detachChild(Node* child, bool cleanup);
+    void visitChildren(RenderQueue& queue, bool dirty);
+    // Draws the retained subtree's picture, first into its texture when it changed.
+    void visitRetained(RenderQueue& queue, bool dirty, bool changed);
+    void renderLayer(const RenderQueue& queue);
     bool isAncestorOrSelf(const Node* node) const;
 
     std::vector<Ref<Node>> children_;
@@ -155,6 +172,11 @@ private:
     uint8_t opacity_ = 255;
     Color3 color_;
     bool running_ = false;
+
+    struct RetainedLayer;
+    std::unique_ptr<RetainedLayer> layer_;
+    // Something in this subtree changed since it was last visited.
+    bool changedBelow_ = true;
 
     mutable Affine localTransform_;
     mutable bool transformDirty_ = true;

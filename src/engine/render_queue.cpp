@@ -36,6 +36,7 @@ bool isAxisAligned(const Quad& q)
 void RenderQueue::begin(Renderer* renderer, Size worldSize, int targetWidth, int targetHeight)
 {
     renderer_ = renderer;
+    worldSize_ = worldSize;
     sx_ = worldSize.width > 0 ? float(targetWidth) / worldSize.width : 1;
     sy_ = worldSize.height > 0 ? float(targetHeight) / worldSize.height : 1;
     height_ = float(targetHeight);
@@ -78,6 +79,80 @@ void RenderQueue::addQuad(const Texture* texture, const Vec2 (&corners)[4], cons
         b.x1 = std::max(b.x1, v.x);
         b.y1 = std::max(b.y1, v.y);
     }
+}
+
+void RenderQueue::addPixelQuad(const Texture* texture, const PixelRect& rect, Color4 color)
+{
+    if (color.a == 0 || rect.x1 <= rect.x0 || rect.y1 <= rect.y0) {
+        return;
+    }
+    Entry& e = frame_.emplace_back();
+    e.texture = texture;
+    e.textureId = texture ? texture->id() : 0;
+    e.textureVersion = texture ? texture->version() : 0;
+    e.opaque = color.a == 255 && (!texture || texture->isOpaque());
+    e.culled = false;
+    e.drawn = false;
+    const float phase = snaps_ ? kSnapPhase : 0;
+    const float x0 = float(rect.x0) + phase, x1 = float(rect.x1) + phase;
+    const float y0 = float(rect.y0) + phase, y1 = float(rect.y1) + phase;
+    e.quad.v[0] = {x0, y1, 0, 1, color};
+    e.quad.v[1] = {x1, y1, 1, 1, color};
+    e.quad.v[2] = {x1, y0, 1, 0, color};
+    e.quad.v[3] = {x0, y0, 0, 0, color};
+    e.box = {x0, y0, x1, y1};
+}
+
+bool RenderQueue::pixelBounds(PixelRect& out) const
+{
+    bool any = false;
+    Box all{};
+    for (const Entry& e : frame_) {
+        if (!any) {
+            all = e.box;
+            any = true;
+            continue;
+        }
+        all.x0 = std::min(all.x0, e.box.x0);
+        all.y0 = std::min(all.y0, e.box.y0);
+        all.x1 = std::max(all.x1, e.box.x1);
+        all.y1 = std::max(all.y1, e.box.y1);
+    }
+    if (!any) {
+        return false;
+    }
+    out = {std::max(0, int(std::floor(all.x0))), std::max(0, int(std::floor(all.y0))),
+           std::min(int(width_), int(std::ceil(all.x1))),
+           std::min(int(height_), int(std::ceil(all.y1)))};
+    return out.x0 < out.x1 && out.y0 < out.y1;
+}
+
+void RenderQueue::shift(int dx, int dy)
+{
+    const float fx = float(dx), fy = float(dy);
+    for (Entry& e : frame_) {
+        for (Vertex& v : e.quad.v) {
+            v.x += fx;
+            v.y += fy;
+        }
+        e.box = {e.box.x0 + fx, e.box.y0 + fy, e.box.x1 + fx, e.box.y1 + fy};
+    }
+}
+
+void RenderQueue::flushWhole(int width, int height)
+{
+    width_ = float(width);
+    height_ = float(height);
+    cull();
+    submitWithin({-1e30f, -1e30f, 1e30f, 1e30f});
+    if (renderer_ && renderer_->keepsTextureCopies()) {
+        for (const Entry& e : frame_) {
+            if (e.texture && e.drawn) {
+                e.texture->releasePixels();
+            }
+        }
+    }
+    frame_.clear();
 }
 
 void RenderQueue::cull()

@@ -36,6 +36,34 @@ public:
     void beginTopLayer() { topFrom_ = frame_.size(); }
     void flush();
 
+    Renderer* renderer() const { return renderer_; }
+    Size worldSize() const { return worldSize_; }
+    int targetWidth() const { return int(width_); }
+    int targetHeight() const { return int(height_); }
+
+    // --- retained layers
+    // A picture given in target pixels, the whole texture over the rectangle.
+    void addPixelQuad(const Texture* texture, const PixelRect& rect, Color4 color);
+    // The target pixels this frame's quads so far reach, rounded out and cut to the
+    // target; false when there are none.
+    bool pixelBounds(PixelRect& out) const;
+    // Moves every quad so far by whole pixels (a layer's corner to the origin).
+    void shift(int dx, int dy);
+    // Draws every quad so far on what the renderer draws on now (an off-screen layer of
+    // width x height), with no damage worked out; then starts empty again.
+    void flushWhole(int width, int height);
+    // The textures of the quads so far, each once.
+    template <class F> void forEachTexture(F&& f) const
+    {
+        const Texture* last = nullptr;
+        for (const Entry& e : frame_) {
+            if (e.texture && e.texture != last) {
+                f(e.texture);
+                last = e.texture;
+            }
+        }
+    }
+
     // The scene's quads and runs handed to the renderer this frame.
     size_t quadsThisFrame() const { return quadsThisFrame_; }
     size_t runsThisFrame() const { return runsThisFrame_; }
@@ -70,6 +98,7 @@ private:
     void submit(const Texture* texture, bool opaque, bool top, const Quad* quads, size_t count);
 
     Renderer* renderer_ = nullptr;
+    Size worldSize_;
     float sx_ = 1, sy_ = 1, height_ = 0, width_ = 0;
     bool snaps_ = false; // vertex positions cut to whole pixels, as the renderer would
     std::vector<Entry> frame_;

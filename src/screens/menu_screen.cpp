@@ -1,5 +1,6 @@
 #include "screens/menu_screen.h"
 
+#include "common/game_context.h"
 #include "common/host_services.h"
 #include "common/promotion/promotion_client.h"
 #include "common/settings_keys.h"
@@ -55,8 +56,7 @@ constexpr std::array<std::array<Vec2, 2>, 4> kBalloonBases{{
 
 int& MainMenu::playingTimesValue()
 {
-    static int times = 0;
-    return times;
+    return GameContext::instance().menuPlayingTimes;
 }
 
 Ref<Scene> MainMenu::scene()
@@ -83,6 +83,13 @@ bool MainMenu::init()
     createMenuItem();
     setObjects();
     createLocalBanner();
+    // The still pictures under and over the turning light are drawn as two cached
+    // pictures (the bottom bar with the corner buttons, and the four large buttons), so
+    // each of the light's steps redraws the light and a few pictures, not every button.
+    visibleNode->setRetained(true);
+    if (Node* main = designNode->getChildByTag(kMainGroupTag)) {
+        main->setRetained(true);
+    }
     return true;
 }
 

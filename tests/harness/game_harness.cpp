@@ -1,6 +1,7 @@
 #include "harness/game_harness.h"
 
 #include "common/common.h"
+#include "common/game_context.h"
 #include "common/game_status.h"
 #include "common/host_services.h"
 #include "common/promotion/promotion_settings.h"
@@ -32,19 +33,17 @@ GameHarness::GameHarness(Size window) : EngineHarness(window)
     files.setAssetRoot(assetRoot());
     files.setWritablePath(dataDir_.string());
     SettingsStore::instance().setPath((dataDir_ / "settings.sqlite").string());
-    GameStatus::sharedInstance()->resetToDefaults();
+    GameContext::instance().reset();
     setCurrentLanguage("en");
-    setHostServices(nullptr);
-    clearPendingCallbacks();
     // A developer's exported promotion server must not reach the tests.
     setPromotionServerAddress("");
 }
 
 GameHarness::~GameHarness()
 {
+    // The game's first: its waiting call-backs hold screens the engine's reset takes down.
+    GameContext::instance().reset();
     EngineContext::instance().reset();
-    clearPendingCallbacks();
-    setHostServices(nullptr);
     std::error_code ec;
     std::filesystem::remove_all(dataDir_, ec);
 }

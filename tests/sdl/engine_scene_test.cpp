@@ -6,6 +6,8 @@
 #include "engine/sprite.h"
 #include "sdl/pixels.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace pilo::test {
@@ -128,6 +130,40 @@ TEST_F(EngineScene, PremultipliedEdgesShowNoDarkHalo)
     scene->addChild(edge, 1);
     // White over white stays white; a straight-alpha reading would darken it to ~207.
     EXPECT_TRUE(near(at(32, 32), {255, 255, 255, 255}, 4));
+}
+
+// A group drawn from its cached picture looks as the group drawn picture by picture:
+// see-through pictures over each other, one turned, over a background outside the group.
+TEST_F(EngineScene, ARetainedGroupLooksAsItsPictures)
+{
+    auto back = Sprite::createWithTexture(solidTexture(kSize, kSize, {30, 90, 200, 255}));
+    back->setAnchorPoint({0, 0});
+    scene->addChild(back, 0);
+    auto group = Node::create();
+    scene->addChild(group, 1);
+    const Rgba colours[3] = {{250, 40, 40, 200}, {40, 250, 90, 120}, {255, 255, 255, 255}};
+    for (int i = 0; i < 3; ++i) {
+        auto s = Sprite::createWithTexture(solidTexture(24, 16, colours[i]));
+        s->setPosition(20.0f + 9 * float(i), 24.0f + 7 * float(i));
+        s->setRotation(i == 1 ? 25.0f : 0.0f);
+        s->setOpacity(i == 2 ? 90 : 255);
+        group->addChild(s);
+    }
+    const auto frame = [&] {
+        Director::instance().drawScene();
+        int w = 0, h = 0;
+        return Director::instance().renderer()->readFramePixels(w, h);
+    };
+    const auto plain = frame();
+    group->setRetained(true);
+    const auto cached = frame();
+    ASSERT_EQ(group->layerRenders(), 1u);
+    ASSERT_EQ(plain.size(), cached.size());
+    int worst = 0;
+    for (size_t i = 0; i < plain.size(); ++i) {
+        worst = std::max(worst, std::abs(int(plain[i]) - int(cached[i])));
+    }
+    EXPECT_LE(worst, 3); // blending rounds once more through the picture
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 //   settings-writer DIR ...                                    (a child of power-loss)
 //
 // Each prints "ROW" lines for the table and exits non-zero when something did not survive.
+#include "common/game_context.h"
 #include "engine/engine_context.h"
 #include "faults.h"
 #include "game_driver.h"
@@ -125,6 +126,7 @@ int main(int argc, char** argv)
 {
     using namespace pilo::reliability;
     pilo::EngineContext engine;
+    pilo::GameContext game;
     if (argc < 2) {
         return usage();
     }

@@ -1,11 +1,12 @@
 #include "common/promotion/picture_file.h"
 #include "common/promotion/transfer_job.h"
+#include "common/promotion/transfer_library.h"
+#include "engine/log.h"
 
 #include <cctype>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
-#include <curl/curl.h>
 #include <mutex>
 #include <new>
 #include <pthread.h>
@@ -27,6 +28,12 @@ bool& globalInitOk()
 {
     static bool ok = false;
     return ok;
+}
+
+// Only reached once globalInitOk() holds, so the library is there.
+const TransferLibrary& curl()
+{
+    return *transferLibrary();
 }
 
 // Where a sink appends, and how much it may hold.
@@ -80,11 +87,11 @@ bool startsSecure(const std::string& url)
 
 class EasyHandle {
 public:
-    EasyHandle() : handle_(curl_easy_init()) {}
+    EasyHandle() : handle_(curl().easyInit()) {}
     ~EasyHandle()
     {
         if (handle_) {
-            curl_easy_cleanup(handle_);
+            curl().easyCleanup(handle_);
         }
     }
     EasyHandle(const EasyHandle&) = delete;
@@ -102,7 +109,7 @@ public:
     template <class V> Options& set(CURLoption option, V value)
     {
         if (result_ == CURLE_OK) {
-            result_ = curl_easy_setopt(handle_, option, value);
+            result_ = curl().easySetopt(handle_, option, value);
         }
         return *this;
     }
@@ -110,7 +117,7 @@ public:
     template <class V> Options& setWhereBuiltIn(CURLoption option, V value)
     {
         if (result_ == CURLE_OK) {
-            result_ = curl_easy_setopt(handle_, option, value);
+            result_ = curl().easySetopt(handle_, option, value);
             if (result_ == CURLE_NOT_BUILT_IN || result_ == CURLE_UNKNOWN_OPTION) {
                 result_ = CURLE_OK;
             }
@@ -162,14 +169,15 @@ void noteFailure(TransferJob& job, CURL* handle, CURLcode code, const char* deta
     if (code == CURLE_FILESIZE_EXCEEDED) {
         job.tooLarge = true;
     }
-    job.error = curl_easy_strerror(code);
+    job.error = curl().easyStrerror(code);
     if (detail && *detail) {
         job.error += std::string(": ") + detail;
     }
     // The library's words for a refused redirect speak of a protocol "not supported".
     const char* at = nullptr;
     if (code == CURLE_UNSUPPORTED_PROTOCOL &&
-        curl_easy_getinfo(handle, CURLINFO_EFFECTIVE_URL, &at) == CURLE_OK && at && job.url != at) {
+        curl().easyGetinfo(handle, CURLINFO_EFFECTIVE_URL, &at) == CURLE_OK && at &&
+        job.url != at) {
         job.error = std::string("redirect to ") + at + " refused (" +
                     (startsSecure(job.url) ? "https stays on https" : "http and https only") + ")";
     }
@@ -192,11 +200,11 @@ void perform(TransferJob& job, Sink& body, const WorkerOptions& setWorkerOptions
     setWorkerOptions(o);
     CURLcode code = o.result();
     if (code == CURLE_OK) {
-        code = curl_easy_perform(handle.get());
+        code = curl().easyPerform(handle.get());
     }
     if (code == CURLE_OK) {
         long status = -1;
-        if (curl_easy_getinfo(handle.get(), CURLINFO_RESPONSE_CODE, &status) == CURLE_OK) {
+        if (curl().easyGetinfo(handle.get(), CURLINFO_RESPONSE_CODE, &status) == CURLE_OK) {
             job.statusCode = status;
         }
         job.transferred = true;
@@ -343,7 +351,15 @@ private:
 void initTransfers()
 {
     static std::once_flag once;
-    std::call_once(once, [] { globalInitOk() = curl_global_init(CURL_GLOBAL_ALL) == CURLE_OK; });
+    std::call_once(once, [] {
+        std::string error;
+        const TransferLibrary* library = transferLibrary(&error);
+        if (!library) {
+            PILO_LOGE("promotion", "%s; the promotion service is not asked", error.c_str());
+            return;
+        }
+        globalInitOk() = library->globalInit(CURL_GLOBAL_ALL) == CURLE_OK;
+    });
 }
 
 bool startTransfer(const std::shared_ptr<TransferJob>& job)

@@ -2,6 +2,7 @@
 // own Java class com.orvane.pilo.PiloRenderer) and the three natives registered on the
 // host class that native init names.
 
+#include "common/game_context.h"
 #include "common/host_services.h"
 #include "common/promotion/promotion_settings.h"
 #include "engine/audio_engine.h"
@@ -34,12 +35,17 @@ namespace {
 constexpr const char* kTag = "jni";
 
 // The library's process-wide objects, built at load as a program's main builds them and
-// gone when the process ends (a host never unloads the library). The entry point's one
-// static of its own.
-std::unique_ptr<EngineContext>& engineContext()
+// gone when the process ends (a host never unloads the library), the game's before the
+// engine's. The entry point's one static of its own.
+struct Contexts {
+    EngineContext engine;
+    GameContext game;
+};
+
+std::unique_ptr<Contexts>& contexts()
 {
-    static std::unique_ptr<EngineContext> context;
-    return context;
+    static std::unique_ptr<Contexts> c;
+    return c;
 }
 
 // The host's natives may come from any thread (advertisement answers arrive on the UI
@@ -161,8 +167,8 @@ JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*)
         return -1;
     }
     recordJavaVm(recorded);
-    if (!engineContext()) {
-        engineContext() = std::make_unique<EngineContext>();
+    if (!contexts()) {
+        contexts() = std::make_unique<Contexts>();
     }
 #ifdef __ANDROID__
     installLogcatSink();

@@ -81,64 +81,34 @@ size_t promotionLines(const LogCapture& log, const std::string& text)
 constexpr const char* kRequestFailed = "promotion request ended early";
 constexpr const char* kBadCaFile = "trusted certificates file";
 
-// The client alone, with a probe screen asking.
-class HttpsPromotionTest : public ::testing::Test {
+// The client alone, with a probe screen asking; the fixture's own server is the plain
+// one.
+class HttpsPromotionTest : public PromotionTest {
 protected:
-    void SetUp() override
-    {
-        bypassProxiesForLoopback();
-        harness = std::make_unique<GameHarness>();
-        PromotionLimits limits;
-        limits.transferTimeout = 5s;
-        setPromotionLimits(limits);
-        probe = PromotionProbe::create();
-        auto scene = Scene::create();
-        scene->addChild(probe);
-        Director::instance().runWithScene(scene);
-        harness->step();
-    }
-
     void TearDown() override
     {
-        shutdownPromotionTransfers();
-        setPromotionServerAddress("");
         setPromotionCaFile("");
-        setPromotionLimits({});
-        probe.reset();
-        harness.reset();
+        PromotionTest::TearDown();
     }
 
     // A file of trusted certificates beside the writable folder's contents.
     std::string trustedFile(const std::string& pem, const std::string& name = "trusted.pem")
     {
-        const std::string path = (harness->dataDir() / name).string();
-        std::ofstream(path, std::ios::binary) << pem;
+        const std::string path = writable(name);
+        writeFile(path, pem);
         return path;
     }
 
-    bool askAndWait()
-    {
-        const int before = *probe->replies;
-        return probe->request() && pumpFrames(*harness, [&] { return *probe->replies > before; });
-    }
-
-    std::string writable(const std::string& name) const
-    {
-        return (harness->dataDir() / name).string();
-    }
-    static PromotionInfo& record() { return *GameStatus::sharedInstance()->promotion; }
-
-    std::unique_ptr<GameHarness> harness;
-    Ref<PromotionProbe> probe;
+    bool askAndWait() { return probe->request() && waitForReply(*probe->replies + 1); }
 };
 
 TEST_F(HttpsPromotionTest, ReplyAndPictureComeOverHttpsWithTheGivenCertificates)
 {
-    LoopbackHttpServer server(trustedCa().issue({}));
+    LoopbackHttpServer secure(trustedCa().issue({}));
     const std::string picture = pngBytes(30, 6, 77);
-    server.route("/promo/", body(server.url("/pic/secure.png") + "|https://shop.test/secure"));
-    server.route("/pic/secure.png", body(picture));
-    setPromotionServerAddress(server.url("/promo"));
+    secure.route("/promo/", body(secure.url("/pic/secure.png") + "|https://shop.test/secure"));
+    secure.route("/pic/secure.png", body(picture));
+    setPromotionServerAddress(secure.url("/promo"));
     // A bundle of several authorities, ours not first, as a platform's store would be.
     LogCapture log;
     setPromotionCaFile(trustedFile(otherCa().certificatePem() + trustedCa().certificatePem()));
@@ -146,16 +116,15 @@ TEST_F(HttpsPromotionTest, ReplyAndPictureComeOverHttpsWithTheGivenCertificates)
 
     ASSERT_TRUE(askAndWait());
     ASSERT_TRUE(probe->downloadStarted);
-    ASSERT_TRUE(pumpFrames(*harness, [&] { return *probe->downloads == 1; }));
+    ASSERT_TRUE(waitForDownload());
     EXPECT_EQ(probe->lastResponse->statusCode(), 200);
     EXPECT_EQ(record().linkUrl, "https://shop.test/secure");
-    std::ifstream in(writable("secure.png"), std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), picture);
-    const auto requests = server.requests();
+    EXPECT_EQ(readFile(writable("secure.png")), picture);
+    const auto requests = secure.requests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].rfind("/promo/?title=pilo&platform=android", 0), 0u);
     EXPECT_EQ(requests[1], "/pic/secure.png");
-    EXPECT_EQ(server.failedHandshakes(), 0u);
+    EXPECT_EQ(secure.failedHandshakes(), 0u);
     EXPECT_EQ(promotionLines(log, ""), promotionLines(log, "end download"))
         << "a good transfer says nothing but its end";
 }
@@ -192,20 +161,20 @@ TEST_F(HttpsPromotionTest, RefusedCertificatesEndTheRequestWithOneLogLine)
          {},
          "",
          "/nonexistent/pilo/trusted.pem",
-         "certificate",
+         "SSL CA cert",
          "No such file or directory"},
         {"a certificates file without a certificate",
          {},
          "not a certificate\n",
          "",
-         "certificate",
+         "SSL CA cert",
          "no PEM certificate in it"},
-        {"a folder as the certificates file", {}, "", folder, "certificate", "not a file"},
+        {"a folder as the certificates file", {}, "", folder, "SSL CA cert", "not a file"},
     };
     for (const auto& c : cases) {
-        LoopbackHttpServer server(trustedCa().issue(c.leaf));
-        server.route("/promo/", body(server.url("/pic/never.png") + "|https://shop.test/"));
-        setPromotionServerAddress(server.url("/promo"));
+        LoopbackHttpServer secure(trustedCa().issue(c.leaf));
+        secure.route("/promo/", body(secure.url("/pic/never.png") + "|https://shop.test/"));
+        setPromotionServerAddress(secure.url("/promo"));
         record().imageUrl.clear();
         LogCapture log;
         const std::string file =
@@ -222,7 +191,7 @@ TEST_F(HttpsPromotionTest, RefusedCertificatesEndTheRequestWithOneLogLine)
         EXPECT_TRUE(response->body().empty()) << c.what;
         EXPECT_NE(response->errorText().find(c.reason), std::string::npos)
             << c.what << ": " << response->errorText();
-        EXPECT_TRUE(server.requests().empty()) << c.what << ": a request passed the handshake";
+        EXPECT_TRUE(secure.requests().empty()) << c.what << ": a request passed the handshake";
         EXPECT_EQ(applyPromotionReply(probe->lastResponse, record(),
                                       FileUtils::instance().writablePath()),
                   ReplyOutcome::Ignored)
@@ -236,7 +205,7 @@ TEST_F(HttpsPromotionTest, RefusedCertificatesEndTheRequestWithOneLogLine)
 TEST_F(HttpsPromotionTest, RedirectsFromHttpsStayOnHttps)
 {
     LoopbackHttpServer secure(trustedCa().issue({}));
-    LoopbackHttpServer plain;
+    LoopbackHttpServer& plain = server;
     const std::string record = "https://127.0.0.1/pic/a.png|https://shop.test/a";
     secure.route("/real", body(record));
     plain.route("/real", body(record));
@@ -289,7 +258,7 @@ TEST_F(HttpsPromotionTest, APictureWhoseCertificateIsRefusedIsNotKeptAndStillCal
 
     ASSERT_TRUE(askAndWait());
     ASSERT_TRUE(probe->downloadStarted);
-    ASSERT_TRUE(pumpFrames(*harness, [&] { return *probe->downloads == 1; }));
+    ASSERT_TRUE(waitForDownload());
     EXPECT_FALSE(std::filesystem::exists(writable("stale.png")));
     EXPECT_TRUE(pictures.requests().empty());
     EXPECT_EQ(promotionLines(log, "promotion picture not kept"), 1u);

@@ -1,3 +1,4 @@
+#include "common/promotion/transfer_library.h"
 #include "common/settings_keys.h"
 #include "engine/device.h"
 #include "engine/resources/file_utils.h"
@@ -5,6 +6,8 @@
 #include "promotion_fixture.h"
 
 #include <algorithm>
+#include <fstream>
+#include <string>
 
 namespace pilo::testing {
 namespace {
@@ -46,6 +49,34 @@ TEST_F(PromotionClientTest, RequestAddressCarriesThePlatformAndTheLanguageCode)
         EXPECT_EQ(probe->lastClient, probe.get());
         EXPECT_TRUE(probe->lastResponse->succeeded());
         EXPECT_EQ(probe->lastResponse->statusCode(), 200);
+    }
+}
+
+// Whether a library whose file name holds `name` is mapped into this process.
+bool mapped(const std::string& name)
+{
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);) {
+        if (line.find(name) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A player without a promotion service never has libcurl and its TLS stack in memory.
+TEST_F(PromotionClientTest, TheTransferLibraryComesWithTheFirstRequest)
+{
+    if (!mapped("libcurl") && !promotion::transferLibraryLoaded()) {
+        server.route("/promo/", body(""));
+        ASSERT_TRUE(probe->request());
+        ASSERT_TRUE(waitForReply(1));
+        EXPECT_TRUE(promotion::transferLibraryLoaded());
+        EXPECT_TRUE(mapped("libcurl"));
+    } else {
+        // Linked in (a build that does not open it at run time), or an earlier test of
+        // this process asked already.
+        EXPECT_TRUE(promotion::transferLibrary() != nullptr);
     }
 }
 

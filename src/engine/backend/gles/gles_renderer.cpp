@@ -349,7 +349,9 @@ void GlesRenderer::drawQuads(const Texture* texture, const Quad* quads, size_t c
     if (!live_ || !quads || count == 0) {
         return;
     }
-    if (!planned_) {
+    // Off-screen drawing (a retained layer, before the frame's first quad) leaves the
+    // frame's plan to the frame.
+    if (!planned_ && (offscreen_.empty() || !offscreen_.back().made)) {
         plan(true, 1);
     }
     const bool exact = pixelPerUnit_ && texture && texelPerPixel(*texture, quads, count);

@@ -1,5 +1,6 @@
 #include "engine/backend/sdl/sdl_audio.h"
 
+#include "engine/backend/sdl/mixer_library.h"
 #include "engine/log.h"
 
 #include <SDL.h>
@@ -11,6 +12,12 @@ namespace {
 constexpr const char* kTag = "audio";
 // Enough for every effect of a busy moment to overlap.
 constexpr int kEffectChannels = 32;
+
+// Only reached once open() found the library.
+const MixerLibrary& mix()
+{
+    return *mixerLibrary();
+}
 } // namespace
 
 std::unique_ptr<SdlAudio> SdlAudio::create()
@@ -26,16 +33,46 @@ bool SdlAudio::open()
         PILO_LOGW(kTag, "no audio device (%s); sound is off", SDL_GetError());
         return false;
     }
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    // A device is tried before the mixer is loaded: without one the mixer and its
+    // decoders never come into memory.
+    SDL_AudioSpec want{};
+    want.freq = 44100;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    const SDL_AudioDeviceID probe = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    if (probe == 0) {
+        PILO_LOGW(kTag, "no audio device (%s); sound is off", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    SDL_CloseAudioDevice(probe);
+    std::string why;
+    if (!mixerLibrary(&why)) {
+        PILO_LOGW(kTag, "no sound mixer (%s); sound is off", why.c_str());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    if (mix().openAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         PILO_LOGW(kTag, "no audio device (%s); sound is off", Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
-    if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0) {
+    if ((mix().init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0) {
         PILO_LOGW(kTag, "no MP3 decoder (%s); MP3 files will not play", Mix_GetError());
     }
-    Mix_AllocateChannels(kEffectChannels);
+    mix().allocateChannels(kEffectChannels);
     return true;
+}
+
+void SdlAudio::MusicDeleter::operator()(Mix_Music* m) const
+{
+    mix().freeMusic(m);
+}
+
+void SdlAudio::ChunkDeleter::operator()(Mix_Chunk* c) const
+{
+    mix().freeChunk(c);
 }
 
 SdlAudio::~SdlAudio()
@@ -43,12 +80,12 @@ SdlAudio::~SdlAudio()
     if (!open_) {
         return;
     }
-    Mix_HaltMusic();
-    Mix_HaltChannel(-1);
+    mix().haltMusic();
+    mix().haltChannel(-1);
     music_.clear();
     chunks_.clear();
-    Mix_CloseAudio();
-    Mix_Quit();
+    mix().closeAudio();
+    mix().quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -56,7 +93,7 @@ Mix_Music* SdlAudio::music(const std::string& path)
 {
     auto [it, added] = music_.try_emplace(path);
     if (added) {
-        it->second.reset(Mix_LoadMUS(path.c_str()));
+        it->second.reset(mix().loadMusic(path.c_str()));
         if (!it->second) {
             PILO_LOGE(kTag, "cannot load music %s: %s", path.c_str(), Mix_GetError());
         }
@@ -68,7 +105,7 @@ Mix_Chunk* SdlAudio::chunk(const std::string& path)
 {
     auto [it, added] = chunks_.try_emplace(path);
     if (added) {
-        it->second.reset(Mix_LoadWAV(path.c_str()));
+        it->second.reset(mix().loadWavRw(SDL_RWFromFile(path.c_str(), "rb"), 1));
         if (!it->second) {
             PILO_LOGE(kTag, "cannot load effect %s: %s", path.c_str(), Mix_GetError());
         }
@@ -89,7 +126,7 @@ void SdlAudio::playMusic(const std::string& path, bool loop)
         return;
     }
     if (Mix_Music* m = music(path)) {
-        if (Mix_PlayMusic(m, loop ? -1 : 0) != 0) {
+        if (mix().playMusic(m, loop ? -1 : 0) != 0) {
             PILO_LOGE(kTag, "cannot play music %s: %s", path.c_str(), Mix_GetError());
         }
     }
@@ -98,27 +135,27 @@ void SdlAudio::playMusic(const std::string& path, bool loop)
 void SdlAudio::pauseMusic()
 {
     if (open_) {
-        Mix_PauseMusic();
+        mix().pauseMusic();
     }
 }
 
 void SdlAudio::resumeMusic()
 {
     if (open_) {
-        Mix_ResumeMusic();
+        mix().resumeMusic();
     }
 }
 
 void SdlAudio::stopMusic()
 {
     if (open_) {
-        Mix_HaltMusic();
+        mix().haltMusic();
     }
 }
 
 bool SdlAudio::isMusicPlaying() const
 {
-    return open_ && Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0;
+    return open_ && mix().playingMusic() != 0 && mix().pausedMusic() == 0;
 }
 
 void SdlAudio::preloadEffect(const std::string& path)
@@ -134,7 +171,7 @@ void SdlAudio::playEffect(const std::string& path)
         return;
     }
     if (Mix_Chunk* c = chunk(path)) {
-        if (Mix_PlayChannel(-1, c, 0) < 0) {
+        if (mix().playChannelTimed(-1, c, 0, -1) < 0) {
             PILO_LOGW(kTag, "effect %s dropped: %s", path.c_str(), Mix_GetError());
         }
     }
@@ -149,7 +186,7 @@ void SdlAudio::setEffectsVolume(float volume)
         PILO_LOGE(kTag, "effect volume %f ignored", double(volume));
         return;
     }
-    Mix_Volume(-1, int(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    mix().volume(-1, int(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
 }
 
 void SdlAudio::setMusicVolume(float volume)
@@ -161,7 +198,7 @@ void SdlAudio::setMusicVolume(float volume)
         PILO_LOGE(kTag, "music volume %f ignored", double(volume));
         return;
     }
-    Mix_VolumeMusic(int(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    mix().volumeMusic(int(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
 }
 
 } // namespace pilo

@@ -42,10 +42,10 @@ private:
     Mix_Chunk* chunk(const std::string& path);
 
     struct MusicDeleter {
-        void operator()(Mix_Music* m) const { Mix_FreeMusic(m); }
+        void operator()(Mix_Music* m) const;
     };
     struct ChunkDeleter {
-        void operator()(Mix_Chunk* c) const { Mix_FreeChunk(c); }
+        void operator()(Mix_Chunk* c) const;
     };
 
     bool open_ = false;

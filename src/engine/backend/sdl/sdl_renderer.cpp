@@ -17,7 +17,7 @@ constexpr const char* kTag = "sdl";
 constexpr float kRectNudge = 1.0f / 64;
 constexpr float kSoftwareSpan = 256;
 // Past this share of the frame damaged, redrawing it whole is as cheap.
-constexpr double kPartialShare = 0.7;
+constexpr double kPartialShare = 0.9;
 
 SDL_Color toSdl(Color4 c, bool premultiply)
 {
@@ -201,34 +201,48 @@ void SdlRenderer::clearIfPending()
     SDL_RenderClear(r);
 }
 
-SDL_Surface* SdlRenderer::rasterSurface()
+bool SdlRenderer::rasterTarget(raster::Target& target)
 {
-    // Only what SDL would draw at one pixel per unit on the frame itself: off-screen
-    // targets and scaled windows stay with SDL.
-    if (!softwareRects_ || !unscaled_ || !offscreen_.empty()) {
-        return nullptr;
+    if (!softwareRects_) {
+        return false;
+    }
+    if (!offscreen_.empty()) {
+        OffscreenTarget& top = offscreen_.back();
+        if (top.cpu.empty()) {
+            return false;
+        }
+        // RGBA bytes in memory, whatever the order of a word's bytes.
+        target.pixels = reinterpret_cast<uint8_t*>(top.cpu.data());
+        target.pitch = top.width * 4;
+        target.width = top.width;
+        target.height = top.height;
+#if SDL_BYTEORDER == SDL_BIG_ENDIAN
+        target.rShift = 24;
+        target.gShift = 16;
+        target.bShift = 8;
+        target.aShift = 0;
+#else
+        target.rShift = 0;
+        target.gShift = 8;
+        target.bShift = 16;
+        target.aShift = 24;
+#endif
+        target.hasAlpha = true;
+        target.clip = {0, 0, top.width, top.height};
+        return true;
+    }
+    // Only what SDL would draw at one pixel per unit on the frame itself: scaled windows
+    // stay with SDL.
+    if (!unscaled_) {
+        return false;
     }
     // What SDL has queued lands first (the clear, a region's fill, earlier runs), and a
     // window whose size changed has its new surface by then.
     SDL_RenderFlush(renderer_.get());
     SDL_Surface* surface = window_ ? SDL_GetWindowSurface(window_) : surface_.get();
     if (!surface || surface->format->BytesPerPixel != 4 || SDL_MUSTLOCK(surface)) {
-        return nullptr;
-    }
-    return surface;
-}
-
-bool SdlRenderer::rasterize(const Texture* texture, const Quad* quads, size_t count)
-{
-    SDL_Surface* surface = rasterSurface();
-    if (!surface) {
         return false;
     }
-    const SdlTextureCache::Pixels* kept = texture ? textures_->pixels(*texture) : nullptr;
-    if (texture && !kept) {
-        return false;
-    }
-    raster::Target target;
     target.pixels = static_cast<uint8_t*>(surface->pixels);
     target.pitch = surface->pitch;
     target.width = surface->w;
@@ -242,12 +256,34 @@ bool SdlRenderer::rasterize(const Texture* texture, const Quad* quads, size_t co
     const uint32_t colours = f->Rmask | f->Gmask | f->Bmask;
     target.aShift = target.hasAlpha ? f->Ashift : ((colours & 0xff000000u) ? 0 : 24);
     target.clip = rasterClip_;
+    return true;
+}
+
+bool SdlRenderer::rasterize(const Texture* texture, const Quad* quads, size_t count)
+{
+    raster::Target target;
+    if (!rasterTarget(target)) {
+        return false;
+    }
+    OffscreenTarget* layer = offscreen_.empty() ? nullptr : &offscreen_.back();
+    const SdlTextureCache::Pixels* kept = texture ? textures_->pixels(*texture) : nullptr;
+    if (texture && !kept) {
+        if (layer) {
+            layer->failed = true; // SDL cannot draw into this target
+        }
+        return layer != nullptr;
+    }
     raster::Source source;
     if (kept) {
         source = {kept->rgba.data(), kept->width, kept->height, kept->width * 4};
     }
     for (size_t q = 0; q < count; ++q) {
-        if (!raster::drawQuad(target, kept ? &source : nullptr, quads[q], !opaqueRun_)) {
+        if (raster::drawQuad(target, kept ? &source : nullptr, quads[q], !opaqueRun_)) {
+            continue;
+        }
+        if (layer) {
+            layer->failed = true;
+        } else {
             // Not a sprite-like quad: SDL draws it (after what was drawn so far).
             drawThroughSdl(texture, quads + q, 1);
         }
@@ -411,7 +447,11 @@ void SdlRenderer::drawQuads(const Texture* texture, const Quad* quads, size_t co
     if (!renderer_ || !textures_ || !quads || count == 0) {
         return;
     }
-    clearIfPending();
+    // Off-screen drawing (a retained layer, before the frame's first quad) leaves the
+    // frame's own clear, which waits for the damage, alone.
+    if (offscreen_.empty()) {
+        clearIfPending();
+    }
     if (rasterize(texture, quads, count)) {
         return;
     }
@@ -543,6 +583,9 @@ void SdlRenderer::beginOffscreen(int width, int height)
     }
     if (!r || width <= 0 || height <= 0) {
         PILO_LOGE(kTag, "cannot draw off-screen at %dx%d", width, height);
+    } else if (softwareRects_) {
+        // Drawn by this renderer itself, into memory: no SDL texture, no read-back.
+        target.cpu.assign(size_t(width) * size_t(height), 0);
     } else {
         target.texture.reset(
             SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height));
@@ -571,6 +614,13 @@ std::vector<uint8_t> SdlRenderer::endOffscreen()
     }
     OffscreenTarget target = std::move(offscreen_.back());
     offscreen_.pop_back();
+    if (!target.cpu.empty()) {
+        if (!target.failed) {
+            const auto* bytes = reinterpret_cast<const uint8_t*>(target.cpu.data());
+            pixels.assign(bytes, bytes + target.cpu.size() * 4);
+        }
+        return pixels;
+    }
     if (target.texture) {
         readPixels(target.width, target.height, pixels);
         SDL_Renderer* r = renderer_.get();

@@ -3,6 +3,7 @@
 #include "engine/backend/renderer.h"
 #include "engine/backend/sdl/sdl_handles.h"
 #include "engine/backend/sdl/sdl_texture_cache.h"
+#include "engine/backend/sdl/span_raster.h"
 
 #include <memory>
 #include <optional>
@@ -73,7 +74,7 @@ private:
     void clearIfPending();
     // The frame's own pixels, where this draws quads itself rather than through SDL's
     // software triangles (which cost several times as much a pixel); null elsewhere.
-    SDL_Surface* rasterSurface();
+    bool rasterTarget(raster::Target& target);
     bool rasterize(const Texture* texture, const Quad* quads, size_t count);
     void drawThroughSdl(const Texture* texture, const Quad* quads, size_t count);
 
@@ -83,6 +84,9 @@ private:
         int width = 0, height = 0;
         float previousScaleX = 1, previousScaleY = 1;
         float previousClipWidth = 0, previousClipHeight = 0;
+        // A software renderer's own target: RGBA words this renderer draws into itself.
+        std::vector<uint32_t> cpu;
+        bool failed = false; // something SDL would have had to draw was asked for
     };
 
     SDL_Window* window_ = nullptr; // not owned; null in off-screen mode

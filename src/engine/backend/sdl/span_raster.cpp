@@ -19,6 +19,56 @@ inline unsigned mul255(unsigned a, unsigned b)
     return (x + (x >> 8)) >> 8;
 }
 
+// How a quad's texels land on the target: its colour, and the target's channel order.
+struct Paint {
+    unsigned cr, cg, cb, ca;
+    int rs, gs, bs, as;
+    uint32_t alphaBits; // set in every word of a target without alpha
+    // Red and blue in the low and third bytes (either way), green in the second and alpha
+    // in the top one: the order of nearly every target.
+    bool packed = false;
+
+    uint32_t word(unsigned r, unsigned g, unsigned b, unsigned a) const
+    {
+        return (r << rs) | (g << gs) | (b << bs) | (a << as) | alphaBits;
+    }
+    // Straight-alpha "over": colour times alpha plus what is there times the rest.
+    void blendOnto(uint32_t& out, unsigned r, unsigned g, unsigned b, unsigned a) const
+    {
+        const uint32_t d = out;
+        if (packed) {
+            // Red and blue in one word, a byte apart: one multiply for both.
+            const unsigned keep = 255 - a;
+            const uint32_t s = word(r, g, b, 0);
+            uint32_t rb = (s & 0xff00ffu) * a + (d & 0xff00ffu) * keep + 0x800080u;
+            rb = ((rb + ((rb >> 8) & 0xff00ffu)) >> 8) & 0xff00ffu;
+            uint32_t gg = ((s >> 8) & 0xffu) * a + ((d >> 8) & 0xffu) * keep + 0x80u;
+            gg = ((gg + (gg >> 8)) >> 8) & 0xffu;
+            const unsigned outA = a + mul255((d >> 24) & 0xffu, keep);
+            out = rb | (gg << 8) | (outA << 24) | alphaBits;
+            return;
+        }
+        const unsigned keep = 255 - a;
+        const unsigned dr = (d >> rs) & 0xff, dg = (d >> gs) & 0xff, db = (d >> bs) & 0xff;
+        const unsigned da = (d >> as) & 0xff;
+        out = word(mul255(r, a) + mul255(dr, keep), mul255(g, a) + mul255(dg, keep),
+                   mul255(b, a) + mul255(db, keep), a + mul255(da, keep));
+    }
+    // A texel tinted by the quad's colour, drawn over (blend) or in place of what is there.
+    void put(uint32_t& out, unsigned r, unsigned g, unsigned b, unsigned a, bool blend) const
+    {
+        r = mul255(r, cr);
+        g = mul255(g, cg);
+        b = mul255(b, cb);
+        a = mul255(a, ca);
+        if (!blend || a == 255) {
+            out = word(r, g, b, a);
+        } else if (a != 0) {
+            blendOnto(out, r, g, b, a);
+        }
+    }
+};
+
 bool sameColor(const Color4& a, const Color4& b)
 {
     return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
@@ -96,10 +146,10 @@ bool drawQuad(const Target& target, const Source* source, const Quad& quad, bool
         return true;
     }
 
-    const unsigned cr = bl.color.r, cg = bl.color.g, cb = bl.color.b, ca = bl.color.a;
-    const bool white = cr == 255 && cg == 255 && cb == 255;
-    const int rs = target.rShift, gs = target.gShift, bs = target.bShift, as = target.aShift;
-    const uint32_t alphaBits = target.hasAlpha ? 0 : (0xffu << as);
+    const Paint paint{bl.color.r,    bl.color.g,    bl.color.b,
+                      bl.color.a,    target.rShift, target.gShift,
+                      target.bShift, target.aShift, target.hasAlpha ? 0 : (0xffu << target.aShift)};
+    const bool plain = paint.cr == 255 && paint.cg == 255 && paint.cb == 255 && paint.ca == 255;
     // Along a row every value steps by a whole fixed-point amount from its value at x = 0,
     // so a pixel's texel is the same wherever a clipped row starts.
     const auto fixed = [](double v) { return int64_t(std::llround(v * kOne)); };
@@ -114,57 +164,55 @@ bool drawQuad(const Target& target, const Source* source, const Quad& quad, bool
         if (lo > hi) {
             continue;
         }
-        // A pixel either way of the bounds, to let the exact test below decide.
-        const int xa = std::max(cx0, int(std::floor(lo - 0.5)) - 1);
-        const int xb = std::min(cx1, int(std::ceil(hi - 0.5)) + 2);
-        int64_t sf = fixed(sRow + sx * 0.5) + sStep * xa;
-        int64_t tf = fixed(tRow + tx * 0.5) + tStep * xa;
+        // A pixel either way of the bounds, then the exact test at both ends: a row of a
+        // parallelogram is one run of pixels.
+        int xa = std::max(cx0, int(std::floor(lo - 0.5)) - 1);
+        int xb = std::min(cx1, int(std::ceil(hi - 0.5)) + 2);
+        const int64_t sBase = fixed(sRow + sx * 0.5), tBase = fixed(tRow + tx * 0.5);
+        const auto inside = [&](int x) {
+            const int64_t sf = sBase + sStep * x, tf = tBase + tStep * x;
+            return sf >= 0 && sf < one && tf >= 0 && tf < one;
+        };
+        while (xa < xb && !inside(xa)) {
+            ++xa;
+        }
+        while (xb > xa && !inside(xb - 1)) {
+            --xb;
+        }
+        if (xa >= xb) {
+            continue;
+        }
         int64_t uf = fixed(u0 + uy * yc + ux * 0.5) + uStep * xa;
         int64_t vf = fixed(v0 + vy * yc + vx * 0.5) + vStep * xa;
         auto* row = reinterpret_cast<uint32_t*>(target.pixels + size_t(y) * size_t(target.pitch));
-        for (int x = xa; x < xb; ++x, sf += sStep, tf += tStep, uf += uStep, vf += vStep) {
-            if (sf < 0 || sf >= one || tf < 0 || tf >= one) {
-                continue;
+        const auto texelAt = [&](int64_t u, int64_t v) {
+            const int ti = std::clamp(int(u >> kFractionBits), 0, texW - 1);
+            const int tj = std::clamp(int(v >> kFractionBits), 0, texH - 1);
+            return source->rgba + size_t(tj) * size_t(source->pitch) + size_t(ti) * 4;
+        };
+        if (!source) {
+            for (int x = xa; x < xb; ++x) {
+                paint.put(row[x], 255, 255, 255, 255, blend);
             }
-            unsigned r = 255, g = 255, b = 255, a = 255;
-            if (source) {
-                const int ti = std::clamp(int(uf >> kFractionBits), 0, texW - 1);
-                const int tj = std::clamp(int(vf >> kFractionBits), 0, texH - 1);
-                const uint8_t* texel =
-                    source->rgba + size_t(tj) * size_t(source->pitch) + size_t(ti) * 4;
-                a = texel[3];
-                if (a == 0 && blend) {
-                    continue;
+        } else if (plain && !blend) {
+            for (int x = xa; x < xb; ++x, uf += uStep, vf += vStep) {
+                const uint8_t* t = texelAt(uf, vf);
+                row[x] = paint.word(t[0], t[1], t[2], t[3]);
+            }
+        } else if (plain) {
+            for (int x = xa; x < xb; ++x, uf += uStep, vf += vStep) {
+                const uint8_t* t = texelAt(uf, vf);
+                if (t[3] == 255) {
+                    row[x] = paint.word(t[0], t[1], t[2], 255);
+                } else if (t[3] != 0) {
+                    paint.blendOnto(row[x], t[0], t[1], t[2], t[3]);
                 }
-                r = texel[0];
-                g = texel[1];
-                b = texel[2];
             }
-            if (!white) {
-                r = mul255(r, cr);
-                g = mul255(g, cg);
-                b = mul255(b, cb);
+        } else {
+            for (int x = xa; x < xb; ++x, uf += uStep, vf += vStep) {
+                const uint8_t* t = texelAt(uf, vf);
+                paint.put(row[x], t[0], t[1], t[2], t[3], blend);
             }
-            if (ca != 255) {
-                a = mul255(a, ca);
-            }
-            uint32_t& out = row[x];
-            if (!blend || a == 255) {
-                out = (r << rs) | (g << gs) | (b << bs) | (a << as) | alphaBits;
-                continue;
-            }
-            if (a == 0) {
-                continue;
-            }
-            const uint32_t d = out;
-            const unsigned keep = 255 - a;
-            const unsigned dr = (d >> rs) & 0xff, dg = (d >> gs) & 0xff, db = (d >> bs) & 0xff;
-            const unsigned da = (d >> as) & 0xff;
-            r = mul255(r, a) + mul255(dr, keep);
-            g = mul255(g, a) + mul255(dg, keep);
-            b = mul255(b, a) + mul255(db, keep);
-            const unsigned outA = a + mul255(da, keep);
-            out = (r << rs) | (g << gs) | (b << bs) | (outA << as) | alphaBits;
         }
     }
     return true;
