@@ -75,12 +75,12 @@ bool BestScores::init()
     if (auto item = screens::makeButton(
             prev, prev, [this](Object*) { showPage(page_ - 1); }, base(24, 150))) {
         menu->addItem(item);
-        prev_ = item.get();
+        nodes_.prev = item;
     }
     if (auto item = screens::makeButton(
             next, next, [this](Object*) { showPage(page_ + 1); }, base(296, 150))) {
         menu->addItem(item);
-        next_ = item.get();
+        nodes_.next = item;
     }
     if (auto home = screens::makeButton(
             addImageSuffix("result_home.png"), addImageSuffix("result_home_on.png"),
@@ -131,12 +131,12 @@ void BestScores::showPage(int page)
     if (page < 0 || page >= kPageCount) {
         return;
     }
-    if (page != page_ && stagesLayer_) {
+    if (page != page_ && nodes_.stagesLayer) {
         playEffect(kClick);
     }
     page_ = page;
-    if (stagesLayer_) {
-        stagesLayer_->removeFromParent(true);
+    if (nodes_.stagesLayer) {
+        nodes_.stagesLayer->removeFromParent(true);
     }
     auto layer = Node::create();
     auto& store = SettingsStore::instance();
@@ -166,12 +166,12 @@ void BestScores::showPage(int page)
         layer->addChild(time);
     }
     designNode->addChild(layer, 2);
-    stagesLayer_ = layer.get();
-    if (prev_) {
-        prev_->setVisible(page > 0);
+    nodes_.stagesLayer = layer;
+    if (nodes_.prev) {
+        nodes_.prev->setVisible(page > 0);
     }
-    if (next_) {
-        next_->setVisible(page < kPageCount - 1);
+    if (nodes_.next) {
+        nodes_.next->setVisible(page < kPageCount - 1);
     }
 }
 
@@ -187,8 +187,7 @@ void BestScores::goBack()
 void BestScores::onExit()
 {
     dropDesignTree();
-    stagesLayer_ = nullptr;
-    prev_ = next_ = nullptr;
+    nodes_ = {};
     Common::onExit();
 }
 

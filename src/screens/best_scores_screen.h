@@ -26,8 +26,8 @@ public:
 
     void showPage(int page);
     int page() const { return page_; }
-    MenuItem* prevPageItem() const { return prev_; }
-    MenuItem* nextPageItem() const { return next_; }
+    MenuItem* prevPageItem() const { return nodes_.prev; }
+    MenuItem* nextPageItem() const { return nodes_.next; }
 
     // What the screen prints with its digit pictures: "2026-12-24", "45s".
     static std::string dateText(int yyyymmdd);
@@ -38,9 +38,13 @@ private:
     void showClassic();
 
     int page_ = 0;
-    Node* stagesLayer_ = nullptr;
-    MenuItem* prev_ = nullptr;
-    MenuItem* next_ = nullptr;
+    // The nodes it reaches again, held by count and let go of together on exit; only
+    // descendants of the screen.
+    struct Nodes {
+        Ref<Node> stagesLayer;
+        Ref<MenuItem> prev;
+        Ref<MenuItem> next;
+    } nodes_;
 };
 
 } // namespace pilo

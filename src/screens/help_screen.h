@@ -31,7 +31,8 @@ public:
     static std::string keysPagePicture(bool korean, bool ipad);
 
 private:
-    Node* keysPage_ = nullptr;
+    // The keys page while it shows, held by count until the screen lets go of it.
+    Ref<Node> keysPage_;
 };
 
 } // namespace pilo

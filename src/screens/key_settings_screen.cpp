@@ -66,8 +66,8 @@ bool KeySettings::init()
 
 void KeySettings::buildRows()
 {
-    if (menu_) {
-        menu_->removeFromParent(true);
+    if (nodes_.menu) {
+        nodes_.menu->removeFromParent(true);
     }
     auto menu = Menu::create();
     menu->setPosition(0, 0);
@@ -75,7 +75,7 @@ void KeySettings::buildRows()
         const std::string cap = addImageSuffix("key_" + settings_.keyFor(KeyAction(a)) + ".png");
         auto item = screens::makeButton(
             cap, cap, [this, a](Object*) { startRebinding(KeyAction(a)); }, base(kCapX, rowY(a)));
-        caps_[size_t(a)] = item.get();
+        nodes_.caps[size_t(a)] = item;
         if (item) {
             menu->addItem(item);
         }
@@ -88,8 +88,8 @@ void KeySettings::buildRows()
         auto plus = screens::makeButton(
             addImageSuffix("value_plus.png"), addImageSuffix("value_plus_on.png"),
             [this, r](Object*) { stepValue(r, 1); }, base(kPlusX, y));
-        minus_[size_t(r)] = minus.get();
-        plus_[size_t(r)] = plus.get();
+        nodes_.minus[size_t(r)] = minus;
+        nodes_.plus[size_t(r)] = plus;
         for (const auto& item : {minus, plus}) {
             if (item) {
                 menu->addItem(item);
@@ -100,7 +100,7 @@ void KeySettings::buildRows()
     auto toggle = screens::makeButton(
         addImageSuffix(state), addImageSuffix(state), [this](Object*) { toggleTouchButtons(); },
         base(kValueX, rowY(kKeyActionCount + kValueCount)));
-    touchSwitch_ = toggle.get();
+    nodes_.touchSwitch = toggle;
     if (toggle) {
         menu->addItem(toggle);
     }
@@ -110,14 +110,14 @@ void KeySettings::buildRows()
         menu->addItem(home);
     }
     designNode->addChild(menu, 2);
-    menu_ = menu.get();
+    nodes_.menu = menu;
     showValues();
 }
 
 void KeySettings::showValues()
 {
-    if (values_) {
-        values_->removeFromParent(true);
+    if (nodes_.values) {
+        nodes_.values->removeFromParent(true);
     }
     auto layer = Node::create();
     for (int r = 0; r < kValueCount; ++r) {
@@ -132,15 +132,15 @@ void KeySettings::showValues()
         layer->addChild(shown);
     }
     designNode->addChild(layer, 2);
-    values_ = layer.get();
+    nodes_.values = layer;
 }
 
 void KeySettings::startRebinding(KeyAction action)
 {
     playEffect(kClick);
-    if (waitMark_) {
-        waitMark_->removeFromParent(true);
-        waitMark_ = nullptr;
+    if (nodes_.waitMark) {
+        nodes_.waitMark->removeFromParent(true);
+        nodes_.waitMark = nullptr;
     }
     waiting_ = int(action);
     const bool korean = getLocale() == 1;
@@ -148,11 +148,11 @@ void KeySettings::startRebinding(KeyAction action)
             Sprite::create(addImageSuffix(korean ? "key_wait_kr.png" : "key_wait_en.png"))) {
         mark->setPosition(base(kCapX, rowY(waiting_)));
         designNode->addChild(mark, 3);
-        waitMark_ = mark.get();
+        nodes_.waitMark = mark;
     }
-    if (menu_) {
+    if (nodes_.menu) {
         // The next key is the binding; the pointer cannot half-press another row meanwhile.
-        menu_->setTouchEnabled(false);
+        nodes_.menu->setTouchEnabled(false);
     }
 }
 
@@ -168,17 +168,17 @@ bool KeySettings::captureKey(const std::string& keyName)
     }
     const auto action = KeyAction(waiting_);
     waiting_ = -1;
-    if (waitMark_) {
-        waitMark_->removeFromParent(true);
-        waitMark_ = nullptr;
+    if (nodes_.waitMark) {
+        nodes_.waitMark->removeFromParent(true);
+        nodes_.waitMark = nullptr;
     }
     if (!isCancelKey(keyName)) {
         settings_.bind(action, keyName);
         settings_.save(SettingsStore::instance());
         PILO_LOGI("settings", "%s bound to %s", storedKeyName(action).c_str(), keyName.c_str());
         buildRows();
-    } else if (menu_) {
-        menu_->setTouchEnabled(true);
+    } else if (nodes_.menu) {
+        nodes_.menu->setTouchEnabled(true);
     }
     focus::focusOn(*this, capItem(action));
     return true;
@@ -205,7 +205,7 @@ void KeySettings::toggleTouchButtons()
     settings_.save(SettingsStore::instance());
     playEffect(kClick);
     buildRows();
-    focus::focusOn(*this, touchSwitch_);
+    focus::focusOn(*this, nodes_.touchSwitch.get());
 }
 
 void KeySettings::goBack()
@@ -220,12 +220,7 @@ void KeySettings::goBack()
 void KeySettings::onExit()
 {
     dropDesignTree();
-    menu_ = nullptr;
-    values_ = nullptr;
-    waitMark_ = nullptr;
-    caps_.fill(nullptr);
-    minus_.fill(nullptr);
-    plus_.fill(nullptr);
+    nodes_ = {};
     Common::onExit();
 }
 

@@ -38,13 +38,13 @@ public:
     void stepValue(int row, int direction);
     // The switch of the last row: play with or without the on-screen buttons.
     void toggleTouchButtons();
-    MenuItem* touchButtonsSwitch() const { return touchSwitch_; }
+    MenuItem* touchButtonsSwitch() const { return nodes_.touchSwitch.get(); }
     const DesktopSettings& settings() const { return settings_; }
 
-    MenuItem* capItem(KeyAction action) const { return caps_[size_t(action)]; }
+    MenuItem* capItem(KeyAction action) const { return nodes_.caps[size_t(action)].get(); }
     MenuItem* stepItem(int row, int direction) const
     {
-        return direction < 0 ? minus_[size_t(row)] : plus_[size_t(row)];
+        return (direction < 0 ? nodes_.minus : nodes_.plus)[size_t(row)].get();
     }
 
 private:
@@ -54,12 +54,16 @@ private:
 
     DesktopSettings settings_;
     int waiting_ = -1;
-    Menu* menu_ = nullptr;
-    Node* values_ = nullptr;
-    Node* waitMark_ = nullptr;
-    std::array<MenuItem*, kKeyActionCount> caps_{};
-    std::array<MenuItem*, kValueCount> minus_{}, plus_{};
-    MenuItem* touchSwitch_ = nullptr;
+    // The nodes it reaches again, held by count and let go of together on exit; only
+    // descendants of the screen.
+    struct Nodes {
+        Ref<Menu> menu;
+        Ref<Node> values;
+        Ref<Node> waitMark;
+        std::array<Ref<MenuItem>, kKeyActionCount> caps{};
+        std::array<Ref<MenuItem>, kValueCount> minus{}, plus{};
+        Ref<MenuItem> touchSwitch;
+    } nodes_;
 };
 
 } // namespace pilo

@@ -2,32 +2,12 @@
 // board's bottom rows, and the grass of the bottom bar over the buttons drawn behind it.
 #include "common/settings_keys.h"
 #include "engine/menu.h"
-#include "picture_probe.h"
+#include "layout_probe.h"
 #include "play/play_layer.h"
 #include "screen_fixture.h"
 
-#include <sstream>
-
 namespace pilo::testing::screens {
 namespace {
-
-class DesktopHost : public RecordingHost {
-public:
-    bool isDesktop() const override { return true; }
-};
-
-bool isPlaying()
-{
-    const GameState* play = GameStatus::sharedInstance()->play;
-    return play && play->playing;
-}
-
-std::string sizeName(Size s)
-{
-    std::ostringstream o;
-    o << s.width << "x" << s.height;
-    return o.str();
-}
 
 bool overlaps(Rect a, Rect b)
 {
@@ -62,7 +42,7 @@ TEST_P(PadPlace, TheTurnButtonClearsTheBoardWhereTheWindowHasRoom)
     PlayLayer* play = playWithThePad();
     ASSERT_NE(play, nullptr);
     ASSERT_TRUE(play->padRotate && play->padRotate->isVisible());
-    const Rect board = windowBox(play->boardSprite);
+    const Rect board = worldBox(play->boardSprite);
     const Rect turn = opaqueBox(play->padRotate, kDrawn);
     const Rect drop = opaqueBox(play->padFall, kDrawn);
     for (Sprite* b : {play->padLeft, play->padRight, play->padRotate, play->padFall}) {
@@ -147,7 +127,7 @@ TEST_P(BarOverButtons, TheGrassLeavesTheButtonsBehindItWhole)
                 covered += alphaAt(bar, p) > 32;
             }
             EXPECT_EQ(covered, 0) << "of " << points.size() << " points of a button at "
-                                  << windowBox(button).minX() << "," << windowBox(button).minY();
+                                  << worldBox(button).minX() << "," << worldBox(button).minY();
         }
     }
 }

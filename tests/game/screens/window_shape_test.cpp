@@ -3,7 +3,7 @@
 // and the menu's corner pair stay by the design area in the middle. Portrait windows and
 // other hosts keep the portrait layout.
 #include "common/running_screen.h"
-#include "picture_probe.h"
+#include "layout_probe.h"
 #include "play/play_layer.h"
 #include "screen_fixture.h"
 #include "screens/menu_screen.h"
@@ -13,28 +13,9 @@
 #include <filesystem>
 #include <ostream>
 #include <set>
-#include <sstream>
 
 namespace pilo::testing::screens {
 namespace {
-
-class DesktopHost : public RecordingHost {
-public:
-    bool isDesktop() const override { return true; }
-};
-
-bool isPlaying()
-{
-    const GameState* play = GameStatus::sharedInstance()->play;
-    return play && play->playing;
-}
-
-std::string sizeName(Size s)
-{
-    std::ostringstream o;
-    o << s.width << "x" << s.height;
-    return o.str();
-}
 
 // The textures loaded from the wide windows' pictures ("..._wide...") so far.
 std::set<const Texture*> wideTextures()
@@ -142,15 +123,15 @@ TEST_P(WideWindow, EveryScreenIsDrawnAcrossTheWindowAndWholeInsideIt)
         ASSERT_NE(screen->bgSprite, nullptr);
         EXPECT_TRUE(wideTextures().count(screen->bgSprite->texture()))
             << "the wide picture, not the portrait one";
-        EXPECT_TRUE(covers(windowBox(screen->bgSprite), window));
+        EXPECT_TRUE(covers(worldBox(screen->bgSprite), window));
         if (Sprite* bar = screen->bottomBar()) {
-            const Rect b = windowBox(bar);
+            const Rect b = worldBox(bar);
             EXPECT_LE(b.minX(), 0.5f);
             EXPECT_GE(b.maxX(), window.width - 0.5f);
             EXPECT_NEAR(b.minY(), 0, 0.5f);
         }
         for (Sprite* s : shownPictures(screen)) {
-            const Rect box = windowBox(s);
+            const Rect box = worldBox(s);
             if (isBackdrop(box, window) || isTheSun(*screen, s)) {
                 continue;
             }
@@ -163,16 +144,16 @@ TEST_P(WideWindow, EveryScreenIsDrawnAcrossTheWindowAndWholeInsideIt)
             }
         }
         if (auto* play = dynamic_cast<PlayLayer*>(screen)) {
-            const Rect board = windowBox(play->boardSprite);
+            const Rect board = worldBox(play->boardSprite);
             EXPECT_NEAR(board.minX() + board.size.width / 2, window.width / 2, 0.5f);
         }
         if (screen->designNode) {
-            const Rect design = windowBox(screen->designNode);
+            const Rect design = worldBox(screen->designNode);
             EXPECT_NEAR(design.minX() + design.size.width / 2, window.width / 2, 0.5f);
             EXPECT_NEAR(design.size.height, window.height, 0.5f);
             Node* corner = screen->visibleNode->getChildByTag(MainMenu::kCornerGroupTag);
             for (const auto& item : corner ? corner->children() : std::vector<Ref<Node>>{}) {
-                const Rect b = windowBox(item.get());
+                const Rect b = worldBox(item.get());
                 EXPECT_GE(b.minX(), design.minX()) << "the corner pair stays by the design area";
                 EXPECT_LE(b.maxX(), design.maxX());
             }
@@ -191,7 +172,7 @@ TEST_P(WideWindow, PanelsDimTheWholeWindow)
     ASSERT_FALSE(play->popupLayer->children().empty());
     auto* dimmer = dynamic_cast<Sprite*>(play->popupLayer->children().front().get());
     ASSERT_NE(dimmer, nullptr);
-    EXPECT_TRUE(covers(windowBox(dimmer), window));
+    EXPECT_TRUE(covers(worldBox(dimmer), window));
     play->selDoResume();
     harness->step();
 
@@ -200,7 +181,7 @@ TEST_P(WideWindow, PanelsDimTheWholeWindow)
     ASSERT_TRUE(play->popupLayer);
     bool covered = false;
     for (Sprite* s : shownPictures(play->popupLayer)) {
-        covered = covered || covers(windowBox(s), window);
+        covered = covered || covers(worldBox(s), window);
     }
     EXPECT_TRUE(covered) << "the result backdrop covers the window";
 }
@@ -264,10 +245,9 @@ TEST_F(WindowShape, AResizeTurnsTheLayoutBothWays)
     harness->step();
     EXPECT_TRUE(menu->isWideLayout);
     EXPECT_NE(menu->bgSprite->texture(), portraitBg);
-    EXPECT_TRUE(covers(windowBox(menu->bgSprite), wide));
-    EXPECT_GE(windowBox(corner->children().front().get()).minX(),
-              windowBox(menu->designNode).minX());
-    EXPECT_GE(windowBox(menu->bottomBar()).maxX(), wide.width - 0.5f);
+    EXPECT_TRUE(covers(worldBox(menu->bgSprite), wide));
+    EXPECT_GE(worldBox(corner->children().front().get()).minX(), worldBox(menu->designNode).minX());
+    EXPECT_GE(worldBox(menu->bottomBar()).maxX(), wide.width - 0.5f);
 
     Director::instance().setWindowSize(portrait, portrait);
     refitScreensToWindow();
@@ -291,7 +271,7 @@ TEST_F(WindowShape, TheSplashBadgeFollowsTheWindowsCorner)
         for (Sprite* s : shownPictures(splash)) {
             if (s->anchorPoint() == Vec2(1, 1)) {
                 ++badges;
-                const Rect b = windowBox(s);
+                const Rect b = worldBox(s);
                 EXPECT_NEAR(b.maxX(), window.width, 0.5f);
                 EXPECT_NEAR(b.maxY(), window.height, 0.5f);
             }
@@ -306,7 +286,7 @@ TEST_F(WindowShape, StagePagesTurnFromOffTheWindow)
     auto* stages = dynamic_cast<GameAction*>(open(window, {"stages", ScreenId::StageSelect}));
     ASSERT_NE(stages, nullptr);
     const auto pageBox = [&](int page) {
-        return windowBox(stages->pageLayer(page)->children().front().get());
+        return worldBox(stages->pageLayer(page)->children().front().get());
     };
     EXPECT_TRUE(inside(pageBox(0), window));
     EXPECT_TRUE(outside(pageBox(1), window));

@@ -6,7 +6,7 @@ public class Build {
         public static final int SDK_INT = sdk();
 
         private static int sdk() {
-        throw new RuntimeException("stub");
+            throw new RuntimeException("stub");
         }
     }
 }

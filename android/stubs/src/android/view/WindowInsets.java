@@ -5,31 +5,15 @@ import android.graphics.Insets;
 public final class WindowInsets {
     public static final class Type {
         public static int systemBars() {
-        throw new RuntimeException("stub");
+            throw new RuntimeException("stub");
         }
 
         public static int displayCutout() {
-        throw new RuntimeException("stub");
+            throw new RuntimeException("stub");
         }
     }
 
     public Insets getInsets(int typeMask) {
-        throw new RuntimeException("stub");
-    }
-
-    public int getSystemWindowInsetLeft() {
-        throw new RuntimeException("stub");
-    }
-
-    public int getSystemWindowInsetTop() {
-        throw new RuntimeException("stub");
-    }
-
-    public int getSystemWindowInsetRight() {
-        throw new RuntimeException("stub");
-    }
-
-    public int getSystemWindowInsetBottom() {
         throw new RuntimeException("stub");
     }
 }

@@ -168,8 +168,9 @@ public final class HttpsPromotion {
                 return "closing the banner asked the service nothing";
             }
             expectLog("refused (https stays on https)");
-            // The refusal leaves nothing to wait for but its log line: time for the worker.
-            framesUntil(() -> false, 200, 10);
+            // The refusal leaves nothing to wait for but its log line: time for the worker,
+            // a handshake and a redirect, also on a loaded machine under the sanitizers.
+            framesUntil(() -> false, 600, 10);
             if (!plainRequests.isEmpty()) {
                 return "the plain http service was asked: " + plainRequests;
             }

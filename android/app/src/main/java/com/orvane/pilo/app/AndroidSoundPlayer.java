@@ -350,7 +350,7 @@ final class AndroidSoundPlayer implements PiloAudio.Player {
                 // Another app's music for good: ours waits for the game's next resume.
                 pauseForFocus();
                 pausedForFocus = false;
-                focusHeld = false;
+                abandonFocus();
                 break;
             default:
                 break;

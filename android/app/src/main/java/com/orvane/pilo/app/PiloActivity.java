@@ -74,8 +74,8 @@ public final class PiloActivity extends Activity {
         setVolumeControlStream(AudioManager.STREAM_MUSIC);
         root = new FrameLayout(this);
         root.setBackgroundColor(Color.BLACK);
-        // From API 35 the window is drawn edge to edge: the game keeps clear of what the
-        // bars and cutouts cover (the bars are hidden while the game is on show).
+        // From API 35 the window is drawn edge to edge: the game keeps clear of the
+        // display's cutouts (the bars are hidden while the game is on show).
         root.setOnApplyWindowInsetsListener((v, insets) -> {
             keepClearOf(v, insets);
             return insets;
@@ -229,16 +229,13 @@ public final class PiloActivity extends Activity {
         }
     }
 
-    // Visible bars and cutouts become padding: the game's surface starts inside them.
-    @SuppressWarnings("deprecation") // the only way before API 30
+    // Cutouts become padding: the game's surface starts inside them. The bars are
+    // hidden and, shown by a swipe, pass over the game for a moment without resizing it.
+    // Before API 30 a full-screen window is kept out of a cutout by the system itself.
     private static void keepClearOf(View v, WindowInsets insets) {
         if (Build.VERSION.SDK_INT >= 30) {
-            final Insets clear = insets.getInsets(
-                    WindowInsets.Type.systemBars() | WindowInsets.Type.displayCutout());
+            final Insets clear = insets.getInsets(WindowInsets.Type.displayCutout());
             v.setPadding(clear.left, clear.top, clear.right, clear.bottom);
-        } else {
-            v.setPadding(insets.getSystemWindowInsetLeft(), insets.getSystemWindowInsetTop(),
-                    insets.getSystemWindowInsetRight(), insets.getSystemWindowInsetBottom());
         }
     }
 
