@@ -115,7 +115,7 @@ bool DesktopApp::setUpPaths()
             std::fprintf(stderr, "pilo: %s: %s\n", options_.script.c_str(), error.c_str());
             return false;
         }
-        script_ = std::move(*parsed);
+        script_.load(std::move(*parsed));
     }
     return true;
 }
@@ -175,10 +175,7 @@ int DesktopApp::run()
     if (!setUpVideo()) {
         return 2;
     }
-    const bool wantPixels = !options_.screenshot.empty() ||
-                            std::any_of(script_.begin(), script_.end(), [](const ScriptCommand& c) {
-                                return c.kind == ScriptCommand::Kind::Screenshot;
-                            });
+    const bool wantPixels = !options_.screenshot.empty() || script_.takesScreenshots();
     PlatformBackends backends;
     const int w = options_.width, h = options_.height;
     DesktopGraphics* graphics = graphics_.get();
@@ -246,7 +243,7 @@ void DesktopApp::loop()
         if (!pumpEvents()) {
             break;
         }
-        runScript();
+        script_.step(*this);
         if (quit_) {
             break;
         }
@@ -273,7 +270,7 @@ void DesktopApp::loop()
         if (options_.frames >= 0 && frameCount_ >= options_.frames) {
             break;
         }
-        if (scriptEndsRun() && scriptPos_ >= script_.size() && scriptWait_ == 0) {
+        if (scriptEndsRun() && script_.done()) {
             break;
         }
         if (!fixedStep) {
@@ -300,7 +297,7 @@ bool DesktopApp::scriptEndsRun() const
 void DesktopApp::waitWhileIdle()
 {
     using Clock = std::chrono::steady_clock;
-    const bool scriptRunsNow = scriptPos_ < script_.size() && scriptWait_ == 0;
+    const bool scriptRunsNow = script_.runsNow();
     if (autoplay_ || playback_ || scriptRunsNow ||
         (!hidden_ && Director::instance().wantsFrames())) {
         return;
@@ -309,8 +306,8 @@ void DesktopApp::waitWhileIdle()
     // Wake for the next scripted step or the frame limit; otherwise now and then, in
     // case the engine was handed work from another thread.
     double waitFrames = 30;
-    if (scriptPos_ < script_.size()) {
-        waitFrames = std::min(waitFrames, double(scriptWait_));
+    if (script_.hasCommandsLeft()) {
+        waitFrames = std::min(waitFrames, double(script_.framesToWait()));
     }
     if (options_.frames >= 0) {
         waitFrames = std::min(waitFrames, double(std::max(0L, options_.frames - frameCount_)));
@@ -320,7 +317,7 @@ void DesktopApp::waitWhileIdle()
     const double passed = std::chrono::duration<double>(Clock::now() - start).count();
     // The frames that would have been drawn meanwhile; the coming one counts itself.
     const long skipped = std::max(0L, long(passed / interval) - 1);
-    scriptWait_ = std::max(0L, scriptWait_ - skipped);
+    script_.skipFrames(skipped);
     frameCount_ += skipped;
 }
 
@@ -496,63 +493,37 @@ void DesktopApp::resize(int w, int h)
     refitScreensToWindow();
 }
 
-void DesktopApp::runScript()
+void DesktopApp::scriptKey(const std::string& name, bool down)
 {
-    using K = ScriptCommand::Kind;
-    using Phase = Director::TouchPhase;
-    for (;;) {
-        // A closing wait counts down too: the run may end with it.
-        if (scriptWait_ > 0) {
-            --scriptWait_;
-            return;
-        }
-        if (scriptPos_ >= script_.size()) {
-            return;
-        }
-        const ScriptCommand& c = script_[scriptPos_++];
-        switch (c.kind) {
-        case K::Wait:
-            scriptWait_ = c.frames;
-            break;
-        case K::Tap:
-            pointerUsed();
-            touchPoints(int(Phase::Began), 0, runningScreenPoint(c.x, c.y));
-            touchPoints(int(Phase::Ended), 0, runningScreenPoint(c.x, c.y));
-            break;
-        case K::Down:
-            pointerUsed();
-            touchPoints(int(Phase::Began), 0, runningScreenPoint(c.x, c.y));
-            break;
-        case K::Move:
-            pointerUsed();
-            touchPoints(int(Phase::Moved), 0, runningScreenPoint(c.x, c.y));
-            break;
-        case K::Up:
-            touchPoints(int(Phase::Ended), 0, runningScreenPoint(c.x, c.y));
-            break;
-        case K::Key:
-            keyEvent(c.text, true, false);
-            keyEvent(c.text, false, false);
-            break;
-        case K::KeyDown:
-            keyEvent(c.text, true, false);
-            break;
-        case K::KeyUp:
-            keyEvent(c.text, false, false);
-            break;
-        case K::Screenshot:
-            if (!writeScreenshot(c.text)) {
-                exitStatus_ = 1;
-            }
-            break;
-        case K::Sync:
-            syncWithOutside(c.text);
-            break;
-        case K::Resize:
-            resizeWindow(int(c.x), int(c.y));
-            break;
-        }
+    keyEvent(name, down, false);
+}
+
+void DesktopApp::scriptTouch(int phase, Vec2 point)
+{
+    touchPoints(phase, 0, point);
+}
+
+void DesktopApp::scriptPointerUsed()
+{
+    pointerUsed();
+}
+
+void DesktopApp::scriptScreenshot(const std::string& path)
+{
+    if (!writeScreenshot(path)) {
+        exitStatus_ = 1;
     }
+}
+
+bool DesktopApp::scriptSync(const std::string& name)
+{
+    syncWithOutside(name);
+    return true;
+}
+
+void DesktopApp::scriptResize(int width, int height)
+{
+    resizeWindow(width, height);
 }
 
 void DesktopApp::resizeWindow(int w, int h)

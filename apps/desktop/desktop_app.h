@@ -3,9 +3,9 @@
 #include "engine/clock.h"
 #include "engine/geometry.h"
 #include "host/key_input.h"
+#include "host/script_runner.h"
 #include "options.h"
 #include "replay/replay_session.h"
-#include "host/script.h"
 
 #include <memory>
 #include <optional>
@@ -28,7 +28,7 @@ class FullScreen;
 
 // The desktop program: a window (or an off-screen surface), the frame loop, input and
 // the scripted run. run() returns the process exit status.
-class DesktopApp : private replay::InputSink {
+class DesktopApp : private replay::InputSink, private ScriptTarget {
 public:
     explicit DesktopApp(Options options);
     ~DesktopApp() override;
@@ -45,7 +45,6 @@ private:
     // Sleeps until an event comes while frames would change nothing; frame time that
     // passes meanwhile counts for scripted waits and --frames.
     void waitWhileIdle();
-    void runScript();
     // The script's sync: tells standard output and waits for a line on standard input.
     void syncWithOutside(const std::string& name);
     // The script's resize: the window system's resize of the window, or the headless frame's.
@@ -75,6 +74,13 @@ private:
     void touchPixels(int phase, int id, float x, float y);
     void touchPoints(int phase, int id, Vec2 point);
     void focusChanged(bool background);
+    // ScriptTarget: a script's commands, through the same path.
+    void scriptKey(const std::string& name, bool down) override;
+    void scriptTouch(int phase, Vec2 point) override;
+    void scriptPointerUsed() override;
+    void scriptScreenshot(const std::string& path) override;
+    bool scriptSync(const std::string& name) override;
+    void scriptResize(int width, int height) override;
     // replay::InputSink: a replay's inputs, through the same path.
     void key(const std::string& name, bool down) override;
     void touch(int phase, int id, Vec2 point) override;
@@ -83,9 +89,7 @@ private:
     Options options_;
     std::unique_ptr<AutoplayDriver> autoplay_;
     std::unique_ptr<FullScreen> fullScreen_;
-    std::vector<ScriptCommand> script_;
-    size_t scriptPos_ = 0;
-    long scriptWait_ = 0;
+    ScriptRunner script_;
     std::unique_ptr<DesktopGraphics> graphics_;
     SDL_Window* window_ = nullptr; // owned by graphics_; null headless
     Renderer* renderer_ = nullptr; // owned by the director

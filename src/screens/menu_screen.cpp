@@ -284,6 +284,33 @@ void MainMenu::callbackDownload()
     banner::promotionDownloadFinished();
 }
 
+void MainMenu::callbackLateNetwork(Node*, HttpResponse* response)
+{
+    if (!handlePromotionReply(this, response,
+                              KpResponse::create(this, &MainMenu::callbackLateDownload))) {
+        showLateBanner();
+    }
+}
+
+void MainMenu::callbackLateDownload()
+{
+    banner::promotionDownloadFinished();
+    showLateBanner();
+}
+
+void MainMenu::showLateBanner()
+{
+    if (!designNode || designNode->getChildByTag(banner::kBannerTag)) {
+        return;
+    }
+    const std::string& imagePath = gameStatus->promotion->imagePath;
+    if (imagePath.empty() || !FileUtils::instance().isFileExist(imagePath)) {
+        return;
+    }
+    gameStatus->isBannerShown = true;
+    addBanner(imagePath);
+}
+
 void MainMenu::onEnter()
 {
     playBackground(kMenuMusic, true);

@@ -36,6 +36,10 @@ public:
     void callbackBanner(Node* node);
     void callbackNetwork(Node* node, HttpResponse* response);
     void callbackDownload();
+    // The splash's promotion reply and picture when they came after it went on: a
+    // banner they bring shows on this menu, if none is up.
+    void callbackLateNetwork(Node* node, HttpResponse* response);
+    void callbackLateDownload();
 
     void moveToClassicMode();
     void moveToActionMode();
@@ -63,6 +67,7 @@ protected:
 private:
     static int& playingTimesValue();
     void addBanner(const std::string& imagePath);
+    void showLateBanner();
 
     GameStatus* gameStatus = nullptr;
     SecondPress quitPress_;

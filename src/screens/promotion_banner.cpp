@@ -1,6 +1,7 @@
 #include "screens/promotion_banner.h"
 
 #include "common/host_services.h"
+#include "common/promotion/promotion_client.h"
 #include "engine/log.h"
 
 namespace pilo::banner {
@@ -14,6 +15,8 @@ KpButton* addPromotionBanner(Common& screen, const std::string& imagePath, Objec
     auto picture =
         KpButton::create(target, imagePath, "", onPress, {.pressedLook = PressedLook::Tint});
     if (!picture) {
+        // Kept, it would be refused at every start and never fetched again.
+        forgetPromotionPicture();
         return nullptr;
     }
     picture->setPosition(screen.base(160, 240));

@@ -16,7 +16,8 @@ inline constexpr const char* kClosePicture = "bt_close.png";
 // grid (design node, z 999, tag 100), with the close button on its top-right corner
 // (tag 101). Both darken while pressed, swallow their touches and call `onPress` with
 // themselves. The pictures load under their own names, without a resolution suffix.
-// Null, and nothing added, when the picture does not load.
+// Null, and nothing added, when the picture does not load; the cached picture of the
+// promotion record is then removed, to be fetched again at the next reply.
 KpButton* addPromotionBanner(Common& screen, const std::string& imagePath, Object* target,
                              KpButton::NodeCallback onPress);
 

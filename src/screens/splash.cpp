@@ -3,6 +3,7 @@
 #include "common/host_services.h"
 #include "common/promotion/promotion_client.h"
 #include "engine/audio_engine.h"
+#include "engine/log.h"
 #include "screens/menu_screen.h"
 #include "screens/screen_parts.h"
 
@@ -49,6 +50,9 @@ bool Splash::init()
     }
 
     requestPromotion();
+    if (!movedOn_) {
+        scheduleOnce(&Splash::stopWaiting, kLongestWait);
+    }
     return true;
 }
 
@@ -96,12 +100,33 @@ void Splash::callbackDownload()
     moveToMain();
 }
 
+void Splash::stopWaiting(float)
+{
+    if (movedOn_) {
+        return;
+    }
+    PILO_LOGI("splash", "the promotion service has not answered in %g s; going on to the menu",
+              double(kLongestWait));
+    moveToMain();
+    if (menu_) {
+        handOverPromotion(this, menu_, &MainMenu::callbackLateNetwork,
+                          &MainMenu::callbackLateDownload);
+    }
+}
+
 void Splash::moveToMain()
 {
+    if (movedOn_) {
+        return;
+    }
+    movedOn_ = true;
+    unschedule(&Splash::stopWaiting);
     if (Node* title = designNode->getChildByTag(kTitleTag)) {
         spriteFadeIn(title);
     }
-    menuScene_ = MainMenu::scene();
+    Ref<MainMenu> menu = MainMenu::create();
+    menu_ = menu.get();
+    menuScene_ = screens::sceneWith(menu);
     if (!menuScene_) {
         return;
     }

@@ -7,11 +7,16 @@ namespace pilo {
 
 class HttpResponse;
 
+class MainMenu;
+
 // The first screen: preloads the sounds, shows the start-up picture and moves on to
-// the main menu once the promotion request has ended.
+// the main menu once the promotion request has ended, or after kLongestWait whatever
+// the service does (a phone on a bad network): the menu then takes the reply and the
+// picture, and shows their banner when they come.
 class Splash : public Common {
 public:
     static constexpr int kTitleTag = 123;
+    static constexpr float kLongestWait = 3.0f;
 
     static Ref<Scene> scene();
     static Ref<Splash> create();
@@ -29,8 +34,11 @@ protected:
 
 private:
     void requestPromotion();
+    void stopWaiting(float dt);
 
     Ref<Scene> menuScene_;
+    MainMenu* menu_ = nullptr; // held by menuScene_
+    bool movedOn_ = false;
     Sprite* badge_ = nullptr; // held by the visible node
 };
 

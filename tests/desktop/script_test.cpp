@@ -1,7 +1,10 @@
 #include "host/script.h"
+#include "host/script_runner.h"
 #include "options.h"
 
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace pilo::desktop {
 namespace {
@@ -44,6 +47,80 @@ TEST(Script, ErrorsNameTheLine)
         EXPECT_FALSE(parseScript(c.text, error)) << c.text;
         EXPECT_EQ(error.rfind(c.expected, 0), 0u) << error;
     }
+}
+
+// Records what a script did, one line per call.
+class RecordingTarget : public ScriptTarget {
+public:
+    std::vector<std::string> calls;
+    bool syncGoesOn = true;
+
+    void scriptKey(const std::string& name, bool down) override
+    {
+        calls.push_back((down ? "down " : "up ") + name);
+    }
+    void scriptTouch(int phase, Vec2 p) override
+    {
+        calls.push_back("touch " + std::to_string(phase) + " " + std::to_string(int(p.x)) + " " +
+                        std::to_string(int(p.y)));
+    }
+    void scriptPointerUsed() override { calls.push_back("pointer"); }
+    void scriptScreenshot(const std::string& path) override { calls.push_back("shot " + path); }
+    bool scriptSync(const std::string& name) override
+    {
+        calls.push_back("sync " + name);
+        return syncGoesOn;
+    }
+    void scriptResize(int w, int h) override
+    {
+        calls.push_back("resize " + std::to_string(w) + "x" + std::to_string(h));
+    }
+};
+
+ScriptRunner runnerOf(const std::string& text)
+{
+    std::string error;
+    auto commands = parseScript(text, error);
+    EXPECT_TRUE(commands) << error;
+    ScriptRunner runner;
+    runner.load(commands ? std::move(*commands) : std::vector<ScriptCommand>());
+    return runner;
+}
+
+TEST(ScriptRunner, RunsUpToEachWaitAndCountsEveryWaitDown)
+{
+    ScriptRunner runner = runnerOf("key x\ntap 10 20\nwait 2\nscreenshot a.png\nwait 1\n");
+    RecordingTarget t;
+    runner.step(t);
+    EXPECT_EQ(t.calls, (std::vector<std::string>{"down x", "up x", "pointer", "touch 0 10 20",
+                                                 "touch 2 10 20"}));
+    // That step was the wait's first frame, this is its second.
+    runner.step(t);
+    EXPECT_EQ(t.calls.size(), 5u);
+    EXPECT_FALSE(runner.done());
+    // The closing wait counts too: its one frame is this step's.
+    runner.step(t);
+    EXPECT_EQ(t.calls.back(), "shot a.png");
+    EXPECT_TRUE(runner.done());
+}
+
+TEST(ScriptRunner, AHeldSyncStopsTheScriptUntilResumed)
+{
+    ScriptRunner runner = runnerOf("sync look\nresize 300 400\nwait 5\n");
+    RecordingTarget t;
+    t.syncGoesOn = false;
+    runner.step(t);
+    EXPECT_TRUE(runner.held());
+    EXPECT_EQ(runner.heldAt(), "look");
+    runner.step(t);
+    EXPECT_EQ(t.calls, (std::vector<std::string>{"sync look"}));
+    runner.resume();
+    runner.step(t);
+    EXPECT_EQ(t.calls.back(), "resize 300x400");
+    EXPECT_EQ(runner.framesToWait(), 4);
+    // Frames a sleeping window let pass count for the wait.
+    runner.skipFrames(4);
+    EXPECT_TRUE(runner.done());
 }
 
 TEST(Options, FlagsAndTheirErrors)

@@ -10,7 +10,10 @@
 #include "engine/resources/file_utils.h"
 #include "engine/resources/settings_store.h"
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
+#include <unistd.h>
 
 namespace pilo {
 namespace {
@@ -30,6 +33,16 @@ public:
     }
 
     static TimerKey key() { return TimerKey::of(&ResponsePoller::checkResponse); }
+    static constexpr float kInterval = 0;
+    void poll(float dt) { checkResponse(dt); }
+    Node* screen() const { return screen_; }
+    // The screen that asked is leaving: the reply goes to `heir`'s handler instead.
+    void handOver(Node* heir, HttpRequest::Handler handler)
+    {
+        screen_ = heir;
+        heirHandler_ = std::move(handler);
+        handedOver_ = true;
+    }
 
     void checkResponse(float)
     {
@@ -50,6 +63,12 @@ public:
         response->setErrorText(job_->error);
         // Delivered means succeeded; the handlers judge the body themselves.
         response->setSucceeded(response->request() != nullptr);
+        if (handedOver_) {
+            if (heirHandler_) {
+                heirHandler_(screen_, response);
+            }
+            return;
+        }
         const HttpRequest::Handler& handler = request_->handler();
         if (request_->target() && handler) {
             handler(screen_, response);
@@ -60,6 +79,8 @@ private:
     Node* screen_;
     Ref<HttpRequest> request_;
     std::shared_ptr<TransferJob> job_;
+    bool handedOver_ = false;
+    HttpRequest::Handler heirHandler_;
 };
 
 // The download poller, set on the screen that asked, every 0.1 s.
@@ -71,6 +92,14 @@ public:
     }
 
     static TimerKey key() { return TimerKey::of(&DownloadPoller::checkThread); }
+    static constexpr float kInterval = kDownloadPollInterval;
+    void poll(float dt) { checkThread(dt); }
+    Node* screen() const { return screen_; }
+    void handOver(Node* heir, Ref<KpResponse> callback)
+    {
+        screen_ = heir;
+        callback_ = std::move(callback);
+    }
 
     void checkThread(float)
     {
@@ -99,6 +128,39 @@ private:
     Ref<KpResponse> callback_;
     std::shared_ptr<TransferJob> job_;
 };
+
+// The pollers waiting now, so that a screen that leaves can pass its own on. Engine
+// thread only; a poller goes with its timer.
+template <class Poller> std::vector<std::weak_ptr<Poller>>& waiting()
+{
+    static std::vector<std::weak_ptr<Poller>> pollers;
+    return pollers;
+}
+
+template <class Poller> void noteWaiting(const std::shared_ptr<Poller>& poller)
+{
+    auto& pollers = waiting<Poller>();
+    std::erase_if(pollers, [](const auto& p) { return p.expired(); });
+    pollers.push_back(poller);
+}
+
+// Moves `from`'s poller of this kind, if any, to `heir`; true when there was one.
+template <class Poller, class Handler> bool handOverWaiting(Node* from, Node* heir, Handler handler)
+{
+    Scheduler& scheduler = Director::instance().scheduler();
+    for (const auto& weak : waiting<Poller>()) {
+        const std::shared_ptr<Poller> poller = weak.lock();
+        if (!poller || poller->screen() != from || !scheduler.isScheduled(from, Poller::key())) {
+            continue;
+        }
+        scheduler.unschedule(from, Poller::key());
+        poller->handOver(heir, std::move(handler));
+        scheduler.schedule(
+            heir, Poller::key(), [poller](float dt) { poller->poll(dt); }, Poller::kInterval);
+        return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -145,11 +207,45 @@ bool getPromotionLink(Node* screen, HttpRequest::Handler handler)
 
     auto poller = std::make_shared<ResponsePoller>(screen, request, job);
     scheduler.schedule(
-        screen, ResponsePoller::key(), [poller](float dt) { poller->checkResponse(dt); }, 0);
+        screen, ResponsePoller::key(), [poller](float dt) { poller->poll(dt); },
+        ResponsePoller::kInterval);
+    noteWaiting(poller);
     // A worker that cannot start finishes the job at once; the poller then delivers an
     // empty reply, so the caller still moves on.
     promotion::startTransfer(job);
     return true;
+}
+
+namespace {
+
+// Only the path the reply rule makes, a plain name in the writable folder.
+bool isOwnPicturePath(const PromotionInfo& promotion)
+{
+    auto& files = FileUtils::instance();
+    const auto name = pictureFileName(promotion.imageUrl);
+    if (!name || !files.hasWritableFolder() ||
+        promotion.imagePath != files.writablePath() + *name) {
+        PILO_LOGW(kTag, "promotion picture path is not a plain name in the writable folder");
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void forgetPromotionPicture()
+{
+    const PromotionInfo& promotion = *GameStatus::sharedInstance()->promotion;
+    if (promotion.imagePath.empty() || !isOwnPicturePath(promotion)) {
+        return;
+    }
+    if (::unlink(promotion.imagePath.c_str()) == 0) {
+        PILO_LOGW(kTag, "promotion picture %s does not load; removed, to be fetched again",
+                  promotion.imagePath.c_str());
+    } else if (errno != ENOENT) {
+        PILO_LOGE(kTag, "promotion picture %s does not load and cannot be removed: %s",
+                  promotion.imagePath.c_str(), std::strerror(errno));
+    }
 }
 
 bool checkDownload(Node* screen, Ref<KpResponse> callback)
@@ -160,10 +256,7 @@ bool checkDownload(Node* screen, Ref<KpResponse> callback)
         files.isFileExist(promotion.imagePath)) {
         return false;
     }
-    // Only the path the reply rule makes, a plain name in the writable folder.
-    const auto name = pictureFileName(promotion.imageUrl);
-    if (!name || promotion.imagePath != files.writablePath() + *name) {
-        PILO_LOGW(kTag, "promotion picture path is not a plain name in the writable folder");
+    if (!isOwnPicturePath(promotion)) {
         return false;
     }
     Scheduler& scheduler = Director::instance().scheduler();
@@ -184,14 +277,30 @@ bool checkDownload(Node* screen, Ref<KpResponse> callback)
 
     auto poller = std::make_shared<DownloadPoller>(screen, std::move(callback), job);
     scheduler.schedule(
-        screen, DownloadPoller::key(), [poller](float dt) { poller->checkThread(dt); },
-        kDownloadPollInterval);
+        screen, DownloadPoller::key(), [poller](float dt) { poller->poll(dt); },
+        DownloadPoller::kInterval);
+    noteWaiting(poller);
     promotion::startTransfer(job);
     return true;
 }
 
+bool handOverPromotion(Node* from, Node* heir, HttpRequest::Handler onReply,
+                       Ref<KpResponse> onDownloaded)
+{
+    if (!from || !heir || from == heir) {
+        return false;
+    }
+    const bool reply = handOverWaiting<ResponsePoller>(from, heir, std::move(onReply));
+    const bool picture = handOverWaiting<DownloadPoller>(from, heir, std::move(onDownloaded));
+    return reply || picture;
+}
+
 bool handlePromotionReply(Node* screen, HttpResponse* response, Ref<KpResponse> onDownloaded)
 {
+    // Without a folder of its own the picture has nowhere to go, and no banner comes.
+    if (!FileUtils::instance().hasWritableFolder()) {
+        return false;
+    }
     PromotionInfo& promotion = *GameStatus::sharedInstance()->promotion;
     if (applyPromotionReply(response, promotion, FileUtils::instance().writablePath()) !=
         ReplyOutcome::DownloadNeeded) {

@@ -49,6 +49,31 @@ bool checkDownload(T* screen, void (U::*callback)())
     return checkDownload(screen, KpResponse::create(screen, callback));
 }
 
+// The screen that asked is leaving before its reply or picture came: what it waits for
+// goes to `heir` instead, to these handlers, once `heir` is running. False when it was
+// waiting for nothing.
+bool handOverPromotion(Node* from, Node* heir, HttpRequest::Handler onReply,
+                       Ref<KpResponse> onDownloaded);
+template <class T, class U>
+requires std::is_base_of_v<U, T>
+bool handOverPromotion(Node* from, T* heir, void (U::*onReply)(Node*, HttpResponse*),
+                       void (U::*onDownloaded)())
+{
+    U* self = heir;
+    return handOverPromotion(
+        from, heir,
+        [self, onReply](Node* client, HttpResponse* response) {
+            (self->*onReply)(client, response);
+        },
+        KpResponse::create(heir, onDownloaded));
+}
+
+// The cached picture of the promotion record does not load (garbage, cut short, too
+// many pixels): removed, with a log line, so that the next reply fetches it again
+// instead of keeping a banner that never shows. Only a plain name in the writable
+// folder is ever removed.
+void forgetPromotionPicture();
+
 // What both reply handlers do: the reply rule, and for a missing picture the
 // "isDownloadComplete" marker and the download. True when a download started.
 bool handlePromotionReply(Node* screen, HttpResponse* response, Ref<KpResponse> onDownloaded);

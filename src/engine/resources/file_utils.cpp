@@ -97,9 +97,23 @@ void FileUtils::setWritablePath(const std::string& dir)
     writableChecked_ = false;
 }
 
+void FileUtils::setWritableFolderRequired(bool required)
+{
+    std::lock_guard guard(lock_);
+    writableRequired_ = required;
+}
+
+bool FileUtils::hasWritableFolder()
+{
+    return !writablePath().empty();
+}
+
 std::string FileUtils::writablePath()
 {
     std::lock_guard guard(lock_);
+    if (writable_.empty() && writableRequired_) {
+        return {};
+    }
     if (writable_.empty()) {
         writable_ = defaultWritablePath();
         writableChecked_ = false;

@@ -26,6 +26,11 @@ public:
     // when that fails the path is still returned and logged once.
     std::string writablePath();
     void setWritablePath(const std::string& dir);
+    // A library inside an app has only the folder the app gives it: with this set no
+    // folder is taken by default, and until one is given writablePath() is empty and
+    // nothing may be written.
+    void setWritableFolderRequired(bool required);
+    bool hasWritableFolder();
 
     // Absolute paths as they are, other names under the asset root; the path is
     // returned whether or not the file exists.
@@ -52,6 +57,7 @@ private:
     std::string assetRoot_;
     std::string writable_;
     bool writableChecked_ = false;
+    bool writableRequired_ = false;
 };
 
 } // namespace pilo

@@ -236,6 +236,11 @@ void SettingsStore::ensureOpen()
         return;
     }
     opened_ = true;
+    if (path_.empty() && !FileUtils::instance().hasWritableFolder()) {
+        PILO_LOGW(kTag, "no writable folder was given; settings are kept in memory for this "
+                        "session and nothing is written");
+        return;
+    }
     file_ = path_.empty() ? FileUtils::instance().writablePath() + kFileName : path_;
     const std::string folder = folderOf(file_);
     if (!isFolder(folder)) {

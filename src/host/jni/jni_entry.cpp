@@ -170,6 +170,8 @@ JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*)
     if (!contexts()) {
         contexts() = std::make_unique<Contexts>();
     }
+    // The app's files folder, from nativeSetResourcePaths, or none: never a desktop one.
+    FileUtils::instance().setWritableFolderRequired(true);
 #ifdef __ANDROID__
     installLogcatSink();
 #endif

@@ -103,7 +103,8 @@ TEST_F(PromotionScreensTest, SplashWaitsForTheDownloadThenTheMenuShowsTheBanner)
     bootWithServer();
     server.route("/promo/", body(server.url("/pic/spring.png") + "|http://shop.test/spring"));
     Reply picture = body(pngBytes(kBannerWidth, kBannerHeight, 120));
-    picture.delay = 500ms;
+    // Well inside the splash's longest wait, in frames.
+    picture.delay = 100ms;
     server.route("/pic/spring.png", picture);
 
     auto* splash = show<Splash>(ScreenId::Splash);
@@ -123,6 +124,66 @@ TEST_F(PromotionScreensTest, SplashWaitsForTheDownloadThenTheMenuShowsTheBanner)
     EXPECT_TRUE(showsFile(shown[0], writable("spring.png")));
     EXPECT_EQ(shown[0]->position(), menu->base(160, 240));
     EXPECT_EQ(shown[0]->zOrder(), banner::kBannerZ);
+}
+
+// A phone on a bad network: the splash goes on after its longest wait whatever the
+// service does, and a banner that comes later shows on the menu.
+TEST_F(PromotionScreensTest, ASlowServiceHoldsTheSplashNoLongerThanItsLongestWait)
+{
+    struct Case {
+        const char* what;
+        std::chrono::milliseconds replyDelay, pictureDelay;
+        bool bannerComes;
+    };
+    // Real time: the frames run about eight times faster than the clock here, so the
+    // splash gives up after well under a second.
+    const std::vector<Case> cases = {
+        {"the reply is slow", 1500ms, 0ms, true},
+        {"the picture is slow", 0ms, 1500ms, true},
+        {"the reply never comes", 8000ms, 0ms, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        bootWithServer();
+        PromotionLimits limits;
+        limits.transferTimeout = 2s; // what never comes ends sooner
+        setPromotionLimits(limits);
+        const std::string name = "late-" + std::to_string(++n) + ".png";
+        Reply reply = body(server.url("/pic/" + name) + "|http://shop.test/late");
+        reply.delay = c.replyDelay;
+        server.route("/promo/", reply);
+        Reply picture = body(pngBytes(kBannerWidth, kBannerHeight, 150));
+        picture.delay = c.pictureDelay;
+        server.route("/pic/" + name, picture);
+
+        LogCapture log;
+        ASSERT_NE(show<Splash>(ScreenId::Splash), nullptr) << c.what;
+        const auto frames = Director::instance().frameCount();
+        ASSERT_TRUE(pump([&] { return harness->screenAs<MainMenu>() != nullptr; })) << c.what;
+        // The wait, the title's 2 s and the fade of 1.2 s.
+        const float waited = float(Director::instance().frameCount() - frames) / 60;
+        EXPECT_LT(waited, Splash::kLongestWait + 2.0f + 1.2f + 0.5f) << c.what;
+        EXPECT_TRUE(log.contains("has not answered in 3 s; going on to the menu")) << c.what;
+        auto* menu = harness->screenAs<MainMenu>();
+        EXPECT_TRUE(banners(menu).empty()) << c.what << ": the banner came in time after all";
+
+        if (c.bannerComes) {
+            ASSERT_TRUE(pump([&] { return !banners(menu).empty(); })) << c.what;
+            ASSERT_EQ(harness->screenAs<MainMenu>(), menu) << c.what;
+            const auto shown = banners(menu);
+            ASSERT_EQ(shown.size(), 1u) << c.what;
+            EXPECT_TRUE(showsFile(shown[0], writable(name))) << c.what;
+            tapBanner();
+            harness->step();
+            ASSERT_EQ(host->events.size(), 1u) << c.what;
+            EXPECT_EQ(host->events[0].second, "http://shop.test/late") << c.what;
+        } else {
+            ASSERT_TRUE(pump([] { return runningPromotionTransfers() == 0; })) << c.what;
+            harness->step(10);
+            EXPECT_TRUE(banners(menu).empty()) << c.what;
+        }
+        shutdownPromotionTransfers();
+    }
 }
 
 TEST_F(PromotionScreensTest, SplashWithTheCachedPictureStartsNoDownloadAndWritesNoMarker)
@@ -188,6 +249,69 @@ TEST_F(PromotionScreensTest, SplashMovesOnWhenTheServiceOrThePictureFails)
         ASSERT_TRUE(pump([&] { return harness->screenAs<MainMenu>() != nullptr; })) << c.what;
         EXPECT_FALSE(std::filesystem::exists(writable("gone.png"))) << c.what;
         EXPECT_TRUE(banners(harness->screenAs<MainMenu>()).empty()) << c.what;
+        shutdownPromotionTransfers();
+    }
+}
+
+// A PNG whose header claims more pixels than any picture may have.
+std::string pixelCountBomb()
+{
+    std::string png = pngBytes(4, 4, 50);
+    // IHDR's width and height sit at bytes 16 to 23, its CRC (of type and data) at 29.
+    for (int at : {16, 20}) {
+        png[size_t(at)] = 0;
+        png[size_t(at) + 1] = 1; // 65,536 x 65,536 pixels
+        png[size_t(at) + 2] = 0;
+        png[size_t(at) + 3] = 0;
+    }
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = 12; i < 29; ++i) {
+        crc ^= uint8_t(png[i]);
+        for (int k = 0; k < 8; ++k) {
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+    }
+    crc = ~crc;
+    for (int k = 0; k < 4; ++k) {
+        png[29 + size_t(k)] = char(crc >> (24 - 8 * k));
+    }
+    return png;
+}
+
+TEST_F(PromotionScreensTest, ACachedPictureThatDoesNotLoadIsRemovedAndFetchedAtTheNextStart)
+{
+    const std::string good = pngBytes(kBannerWidth, kBannerHeight, 120);
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"garbage", "this is no picture at all"},
+        {"cut short", good.substr(0, good.size() / 2)},
+        {"too many pixels", pixelCountBomb()},
+    };
+    for (const auto& [what, bytes] : cases) {
+        bootWithServer();
+        // A name of its own: the server counts the fetches of each.
+        const std::string name = std::string("spoilt-") + std::to_string(bytes.size()) + ".png";
+        const std::string path = writable(name);
+        std::ofstream(path, std::ios::binary) << bytes;
+        server.route("/promo/", body(server.url("/pic/" + name) + "|http://shop.test/"));
+        server.route("/pic/" + name, body(good));
+
+        LogCapture log;
+        ASSERT_NE(show<Splash>(ScreenId::Splash), nullptr) << what;
+        ASSERT_TRUE(pump([&] { return harness->screenAs<MainMenu>() != nullptr; })) << what;
+        EXPECT_EQ(server.hits("/pic/" + name), 0u) << what << ": cached, so not fetched";
+        EXPECT_TRUE(banners(harness->screenAs<MainMenu>()).empty()) << what;
+        EXPECT_FALSE(std::filesystem::exists(path)) << what << ": kept";
+        EXPECT_TRUE(log.contains("does not load; removed, to be fetched again")) << what;
+
+        // The next start: its splash fetches the picture again and its menu shows it.
+        GameStatus::sharedInstance()->isBannerShown = false;
+        Director::instance().replaceScene(buildScreen(ScreenId::Splash));
+        ASSERT_TRUE(pump([&] { return server.hits("/pic/" + name) == 1; })) << what;
+        ASSERT_TRUE(pump([&] {
+            auto* menu = harness->screenAs<MainMenu>();
+            return menu && !banners(menu).empty();
+        })) << what;
+        EXPECT_TRUE(showsFile(banners(harness->screenAs<MainMenu>())[0], path)) << what;
         shutdownPromotionTransfers();
     }
 }
