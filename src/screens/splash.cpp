@@ -105,7 +105,7 @@ void Splash::stopWaiting(float)
     if (movedOn_) {
         return;
     }
-    PILO_LOGI("splash", "the promotion service has not answered in %g s; going on to the menu",
+    PILO_LOGW("splash", "the promotion service has not answered in %g s; going on to the menu",
               double(kLongestWait));
     moveToMain();
     if (menu_) {

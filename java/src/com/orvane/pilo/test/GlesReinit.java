@@ -23,7 +23,7 @@ import java.nio.file.Path;
  * pilo.firstFrames, pilo.reinits (native inits of each kind, one frame after each),
  * pilo.menuSame and pilo.menuFresh (the desktop's menu at the frame counts reached),
  * pilo.skip (x,y,w,h left out of the comparison), pilo.maxGrowthMb (resident growth
- * allowed over each run; negative: printed only, as under the sanitizers).
+ * allowed over each run; negative: printed only).
  */
 public final class GlesReinit {
     private GlesReinit() {}
