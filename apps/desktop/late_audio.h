@@ -38,6 +38,7 @@ public:
     void preloadEffect(const std::string& path) override;
     void playEffect(const std::string& path) override;
     void setEffectsVolume(float volume) override;
+    size_t decodedBytes() const override { return device_ ? device_->decodedBytes() : 0; }
 
 private:
     void adopt();

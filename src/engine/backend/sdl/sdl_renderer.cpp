@@ -640,6 +640,11 @@ std::vector<uint8_t> SdlRenderer::readFramePixels(int& width, int& height)
     return framePixels_;
 }
 
+bool SdlRenderer::prepareTexture(const Texture& texture)
+{
+    return softwareRects_ && textures_ && textures_->pixels(texture) != nullptr;
+}
+
 void SdlRenderer::forgetTexture(uint64_t textureId)
 {
     if (textures_) {

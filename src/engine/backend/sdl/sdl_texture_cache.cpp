@@ -68,6 +68,19 @@ SDL_Texture* SdlTextureCache::get(const Texture& texture)
     return entry.texture.get();
 }
 
+size_t SdlTextureCache::bytes() const
+{
+    size_t sum = 0;
+    for (const auto& [id, e] : entries_) {
+        sum += e.kept.rgba.size();
+        int w = 0, h = 0;
+        if (e.texture && SDL_QueryTexture(e.texture.get(), nullptr, nullptr, &w, &h) == 0) {
+            sum += size_t(w) * size_t(h) * 4;
+        }
+    }
+    return sum;
+}
+
 const SdlTextureCache::Pixels* SdlTextureCache::pixels(const Texture& texture)
 {
     Entry& entry = entries_[texture.id()];

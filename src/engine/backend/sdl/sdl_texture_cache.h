@@ -46,6 +46,8 @@ public:
     void setDownscale(float share) { downscale_ = std::clamp(share, 0.25f, 1.0f); }
     void forget(uint64_t textureId) { entries_.erase(textureId); }
     size_t size() const { return entries_.size(); }
+    // Bytes held: kept pixels and SDL textures.
+    size_t bytes() const;
 
     // The blend mode for textures uploaded as premultiplied.
     static SDL_BlendMode premultipliedBlendMode();
