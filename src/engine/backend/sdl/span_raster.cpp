@@ -116,6 +116,15 @@ template <bool SwapRB> struct PlainSpan {
     }
 };
 
+// More than a texel a pixel along either of the target's axes: the nearest texel would
+// skip texels, and a thin stroke between two pixel centres would be lost. Drawn at the
+// kept copy's own scale, larger, or turned at it (the menu's light), every texel shows.
+bool minifies(double ux, double uy, double vx, double vy)
+{
+    constexpr double kMost = 1.02; // a texel a pixel, give or take a window's rounding
+    return ux * ux + vx * vx > kMost * kMost || uy * uy + vy * vy > kMost * kMost;
+}
+
 bool sameColor(const Color4& a, const Color4& b)
 {
     return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
@@ -184,7 +193,7 @@ void sampleLinear(const Source& source, int64_t u, int64_t v, unsigned& r, unsig
 } // namespace
 
 bool drawQuad(const Target& target, const Source* source, const Quad& quad, bool blend,
-              const Source* whole)
+              const std::function<const Source*()>& whole)
 {
     const Vertex &bl = quad.v[0], &br = quad.v[1], &tr = quad.v[2], &tl = quad.v[3];
     if (!sameColor(bl.color, br.color) || !sameColor(bl.color, tr.color) ||
@@ -230,12 +239,10 @@ bool drawQuad(const Target& target, const Source* source, const Quad& quad, bool
     // anything scaled or turned is filtered as GL ES filters it, between the four nearest
     // texels of the whole picture, so that no thin stroke falls between two pixel centres
     // and is lost.
-    constexpr double kExact = 1e-3;
-    const bool linear =
-        source && !((std::fabs(std::fabs(ux) - 1) < kExact && std::fabs(uy) < kExact &&
-                     std::fabs(vx) < kExact && std::fabs(std::fabs(vy) - 1) < kExact));
-    if (linear && whole && whole != source) {
-        source = whole;
+    const bool linear = source && minifies(ux, uy, vx, vy);
+    const Source* larger = linear && whole ? whole() : nullptr;
+    if (larger && larger->rgba != source->rgba) {
+        source = larger;
         mapOnto(source);
     }
 
