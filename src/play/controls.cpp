@@ -1,5 +1,7 @@
 #include "play/controls.h"
 
+#include "common/desktop_settings.h"
+#include "common/host_services.h"
 #include "common/settings_keys.h"
 #include "engine/actions/actions.h"
 #include "engine/resources/settings_store.h"
@@ -71,6 +73,8 @@ void Controls::createJoystick()
     bar.fall = addButton("game_bt_fall.png", "game_bt_fall_on.png", {280, y}, 255);
 
     joystickType_ = SettingsStore::instance().getIntegerForKey(keys::kJoystickType, 1);
+    touchButtonsHidden_ =
+        isDesktopHost() && DesktopSettings::load(SettingsStore::instance()).hideTouchButtons;
     setJoystick();
 
     PlayPictures& pictures = layer_.pictures();
@@ -81,6 +85,7 @@ void Controls::createJoystick()
     }
     if (auto toggle = pictures.menuItem("game_bt_joypad.png", "game_bt_joypad_on.png",
                                         [this] { selItemJoystick(); }, {288, 227})) {
+        toggle->setVisible(!touchButtonsHidden_);
         menu->addItem(toggle);
     }
     menu->setPosition(0, 0);
@@ -135,8 +140,14 @@ void Controls::setJoystick()
             }
         }
     };
-    show(nodes_.pad, pad);
-    show(nodes_.bar, !pad);
+    show(nodes_.pad, pad && !touchButtonsHidden_);
+    show(nodes_.bar, !pad && !touchButtonsHidden_);
+}
+
+bool Controls::hitsButton(const Sprite* button, Vec2 point) const
+{
+    // Only the shown layout takes touches; hidden buttons are not there to press.
+    return button && button->isVisible() && Common::isTouchSpriteTouchPoint(button, point);
 }
 
 void Controls::selItemJoystick()

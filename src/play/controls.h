@@ -31,6 +31,9 @@ public:
     void setJoystick();
     void selItemJoystick();
     int joystickType() const { return joystickType_; }
+    // The desktop player's choice, read when play is built: no pad, no button row, no
+    // layout button.
+    bool touchButtonsHidden() const { return touchButtonsHidden_; }
     const Buttons& pad() const { return nodes_.pad; }
     const Buttons& bar() const { return nodes_.bar; }
     Menu* playMenu() const { return nodes_.playMenu.get(); }
@@ -66,6 +69,7 @@ public:
 private:
     void setLit(Sprite* button, bool lit) const;
     bool isLit(const Sprite* button) const;
+    bool hitsButton(const Sprite* button, Vec2 point) const;
     Ref<Sprite> addButton(const char* picture, const char* overlay, Vec2 basePosition,
                           uint8_t opacity);
     void runRepeat(int tag, float delay, void (Controls::*step)());
@@ -73,6 +77,7 @@ private:
 
     PlayLayer& layer_;
     int joystickType_ = 1;
+    bool touchButtonsHidden_ = false;
     Vec2 touchStartPoint_;
     Vec2 touchLastPoint_;
     double touchStartTime_ = 0; // milliseconds of getCurrentTime()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/focus_ring.h"
+#include "common/press_again.h"
 #include "engine/menu.h"
 #include "engine/sprite.h"
 
@@ -23,6 +24,9 @@ public:
     void selDoRetry();
     void selDoNextActionStage();
     void selQuitGame();
+    // The restart key: a game under way (opening, playing or paused) asks first and
+    // restarts on a second press within two seconds; an ended one restarts at once.
+    void restartKey();
 
     // The panel on show (a result or the pause panel), or null.
     Sprite* popupLayer() const { return nodes_.popup.get(); }
@@ -38,6 +42,7 @@ private:
                               Vec2 basePosition);
 
     PlayLayer& layer_;
+    SecondPress restartPress_;
     struct Nodes {
         Ref<Sprite> popup;
         Ref<Menu> pauseMenu;

@@ -96,6 +96,19 @@ void Panels::selDoRetry()
     layer_.goClassic();
 }
 
+void Panels::restartKey()
+{
+    const GameState& s = layer_.state();
+    if (!s.playEnded && !restartPress_.press(Common::getCurrentTime())) {
+        // Over the panel while paused: the paused director would never take the hint away.
+        Node* parent = s.paused && nodes_.popup ? nodes_.popup.get() : layer_.designNode;
+        showPressAgainHint(layer_, parent, "hint_restart_en.png", "hint_restart_kr.png",
+                           {160, 440});
+        return;
+    }
+    selDoRetry();
+}
+
 void Panels::selDoNextActionStage()
 {
     if (!layer_.isAvailable) {

@@ -34,15 +34,15 @@ void Controls::touchesBegan(const TouchSet& touches)
                       p.x < 255 * factorX && p.y > top;
 
     const Buttons& shown = joystickType_ == 0 ? nodes_.pad : nodes_.bar;
-    if (Common::isTouchSpriteTouchPoint(shown.left, p)) {
+    if (hitsButton(shown.left, p)) {
         pressMove(-1);
-    } else if (Common::isTouchSpriteTouchPoint(shown.right, p)) {
+    } else if (hitsButton(shown.right, p)) {
         pressMove(1);
-    } else if (Common::isTouchSpriteTouchPoint(shown.rotate, p)) {
+    } else if (hitsButton(shown.rotate, p)) {
         setLit(nodes_.pad.rotate, true);
         setLit(nodes_.bar.rotate, true);
         layer_.turn();
-    } else if (Common::isTouchSpriteTouchPoint(shown.fall, p)) {
+    } else if (hitsButton(shown.fall, p)) {
         onTouchingDropBt();
     }
 }
@@ -116,8 +116,7 @@ void Controls::touchesEnded(const TouchSet& touches)
             elapsed < kQuickMs) {
             layer_.hardDrop();
         }
-    } else if (!s.playEnded &&
-               Common::isTouchSpriteTouchPoint(joystickType_ == 0 ? pad.fall : bar.fall, p) &&
+    } else if (!s.playEnded && hitsButton(joystickType_ == 0 ? pad.fall : bar.fall, p) &&
                dropRepeatCount_ <= 2 && elapsed < kQuickMs) {
         layer_.hardDrop();
     }

@@ -5,6 +5,7 @@
 #include "engine/texture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace pilo {
@@ -38,6 +39,21 @@ void premultiplyInPlace(std::vector<uint8_t>& rgba)
 // Staging room kept between uploads; a bigger one is given back after its upload.
 constexpr size_t kKeptStagingBytes = 256 * 1024;
 
+std::vector<uint8_t> straightCopy(const uint8_t* pixels, int w, int h, bool premultiplied)
+{
+    std::vector<uint8_t> out;
+    if (!premultiplied) {
+        out.assign(pixels, pixels + size_t(w) * size_t(h) * 4);
+        return out;
+    }
+    out.resize(size_t(w) * size_t(h) * 4);
+    for (int y = 0; y < h; ++y) {
+        unpremultiplyRow(pixels + size_t(w) * 4 * size_t(y), size_t(w),
+                         out.data() + size_t(w) * 4 * size_t(y));
+    }
+    return out;
+}
+
 } // namespace
 
 SDL_BlendMode SdlTextureCache::premultipliedBlendMode()
@@ -55,7 +71,7 @@ SdlTextureCache::SdlTextureCache(SDL_Renderer* renderer, Options options)
 SDL_Texture* SdlTextureCache::get(const Texture& texture)
 {
     Entry& entry = entries_[texture.id()];
-    if (entry.version != texture.version() && !refresh(entry, texture)) {
+    if (stale(entry, texture) && !refresh(entry, texture)) {
         return nullptr;
     }
     if (entry.textureStale) {
@@ -84,21 +100,56 @@ size_t SdlTextureCache::bytes() const
 const SdlTextureCache::Pixels* SdlTextureCache::pixels(const Texture& texture)
 {
     Entry& entry = entries_[texture.id()];
-    if (entry.version != texture.version() && !refresh(entry, texture)) {
+    if (stale(entry, texture) && !refresh(entry, texture)) {
         return nullptr;
     }
     return entry.kept.rgba.empty() ? nullptr : &entry.kept;
 }
 
+const SdlTextureCache::Pixels* SdlTextureCache::wholePixels(const Texture& texture)
+{
+    const Pixels* kept = pixels(texture);
+    if (!kept) {
+        return nullptr;
+    }
+    Entry& entry = entries_[texture.id()];
+    if (kept->width >= texture.pixelsWide() && kept->height >= texture.pixelsHigh()) {
+        return kept; // kept whole
+    }
+    if (entry.whole.rgba.empty()) {
+        // Only pictures drawn smaller than their kept copy (a label scaled down) hold
+        // their full size as well, from the first such draw on.
+        const auto& full = texture.pixels();
+        if (full.empty()) {
+            return kept;
+        }
+        entry.whole.width = texture.pixelsWide();
+        entry.whole.height = texture.pixelsHigh();
+        entry.whole.rgba = straightCopy(full.data(), entry.whole.width, entry.whole.height,
+                                        texture.hasPremultipliedAlpha());
+    }
+    return &entry.whole;
+}
+
+bool SdlTextureCache::stale(const Entry& entry, const Texture& texture) const
+{
+    // Shares within the resampling threshold below keep the same pixels.
+    const bool sameShare = (entry.share >= 0.95f && downscale_ >= 0.95f) ||
+                           std::fabs(entry.share - downscale_) < 1e-4f;
+    return entry.version != texture.version() || !sameShare;
+}
+
 bool SdlTextureCache::refresh(Entry& entry, const Texture& texture)
 {
     entry.version = texture.version();
+    entry.share = downscale_;
     int w = texture.pixelsWide(), h = texture.pixelsHigh();
     const uint8_t* pixels = texture.pixels().data();
     bool unpremultiply = texture.hasPremultipliedAlpha() && !options_.premultipliedBlend;
     bool premultiplied = texture.hasPremultipliedAlpha() && options_.premultipliedBlend;
     // Below about 5 % smaller, the resampling costs more than it saves.
     std::vector<uint8_t> smaller;
+    entry.whole = {}; // made again when a picture is drawn smaller than its kept copy
     if (downscale_ < 0.95f && !texture.pixels().empty()) {
         const int dw = std::max(1, int(float(w) * downscale_ + 0.5f));
         const int dh = std::max(1, int(float(h) * downscale_ + 0.5f));
@@ -116,14 +167,8 @@ bool SdlTextureCache::refresh(Entry& entry, const Texture& texture)
         entry.kept.height = h;
         if (!smaller.empty()) {
             entry.kept.rgba = std::move(smaller);
-        } else if (unpremultiply) {
-            entry.kept.rgba.resize(size_t(w) * size_t(h) * 4);
-            for (int y = 0; y < h; ++y) {
-                unpremultiplyRow(pixels + size_t(w) * 4 * size_t(y), size_t(w),
-                                 entry.kept.rgba.data() + size_t(w) * 4 * size_t(y));
-            }
         } else {
-            entry.kept.rgba.assign(pixels, pixels + size_t(w) * size_t(h) * 4);
+            entry.kept.rgba = straightCopy(pixels, w, h, unpremultiply);
         }
         entry.textureStale = true;
         return !entry.kept.rgba.empty() || w * h == 0;

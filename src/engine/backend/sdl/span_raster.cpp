@@ -1,6 +1,7 @@
 #include "engine/backend/sdl/span_raster.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -69,6 +70,61 @@ struct Paint {
     }
 };
 
+// The untinted rows of the usual targets, with the channel order known when compiled:
+// a texel is one load, and a copied one a store. SwapRB: red in the third byte of the
+// target's words, where a texel has it in the first.
+template <bool SwapRB> struct PlainSpan {
+    static uint32_t toTarget(uint32_t t)
+    {
+        if constexpr (SwapRB) {
+            return ((t & 0xffu) << 16) | (t & 0xff00ff00u) | ((t >> 16) & 0xffu);
+        } else {
+            return t;
+        }
+    }
+    // `ca`: the quad's opacity (its colour is white).
+    static void draw(uint32_t* row, int xa, int xb, int64_t uf, int64_t vf, int64_t uStep,
+                     int64_t vStep, const Source& src, bool blend, uint32_t alphaBits, unsigned ca)
+    {
+        const int texW = src.width, texH = src.height;
+        for (int x = xa; x < xb; ++x, uf += uStep, vf += vStep) {
+            const int ti = std::clamp(int(uf >> kFractionBits), 0, texW - 1);
+            const int tj = std::clamp(int(vf >> kFractionBits), 0, texH - 1);
+            uint32_t t;
+            std::memcpy(&t, src.rgba + size_t(tj) * size_t(src.pitch) + size_t(ti) * 4, 4);
+            unsigned a = t >> 24;
+            if (ca != 255) {
+                a = mul255(a, ca);
+                t = (t & 0x00ffffffu) | (a << 24);
+            }
+            if (!blend || a == 255) {
+                row[x] = toTarget(t) | alphaBits;
+                continue;
+            }
+            if (a == 0) {
+                continue;
+            }
+            const uint32_t s = toTarget(t), d = row[x];
+            const unsigned keep = 255 - a;
+            uint32_t rb = (s & 0xff00ffu) * a + (d & 0xff00ffu) * keep + 0x800080u;
+            rb = ((rb + ((rb >> 8) & 0xff00ffu)) >> 8) & 0xff00ffu;
+            uint32_t gg = ((s >> 8) & 0xffu) * a + ((d >> 8) & 0xffu) * keep + 0x80u;
+            gg = ((gg + (gg >> 8)) >> 8) & 0xffu;
+            const unsigned outA = a + mul255((d >> 24) & 0xffu, keep);
+            row[x] = rb | (gg << 8) | (outA << 24) | alphaBits;
+        }
+    }
+};
+
+// More than a texel a pixel along either of the target's axes: the nearest texel would
+// skip texels, and a thin stroke between two pixel centres would be lost. Drawn at the
+// kept copy's own scale, larger, or turned at it (the menu's light), every texel shows.
+bool minifies(double ux, double uy, double vx, double vy)
+{
+    constexpr double kMost = 1.02; // a texel a pixel, give or take a window's rounding
+    return ux * ux + vx * vx > kMost * kMost || uy * uy + vy * vy > kMost * kMost;
+}
+
 bool sameColor(const Color4& a, const Color4& b)
 {
     return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
@@ -93,9 +149,51 @@ void keepInUnit(double k, double slope, double& lo, double& hi)
     hi = std::min(hi, b);
 }
 
+// The colour between the four texels around (u, v), in texels in fixed point with the
+// texel centres on whole values; weighted by alpha, as premultiplied filtering is, and
+// given back straight. Edges repeat the outermost texels.
+void sampleLinear(const Source& source, int64_t u, int64_t v, unsigned& r, unsigned& g, unsigned& b,
+                  unsigned& a)
+{
+    const int i0 = int(u >> kFractionBits), j0 = int(v >> kFractionBits);
+    const unsigned fx = unsigned((u >> (kFractionBits - 8)) & 0xff);
+    const unsigned fy = unsigned((v >> (kFractionBits - 8)) & 0xff);
+    const int xa = std::clamp(i0, 0, source.width - 1),
+              xb = std::clamp(i0 + 1, 0, source.width - 1);
+    const int ya = std::clamp(j0, 0, source.height - 1),
+              yb = std::clamp(j0 + 1, 0, source.height - 1);
+    const uint8_t* rowA = source.rgba + size_t(ya) * size_t(source.pitch);
+    const uint8_t* rowB = source.rgba + size_t(yb) * size_t(source.pitch);
+    const uint8_t* texels[4] = {rowA + size_t(xa) * 4, rowA + size_t(xb) * 4, rowB + size_t(xa) * 4,
+                                rowB + size_t(xb) * 4};
+    const unsigned weights[4] = {(256 - fx) * (256 - fy), fx * (256 - fy), (256 - fx) * fy,
+                                 fx * fy};
+    unsigned sr = 0, sg = 0, sb = 0, sa = 0;
+    for (int k = 0; k < 4; ++k) {
+        const uint8_t* t = texels[k];
+        const unsigned w = weights[k], ta = t[3];
+        sa += w * ta;
+        sr += w * mul255(t[0], ta);
+        sg += w * mul255(t[1], ta);
+        sb += w * mul255(t[2], ta);
+    }
+    a = (sa + 32768) >> 16;
+    if (a == 0) {
+        r = g = b = 0;
+        return;
+    }
+    const auto straight = [a](unsigned premultiplied) {
+        return std::min(255u, (((premultiplied + 32768) >> 16) * 255 + a / 2) / a);
+    };
+    r = straight(sr);
+    g = straight(sg);
+    b = straight(sb);
+}
+
 } // namespace
 
-bool drawQuad(const Target& target, const Source* source, const Quad& quad, bool blend)
+bool drawQuad(const Target& target, const Source* source, const Quad& quad, bool blend,
+              const std::function<const Source*()>& whole)
 {
     const Vertex &bl = quad.v[0], &br = quad.v[1], &tr = quad.v[2], &tl = quad.v[3];
     if (!sameColor(bl.color, br.color) || !sameColor(bl.color, tr.color) ||
@@ -121,14 +219,32 @@ bool drawQuad(const Target& target, const Source* source, const Quad& quad, bool
     // s and t as linear functions of the pixel point.
     const double sx = e2y / det, sy = -e2x / det, s0 = -(double(bl.x) * sx + double(bl.y) * sy);
     const double tx = -e1y / det, ty = e1x / det, t0 = -(double(bl.x) * tx + double(bl.y) * ty);
-    const int texW = source ? source->width : 1, texH = source ? source->height : 1;
+    int texW = 1, texH = 1;
+    double ux = 0, uy = 0, u0 = 0, vx = 0, vy = 0, v0 = 0;
     // Texture coordinates in texels, as linear functions of the pixel point.
-    const double du1 = (double(br.u) - bl.u) * texW, du2 = (double(tl.u) - bl.u) * texW;
-    const double dv1 = (double(br.v) - bl.v) * texH, dv2 = (double(tl.v) - bl.v) * texH;
-    const double ux = sx * du1 + tx * du2, uy = sy * du1 + ty * du2;
-    const double u0 = double(bl.u) * texW + s0 * du1 + t0 * du2;
-    const double vx = sx * dv1 + tx * dv2, vy = sy * dv1 + ty * dv2;
-    const double v0 = double(bl.v) * texH + s0 * dv1 + t0 * dv2;
+    const auto mapOnto = [&](const Source* s) {
+        texW = s ? s->width : 1;
+        texH = s ? s->height : 1;
+        const double du1 = (double(br.u) - bl.u) * texW, du2 = (double(tl.u) - bl.u) * texW;
+        const double dv1 = (double(br.v) - bl.v) * texH, dv2 = (double(tl.v) - bl.v) * texH;
+        ux = sx * du1 + tx * du2;
+        uy = sy * du1 + ty * du2;
+        u0 = double(bl.u) * texW + s0 * du1 + t0 * du2;
+        vx = sx * dv1 + tx * dv2;
+        vy = sy * dv1 + ty * dv2;
+        v0 = double(bl.v) * texH + s0 * dv1 + t0 * dv2;
+    };
+    mapOnto(source);
+    // A texel a pixel, upright: the nearest texel is the picture's own, as GL ES draws it;
+    // anything scaled or turned is filtered as GL ES filters it, between the four nearest
+    // texels of the whole picture, so that no thin stroke falls between two pixel centres
+    // and is lost.
+    const bool linear = source && minifies(ux, uy, vx, vy);
+    const Source* larger = linear && whole ? whole() : nullptr;
+    if (larger && larger->rgba != source->rgba) {
+        source = larger;
+        mapOnto(source);
+    }
 
     float minX = bl.x, maxX = bl.x, minY = bl.y, maxY = bl.y;
     for (const Vertex& c : quad.v) {
@@ -146,15 +262,28 @@ bool drawQuad(const Target& target, const Source* source, const Quad& quad, bool
         return true;
     }
 
-    const Paint paint{bl.color.r,    bl.color.g,    bl.color.b,
-                      bl.color.a,    target.rShift, target.gShift,
-                      target.bShift, target.aShift, target.hasAlpha ? 0 : (0xffu << target.aShift)};
-    const bool plain = paint.cr == 255 && paint.cg == 255 && paint.cb == 255 && paint.ca == 255;
+    const Paint paint{bl.color.r,
+                      bl.color.g,
+                      bl.color.b,
+                      bl.color.a,
+                      target.rShift,
+                      target.gShift,
+                      target.bShift,
+                      target.aShift,
+                      target.hasAlpha ? 0 : (0xffu << target.aShift),
+                      target.gShift == 8 && target.aShift == 24 &&
+                          ((target.rShift == 0 && target.bShift == 16) ||
+                           (target.rShift == 16 && target.bShift == 0))};
+    const bool white = paint.cr == 255 && paint.cg == 255 && paint.cb == 255;
+    const bool plain = white && paint.ca == 255;
+    // Texels read as words need the bytes of a little-endian word.
+    const bool fast = paint.packed && std::endian::native == std::endian::little;
     // Along a row every value steps by a whole fixed-point amount from its value at x = 0,
     // so a pixel's texel is the same wherever a clipped row starts.
     const auto fixed = [](double v) { return int64_t(std::llround(v * kOne)); };
     const int64_t sStep = fixed(sx), tStep = fixed(tx), uStep = fixed(ux), vStep = fixed(vx);
     const int64_t one = int64_t(1) << kFractionBits;
+    const int64_t half = one >> 1;
     for (int y = cy0; y < cy1; ++y) {
         const double yc = y + 0.5;
         const double sRow = s0 + sy * yc, tRow = t0 + ty * yc;
@@ -193,6 +322,20 @@ bool drawQuad(const Target& target, const Source* source, const Quad& quad, bool
         if (!source) {
             for (int x = xa; x < xb; ++x) {
                 paint.put(row[x], 255, 255, 255, 255, blend);
+            }
+        } else if (linear) {
+            for (int x = xa; x < xb; ++x, uf += uStep, vf += vStep) {
+                unsigned r = 0, g = 0, b = 0, a = 0;
+                sampleLinear(*source, uf - half, vf - half, r, g, b, a);
+                paint.put(row[x], r, g, b, a, blend);
+            }
+        } else if (white && fast) {
+            if (paint.rs == 16) {
+                PlainSpan<true>::draw(row, xa, xb, uf, vf, uStep, vStep, *source, blend,
+                                      paint.alphaBits, paint.ca);
+            } else {
+                PlainSpan<false>::draw(row, xa, xb, uf, vf, uStep, vStep, *source, blend,
+                                       paint.alphaBits, paint.ca);
             }
         } else if (plain && !blend) {
             for (int x = xa; x < xb; ++x, uf += uStep, vf += vStep) {
