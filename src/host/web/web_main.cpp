@@ -1,6 +1,7 @@
 // The browser page's entry: runs once the assets are in the page's file system and the
 // stored settings are read in (web_page.js), starts the game and returns; the page's
 // animation frames and events drive it from then on.
+#include "common/game_context.h"
 #include "engine/engine_context.h"
 #include "engine/log.h"
 #include "host/web/web_app.h"
@@ -16,10 +17,11 @@
 
 namespace {
 
-// The page's engine and its one app, for as long as the page is open; the engine's objects
-// come first and go last.
+// The page's engine, game and its one app, for as long as the page is open; the engine's
+// objects come first and go last, the game's after them.
 struct Page {
     pilo::EngineContext engine;
+    pilo::GameContext game;
     std::unique_ptr<pilo::web::WebApp> app;
 };
 
