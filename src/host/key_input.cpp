@@ -1,16 +1,13 @@
 #include "host/key_input.h"
 
-#include "common/back_target.h"
 #include "common/common.h"
 #include "common/focus_ring.h"
 #include "common/key_capture.h"
 #include "common/running_screen.h"
 #include "engine/director.h"
 #include "engine/resources/settings_store.h"
+#include "host/back_to_menu.h"
 #include "play/play_layer.h"
-#include "screens/help_screen.h"
-#include "screens/options_screen.h"
-#include "screens/stage_select.h"
 
 #include <optional>
 #include <string_view>
@@ -129,15 +126,7 @@ void KeyInput::key(const std::string& name, bool down)
     if (menuKey(*screen, name) || !isBack(name)) {
         return;
     }
-    if (auto* back = dynamic_cast<BackTarget*>(screen)) {
-        back->goBack();
-    } else if (auto* stages = dynamic_cast<GameAction*>(screen)) {
-        stages->moveToMenuScene();
-    } else if (auto* options = dynamic_cast<Option*>(screen)) {
-        options->moveToMenuScene();
-    } else if (auto* help = dynamic_cast<Help*>(screen)) {
-        help->moveToMenuScene();
-    }
+    returnToMenu(screen);
 }
 
 void KeyInput::playKey(PlayLayer& p, const std::string& name, bool down)

@@ -1,6 +1,5 @@
 #include "host/native_entry.h"
 
-#include "common/back_target.h"
 #include "common/common.h"
 #include "common/game_status.h"
 #include "common/host_services.h"
@@ -8,11 +7,9 @@
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/scene.h"
+#include "host/back_to_menu.h"
 #include "play/game.h"
 #include "play/play_layer.h"
-#include "screens/help_screen.h"
-#include "screens/options_screen.h"
-#include "screens/stage_select.h"
 
 namespace pilo {
 
@@ -37,9 +34,7 @@ void nativeShowPausePopup()
 bool backGoesToGame()
 {
     Common* screen = runningScreen();
-    return dynamic_cast<PlayLayer*>(screen) || dynamic_cast<BackTarget*>(screen) ||
-           dynamic_cast<GameAction*>(screen) || dynamic_cast<Option*>(screen) ||
-           dynamic_cast<Help*>(screen);
+    return dynamic_cast<PlayLayer*>(screen) || backReturnsToMenu(screen);
 }
 
 void nativeBackPressed()
@@ -53,14 +48,8 @@ void nativeBackPressed()
         } else {
             play->selPauseMenu();
         }
-    } else if (auto* back = dynamic_cast<BackTarget*>(screen)) {
-        back->goBack();
-    } else if (auto* stages = dynamic_cast<GameAction*>(screen)) {
-        stages->moveToMenuScene();
-    } else if (auto* options = dynamic_cast<Option*>(screen)) {
-        options->moveToMenuScene();
-    } else if (auto* help = dynamic_cast<Help*>(screen)) {
-        help->moveToMenuScene();
+    } else {
+        returnToMenu(screen);
     }
 }
 

@@ -293,6 +293,26 @@ class Resizing(PageTest):
         self.assertGreater(shot.getextrema()[1], 100)
 
 
+class LostContext(PageTest):
+    def test_a_lost_webgl_context_comes_back_and_draws_again(self):
+        self.open()
+        self.wait_screen("menu")
+        self.page.evaluate("""
+            window.loser = Module.canvas.getContext('webgl').getExtension('WEBGL_lose_context');
+            loser.loseContext();""")
+        self.page.pump(0.3)
+        lost = self.probe()["framesDrawn"]
+        self.page.evaluate("loser.restoreContext()")
+        # Every texture goes up again into the new context, and the menu is drawn whole.
+        self.wait(lambda p: p["framesDrawn"] > lost + 10, what="frames drawn in the new context")
+        shot = Image.open(io.BytesIO(base64.b64decode(
+            self.page.call("Page.captureScreenshot", format="png")["data"]))).convert("RGB")
+        self.assertGreater(shot.convert("L").getextrema()[1], 100)
+        # The sky at the top of the menu, not black or the page's background.
+        r, g, b = shot.getpixel((240, 20))
+        self.assertGreater(b, 150, (r, g, b))
+
+
 class Promotion(PageTest):
     PICTURE = os.path.join(ROOT, "assets", "Default.png")
 

@@ -17,8 +17,8 @@
 
 namespace {
 
-// The page's engine, game and its one app, for as long as the page is open; the engine's
-// objects come first and go last, the game's after them.
+// The page's engine, the game's objects and the one app, for as long as the page is open;
+// made in that order.
 struct Page {
     pilo::EngineContext engine;
     pilo::GameContext game;

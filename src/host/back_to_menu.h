@@ -1,0 +1,13 @@
+#pragma once
+
+namespace pilo {
+
+class Common;
+
+// The screens below the menu that Back (escape, a pad's B, the Android Back button)
+// returns from: the best scores, the key settings, stage select, options and help.
+bool backReturnsToMenu(Common* screen);
+// Sends such a screen back; false (and nothing done) for any other screen.
+bool returnToMenu(Common* screen);
+
+} // namespace pilo
