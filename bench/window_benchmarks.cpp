@@ -50,9 +50,10 @@ bool haveDisplay()
 // The program in a window, its output dropped; ended on destruction.
 class WindowedRun {
 public:
-    WindowedRun(std::vector<std::string> args, int probeFd = -1)
+    WindowedRun(std::vector<std::string> args, int probeFd = -1,
+                std::vector<std::string> extraEnv = {})
     {
-        std::vector<std::string> env;
+        std::vector<std::string> env = std::move(extraEnv);
         for (char** e = environ; *e; ++e) {
             if (std::strncmp(*e, "SDL_VIDEODRIVER=", 16) != 0) {
                 env.emplace_back(*e);
@@ -163,6 +164,20 @@ private:
     int64_t startNs_ = 0;
     bool exited_ = false;
 };
+
+// The "kind: bytes" lines the program writes at its end to PILO_MEMORY_REPORT.
+std::vector<std::pair<std::string, double>> readMemoryReport(const fs::path& file)
+{
+    std::vector<std::pair<std::string, double>> kinds;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        const auto colon = line.find(':');
+        if (colon != std::string::npos) {
+            kinds.emplace_back(line.substr(0, colon), std::atof(line.c_str() + colon + 1));
+        }
+    }
+    return kinds;
+}
 
 std::string sizeName(int w, int h)
 {
@@ -275,7 +290,9 @@ void windowCpu(benchmark::State& state, int w, int h)
             for (const auto& a : scene.extraArgs) {
                 args.push_back(a == "{script}" ? script.string() : a);
             }
-            WindowedRun run(args);
+            const fs::path report = dir / "memory.txt";
+            fs::remove(report);
+            WindowedRun run(args, -1, {"PILO_MEMORY_REPORT=" + report.string()});
             // Scripted waits count frames, and large frames come slower under software GL.
             const double slower = double(w) * double(h) > 1e6 ? 2.5 : 1.0;
             std::this_thread::sleep_for(
@@ -304,6 +321,16 @@ void windowCpu(benchmark::State& state, int w, int h)
                 Figures::instance().record(std::string("window_peak_rss_") + scene.name + "_" +
                                                size,
                                            run.peakRssMb(), "MB", 1);
+                // What it held at the end of the sample, by kind.
+                run.stop();
+                for (const auto& [kind, bytes] : readMemoryReport(report)) {
+                    if (kind == "textures" || kind == "sounds" || kind == "code" ||
+                        kind == "other") {
+                        Figures::instance().record("window_memory_" + kind + "_" + name + "_" +
+                                                       size,
+                                                   bytes / (1024.0 * 1024.0), "MB", 1);
+                    }
+                }
             }
         }
     }

@@ -13,6 +13,7 @@
 #include "engine/device.h"
 #include "engine/director.h"
 #include "engine/log.h"
+#include "engine/memory_report.h"
 #include "engine/random.h"
 #include "engine/resources/file_utils.h"
 #include "engine/resources/settings_store.h"
@@ -28,6 +29,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -219,6 +221,10 @@ int DesktopApp::run()
         return 1;
     }
     loop();
+    // What the run held by kind at its end, for the benchmark that started it.
+    if (const char* report = std::getenv("PILO_MEMORY_REPORT"); report && *report) {
+        std::ofstream(report) << formatMemory(measureMemory());
+    }
     endReplays();
     if (!options_.screenshot.empty() && !writeScreenshot(options_.screenshot)) {
         exitStatus_ = 1;

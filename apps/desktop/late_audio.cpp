@@ -43,6 +43,10 @@ void LateAudio::adopt()
     if (volume_ >= 0) {
         device_->setEffectsVolume(volume_);
     }
+    // Before the music starts, so that it never plays a moment too loud.
+    if (musicVolume_ >= 0) {
+        device_->setMusicVolume(musicVolume_);
+    }
     if (playing_) {
         device_->playMusic(music_, loop_);
         if (paused_) {
@@ -124,6 +128,15 @@ void LateAudio::setEffectsVolume(float volume)
         device_->setEffectsVolume(volume);
     } else {
         volume_ = volume;
+    }
+}
+
+void LateAudio::setMusicVolume(float volume)
+{
+    if (device_) {
+        device_->setMusicVolume(volume);
+    } else {
+        musicVolume_ = volume;
     }
 }
 

@@ -13,8 +13,8 @@ namespace pilo::desktop {
 
 // Sound whose device is opened on a worker thread: probing for a device takes about a
 // tenth of a second, which the first frame should not wait for. Until the device is
-// there, the music asked for and the effect volume are remembered and applied when it
-// opens; effects asked for meanwhile are not played.
+// there, the music asked for and both volumes are remembered and applied when it opens;
+// effects asked for meanwhile are not played.
 class LateAudio : public AudioBackend {
 public:
     using Opener = std::function<std::unique_ptr<AudioBackend>()>;
@@ -38,6 +38,8 @@ public:
     void preloadEffect(const std::string& path) override;
     void playEffect(const std::string& path) override;
     void setEffectsVolume(float volume) override;
+    void setMusicVolume(float volume) override;
+    size_t decodedBytes() const override { return device_ ? device_->decodedBytes() : 0; }
 
 private:
     void adopt();
@@ -52,8 +54,9 @@ private:
     bool loop_ = false;
     bool playing_ = false;
     bool paused_ = false;
-    float volume_ = -1;  // unset
-    std::thread worker_; // last: it runs against the members above
+    float volume_ = -1;      // unset
+    float musicVolume_ = -1; // unset
+    std::thread worker_;     // last: it runs against the members above
 };
 
 } // namespace pilo::desktop

@@ -4,9 +4,19 @@
 #include "options.h"
 
 #include <cstdio>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 int main(int argc, char** argv)
 {
+#if defined(__GLIBC__)
+    // Pictures are decoded into buffers of a few megabytes that live for a moment. By
+    // default the allocator, after giving the first such buffer back, takes later ones
+    // from its heap, where what is freed stays resident; a fixed threshold keeps every
+    // big buffer in its own mapping, returned whole when it is freed.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     std::string error;
     auto options = pilo::desktop::parseOptions(argc, argv, error);
     if (!options) {

@@ -77,9 +77,7 @@ void Common::fillLetterbox()
     const Rect r = bgSprite->textureRect();
     if (!picture || bgSprite->displayFrame() || r.origin.x < 0 || r.origin.y < 0 ||
         r.origin.x + r.size.width > float(picture->pixelsWide()) ||
-        r.origin.y + r.size.height > float(picture->pixelsHigh()) ||
-        picture->pixels().size() <
-            size_t(picture->pixelsWide()) * size_t(picture->pixelsHigh()) * 4) {
+        r.origin.y + r.size.height > float(picture->pixelsHigh())) {
         return; // a sheet's frame may be rotated or trimmed; backgrounds are whole pictures
     }
     const Rect bg = bgSprite->boundingBox();
@@ -91,11 +89,26 @@ void Common::fillLetterbox()
     const std::array<Band, 3> up{
         {{0, lo.y, bg.minY()}, {1, bg.minY(), bg.maxY()}, {2, bg.maxY(), hi.y}}};
 
+    const auto needed = [](const Band& x, const Band& y) {
+        return !(x.side == 1 && y.side == 1) && x.to - x.from >= 0.5f && y.to - y.from >= 0.5f;
+    };
+    bool any = false;
+    for (const Band& x : across) {
+        for (const Band& y : up) {
+            any = any || needed(x, y);
+        }
+    }
+    // The picture's pixels are read only for bars there are: a background that covers
+    // the window leaves them with the renderer, not in memory a second time.
+    if (!any || picture->pixels().size() <
+                    size_t(picture->pixelsWide()) * size_t(picture->pixelsHigh()) * 4) {
+        return;
+    }
     auto bars = Node::create();
     for (const Band& x : across) {
         for (const Band& y : up) {
             const float w = x.to - x.from, h = y.to - y.from;
-            if ((x.side == 1 && y.side == 1) || w < 0.5f || h < 0.5f) {
+            if (!needed(x, y)) {
                 continue;
             }
             auto bar = Sprite::createWithTexture(edgeTexture(*picture, r, x.side, y.side));

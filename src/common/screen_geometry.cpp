@@ -123,6 +123,11 @@ void Common::refitToWindow()
     screenNode->setScale(screenScale);
     visibleNode->setContentSize(visible);
     fitToWindowShape();
+    if (Renderer* r = d.renderer()) {
+        // The pictures are drawn at the new fit now; their copies follow it.
+        const float PW = pixelSize.width;
+        r->setPictureScale(screenScale * (W > 0 ? PW / W : 1));
+    }
 }
 
 std::string Common::addImageSuffix(const std::string& name) const

@@ -41,6 +41,7 @@ Texture::Texture(int w, int h, std::vector<uint8_t> rgba, bool premultiplied)
     : width_(w), height_(h), pixels_(std::move(rgba)), premultiplied_(premultiplied), id_(nextId++)
 {
     opaque_ = allOpaque(pixels_);
+    counts().cpuBytes += pixels_.size();
     ++counts().live;
     // Counted by size, not by the CPU copy, which may be dropped after upload.
     counts().bytes += size_t(w) * size_t(h) * 4;
@@ -50,6 +51,7 @@ Texture::~Texture()
 {
     --counts().live;
     counts().bytes -= size_t(width_) * size_t(height_) * 4;
+    counts().cpuBytes -= pixels_.size();
     if (auto* r = Director::instance().renderer()) {
         r->forgetTexture(id_);
     }
@@ -70,12 +72,21 @@ bool Texture::readSource(std::vector<uint8_t>& out) const
     return true;
 }
 
+void Texture::holdPixels(std::vector<uint8_t> rgba) const
+{
+    counts().cpuBytes -= pixels_.size();
+    pixels_ = std::move(rgba);
+    counts().cpuBytes += pixels_.size();
+}
+
 const std::vector<uint8_t>& Texture::pixels() const
 {
     if (pixels_.empty()) {
-        if (!readSource(pixels_)) {
-            pixels_.assign(size_t(width_) * size_t(height_) * 4, 0);
+        std::vector<uint8_t> fresh;
+        if (!readSource(fresh)) {
+            fresh.assign(size_t(width_) * size_t(height_) * 4, 0);
         }
+        holdPixels(std::move(fresh));
         // A reader outside drawing will likely look again (the next touch).
         keepPixels_ = !Director::instance().isDrawing();
     }
@@ -85,7 +96,7 @@ const std::vector<uint8_t>& Texture::pixels() const
 void Texture::releasePixels() const
 {
     if (source_ && !keepPixels_ && !pixels_.empty()) {
-        std::vector<uint8_t>().swap(pixels_);
+        holdPixels({});
     }
 }
 
@@ -95,7 +106,7 @@ bool Texture::reloadPixels()
     if (!readSource(fresh)) {
         return false;
     }
-    pixels_ = std::move(fresh);
+    holdPixels(std::move(fresh));
     opaque_ = allOpaque(pixels_);
     ++version_;
     Director::instance().requestRedraw();
@@ -105,7 +116,7 @@ bool Texture::reloadPixels()
 void Texture::replacePixels(std::vector<uint8_t> rgba)
 {
     if (rgba.size() == size_t(width_) * size_t(height_) * 4) {
-        pixels_ = std::move(rgba);
+        holdPixels(std::move(rgba));
         opaque_ = allOpaque(pixels_);
         // Pixels set by hand have no source to come back from.
         source_ = nullptr;
@@ -123,6 +134,11 @@ int Texture::liveCount()
 size_t Texture::liveBytes()
 {
     return counts().bytes;
+}
+
+size_t Texture::cpuBytes()
+{
+    return counts().cpuBytes;
 }
 
 } // namespace pilo

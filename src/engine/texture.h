@@ -14,6 +14,7 @@ namespace pilo {
 struct TextureCounts {
     std::atomic<int> live{0};
     std::atomic<size_t> bytes{0};
+    std::atomic<size_t> cpuBytes{0}; // of the CPU copies held now
 };
 
 // RGBA8888 pixels, row 0 the top row. A backend that keeps its own copy of the pixels
@@ -61,10 +62,14 @@ public:
     static int liveCount();
     // Pixel bytes of all live textures.
     static size_t liveBytes();
+    // Bytes of the CPU copies live textures hold now (dropped ones count nothing).
+    static size_t cpuBytes();
 
 private:
     Texture(int w, int h, std::vector<uint8_t> rgba, bool premultiplied);
     bool readSource(std::vector<uint8_t>& out) const;
+    // Sets the CPU copy, keeping the count of CPU bytes.
+    void holdPixels(std::vector<uint8_t> rgba) const;
 
     int width_;
     int height_;

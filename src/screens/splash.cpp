@@ -50,7 +50,7 @@ bool Splash::init()
     }
 
     requestPromotion();
-    if (!movedOn_) {
+    if (!movedOn_ && !isScheduled(&Splash::moveToMainAfterFirstFrame)) {
         scheduleOnce(&Splash::stopWaiting, kLongestWait);
     }
     return true;
@@ -58,10 +58,12 @@ bool Splash::init()
 
 void Splash::layoutForWindow()
 {
-    // The top-right corner of the window, also after a resize.
+    // The top-right corner of the window, also after a resize; a wide window's is far
+    // from everything, so there the design area's, by the logo.
     if (badge_ && visibleNode) {
-        const Size corner = visibleNode->contentSize();
-        badge_->setPosition(corner.width, corner.height);
+        const Size corner = isWideLayout ? designSize : visibleNode->contentSize();
+        const Vec2 origin = isWideLayout ? designOriginInVisible() : Vec2{};
+        badge_->setPosition(origin.x + corner.width, origin.y + corner.height);
     }
 }
 
@@ -83,8 +85,19 @@ void Splash::requestPromotion()
 {
     // Without a promotion service there is nothing to wait for.
     if (!getPromotionLink(this, &Splash::callbackNetwork)) {
-        moveToMain();
+        schedule(&Splash::moveToMainAfterFirstFrame);
     }
+}
+
+void Splash::moveToMainAfterFirstFrame(float)
+{
+    // The first frame's timers run before it is drawn: the second frame's come after.
+    if (!firstFrameRan_) {
+        firstFrameRan_ = true;
+        return;
+    }
+    unschedule(&Splash::moveToMainAfterFirstFrame);
+    moveToMain();
 }
 
 void Splash::callbackNetwork(Node*, HttpResponse* response)
@@ -105,7 +118,7 @@ void Splash::stopWaiting(float)
     if (movedOn_) {
         return;
     }
-    PILO_LOGI("splash", "the promotion service has not answered in %g s; going on to the menu",
+    PILO_LOGW("splash", "the promotion service has not answered in %g s; going on to the menu",
               double(kLongestWait));
     moveToMain();
     if (menu_) {

@@ -34,6 +34,10 @@ protected:
 
 private:
     void requestPromotion();
+    // Without a promotion service: the menu is built on the second frame, once the first
+    // is on screen, so that start-up does not wait for its pictures and the store.
+    void moveToMainAfterFirstFrame(float dt);
+    bool firstFrameRan_ = false;
     void stopWaiting(float dt);
 
     Ref<Scene> menuScene_;

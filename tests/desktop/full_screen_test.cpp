@@ -1,5 +1,7 @@
 // Full screen on a bare X server, with no window manager to grant it: --fullscreen and
 // F11 must cover the whole display with the window itself, and F11 must give it back.
+#include "harness/xvfb_server.h"
+
 #include <array>
 #include <chrono>
 #include <csignal>
@@ -40,22 +42,21 @@ protected:
                         "command -v xdotool >/dev/null") != 0) {
             GTEST_SKIP() << "Xvfb, xwininfo and xdotool are needed";
         }
-        display_ = ":" + std::to_string(140 + ::getpid() % 700);
         dir_ = fs::temp_directory_path() / ("pilo-fullscreen-" + std::to_string(::getpid()));
         fs::create_directories(dir_);
-        server_ =
-            start({"Xvfb", display_.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+        server_ = std::make_unique<testing::XvfbServer>(1024, 768);
+        ASSERT_TRUE(server_->running()) << server_->error();
+        display_ = server_->display();
         ASSERT_TRUE(waitFor([&] { return run("xwininfo -root >/dev/null 2>&1") == 0; }))
             << "Xvfb did not start";
     }
     void TearDown() override
     {
-        for (pid_t p : {game_, server_}) {
-            if (p > 0) {
-                ::kill(p, SIGTERM);
-                ::waitpid(p, nullptr, 0);
-            }
+        if (game_ > 0) {
+            ::kill(game_, SIGTERM);
+            ::waitpid(game_, nullptr, 0);
         }
+        server_.reset();
         fs::remove_all(dir_);
     }
 
@@ -119,7 +120,8 @@ protected:
 
     std::string display_;
     fs::path dir_;
-    pid_t server_ = -1, game_ = -1;
+    std::unique_ptr<testing::XvfbServer> server_;
+    pid_t game_ = -1;
 };
 
 TEST_F(BareX, FullScreenFlagCoversTheDisplay)

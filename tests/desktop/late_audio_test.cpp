@@ -40,6 +40,7 @@ public:
     void preloadEffect(const std::string& p) override { calls_.push_back("preload " + p); }
     void playEffect(const std::string& p) override { calls_.push_back("effect " + p); }
     void setEffectsVolume(float v) override { calls_.push_back("volume " + std::to_string(v)); }
+    void setMusicVolume(float v) override { calls_.push_back("music volume " + std::to_string(v)); }
 
 private:
     std::vector<std::string>& calls_;
@@ -67,6 +68,7 @@ TEST(LateAudio, WhatWasAskedBeforeTheDeviceOpenedIsAppliedWhenItDoes)
     LateAudio audio(device.opener());
     audio.preloadEffect("a.wav");
     audio.setEffectsVolume(0.5f);
+    audio.setMusicVolume(0.25f);
     audio.playMusic("bgm.mp3", true);
     audio.playEffect("lost.wav");
     audio.pauseMusic();
@@ -81,11 +83,13 @@ TEST(LateAudio, WhatWasAskedBeforeTheDeviceOpenedIsAppliedWhenItDoes)
     audio.finishOpening();
     ASSERT_TRUE(audio.isOpen());
     const std::vector<std::string> applied{"preload a.wav", "volume 0.500000",
-                                           "music bgm.mp3 loop"};
+                                           "music volume 0.250000", "music bgm.mp3 loop"};
     EXPECT_EQ(device.calls, applied);
 
     audio.playEffect("move.wav");
     EXPECT_EQ(device.calls.back(), "effect move.wav");
+    audio.setMusicVolume(0);
+    EXPECT_EQ(device.calls.back(), "music volume 0.000000");
 }
 
 TEST(LateAudio, MusicStoppedOrPausedBeforeTheDeviceStaysSo)

@@ -6,8 +6,6 @@ foreach(case null empty surrogate overlong)
   set(home ${WORK}/${case}/home)
   set(cwd ${WORK}/${case}/cwd)
   file(MAKE_DIRECTORY ${home} ${cwd})
-  string(RANDOM LENGTH 4 ALPHABET 0123456789 pick)
-  math(EXPR port "20003 + ${pick} * 4")
   set(preload "")
   if(DEFINED ENV{PILO_JAVA_PRELOAD})
     set(preload "LD_PRELOAD=$ENV{PILO_JAVA_PRELOAD}")
@@ -16,7 +14,7 @@ foreach(case null empty surrogate overlong)
     COMMAND ${CMAKE_COMMAND} -E env HOME=${home} --unset=XDG_DATA_HOME --unset=PILO_DATA_DIR
       --unset=PILO_PROMOTION_SERVER NO_PROXY=127.0.0.1 no_proxy=127.0.0.1 ${preload}
       ${JAVA} -Xcheck:jni -XX:-UsePerfData -Djava.awt.headless=true -Dpilo.lib=${LIB}
-      -Dpilo.assets=${ASSETS} -Dpilo.case=${case} -Dpilo.promoPort=${port}
+      -Dpilo.assets=${ASSETS} -Dpilo.case=${case}
       -cp ${CLASSPATH} com.orvane.pilo.test.RefusedFolder
     WORKING_DIRECTORY ${cwd}
     OUTPUT_VARIABLE out

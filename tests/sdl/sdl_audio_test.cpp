@@ -100,6 +100,18 @@ TEST_F(SdlAudioTest, EffectsOverlapOnTheirOwnChannels)
     EXPECT_EQ(Mix_Playing(-1), 3);
 }
 
+// The memory figure of sounds: what the mixer holds decoded, at its own rate and layout.
+TEST_F(SdlAudioTest, DecodedEffectsCountTheirBytes)
+{
+    EXPECT_EQ(audio->decodedBytes(), 0u);
+    audio->preloadEffect(file("long.wav"));
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    ASSERT_EQ(Mix_QuerySpec(&rate, &format, &channels), 1);
+    const double want = 2.0 * rate * channels * (SDL_AUDIO_BITSIZE(format) / 8);
+    EXPECT_NEAR(double(audio->decodedBytes()), want, want * 0.02);
+}
+
 TEST_F(SdlAudioTest, EffectPlaysOnceAndFreesItsChannel)
 {
     audio->playEffect(file("short.wav"));

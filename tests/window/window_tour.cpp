@@ -1,8 +1,8 @@
 #include "window_tour.h"
 
+#include "harness/xvfb_server.h"
 #include "picture_compare.h"
 #include "program_run.h"
-#include "xvfb_server.h"
 
 #include <chrono>
 #include <filesystem>
@@ -88,7 +88,7 @@ bool stableGrab(XCapture& x, Picture& out, std::string& error)
 } // namespace
 
 TourRun playTour(const std::string& script, Drawer drawer, int width, int height,
-                 const std::string& name)
+                 const std::string& name, const std::vector<std::string>& extraArgs)
 {
     TourRun run;
     run.folder = std::string(PILO_WINDOW_SHOTS) + "/" + name;
@@ -102,6 +102,7 @@ TourRun playTour(const std::string& script, Drawer drawer, int width, int height
                                           "LIBGL_ALWAYS_SOFTWARE=1"};
 
     auto headless = commonArgs(width, height, run.folder + "/headless-data");
+    headless.insert(headless.end(), extraArgs.begin(), extraArgs.end());
     for (const char* a : {"--headless", "--renderer", "gles", "--frames"}) {
         headless.emplace_back(a);
     }
@@ -121,7 +122,7 @@ TourRun playTour(const std::string& script, Drawer drawer, int width, int height
     }
 
     // Room for the tallest and the widest window.
-    XvfbServer x(std::max(width, 1400), std::max(height, 2000));
+    testing::XvfbServer x(std::max(width, 1400), std::max(height, 2000));
     if (!x.running()) {
         run.error = "no Xvfb: " + x.error();
         return run;
@@ -132,6 +133,7 @@ TourRun playTour(const std::string& script, Drawer drawer, int width, int height
         return run;
     }
     auto windowed = commonArgs(width, height, run.folder + "/window-data");
+    windowed.insert(windowed.end(), extraArgs.begin(), extraArgs.end());
     for (const char* a :
          {"--renderer", drawer == Drawer::Gles ? "gles" : "sdl", "--fixed-step", "--frames"}) {
         windowed.emplace_back(a);

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace pilo::window_test {
 
@@ -20,6 +21,6 @@ struct TourRun {
 // GL ES at width x height, then in a window under a private Xvfb with `drawer`, frame
 // for frame, and captures the window from the X server at every shot.
 TourRun playTour(const std::string& script, Drawer drawer, int width, int height,
-                 const std::string& name);
+                 const std::string& name, const std::vector<std::string>& extraArgs = {});
 
 } // namespace pilo::window_test

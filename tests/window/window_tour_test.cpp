@@ -26,7 +26,7 @@ struct Tolerance {
     double farShare; // pixels more than kFar apart
 };
 constexpr Tolerance kGlesTolerance{0.25, 0.002};
-constexpr Tolerance kSdlTolerance{14.0, 0.12};
+constexpr Tolerance kSdlTolerance{4.0, 0.04};
 
 std::string readFile(const std::string& name)
 {
@@ -51,6 +51,7 @@ void expectFollows(const TourRun& run, Drawer drawer)
     for (const auto& [shot, reference] : run.reference) {
         const Picture& window = run.window.at(shot);
         const Difference own = compare(window, reference);
+        std::printf("%s: mean %.2f, %.4f far\n", shot.c_str(), own.mean, own.farShare);
         ASSERT_TRUE(own.sameSize) << shot << ": the window is " << window.width << "x"
                                   << window.height << ", the frame " << reference.width << "x"
                                   << reference.height;
@@ -85,6 +86,23 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{Drawer::Sdl, 320, 480}, Case{Drawer::Sdl, 480, 800},
                       Case{Drawer::Sdl, 1280, 720}, Case{Drawer::Sdl, 1080, 1920}),
     [](const ::testing::TestParamInfo<Case>& p) { return caseName(p.param); });
+
+class KoreanHelp : public ::testing::TestWithParam<Drawer> {};
+
+// Small Korean lettering, where a lost stroke makes another syllable.
+TEST_P(KoreanHelp, KeepsEveryStroke)
+{
+    const Case c{GetParam(), 480, 800};
+    const TourRun run = playTour(readFile("help_tour.txt"), c.drawer, c.width, c.height,
+                                 "help-ko-" + caseName(c), {"--lang", "ko"});
+    ASSERT_TRUE(run.error.empty()) << run.error;
+    expectFollows(run, c.drawer);
+}
+
+INSTANTIATE_TEST_SUITE_P(, KoreanHelp, ::testing::Values(Drawer::Gles, Drawer::Sdl),
+                         [](const ::testing::TestParamInfo<Drawer>& p) {
+                             return std::string(p.param == Drawer::Gles ? "Gles" : "Sdl");
+                         });
 
 class WindowResize : public ::testing::TestWithParam<Drawer> {};
 

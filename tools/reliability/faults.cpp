@@ -163,7 +163,7 @@ uint16_t closedPort()
     return port;
 }
 
-// The splash waits for the service; the limit is short so the slow case ends soon.
+// The limit is short so that the slow cases end soon.
 void promotionLimitsForFaults()
 {
     PromotionLimits limits;
@@ -366,7 +366,8 @@ std::vector<Fault> allFaults()
             r.body = "x";
             serveReply(c, r);
         },
-        "promotion request ended early"));
+        // The splash does not wait for it: it says so and goes on.
+        "has not answered in"));
     faults.push_back(promotionFault(
         "promotion-reset", "promotion server resets the connection",
         [](Context& c) {
@@ -392,7 +393,7 @@ std::vector<Fault> allFaults()
             pic.body = "late";
             servePicture(c, "/pic.png", pic);
         },
-        "promotion picture not kept"));
+        "has not answered in"));
     return faults;
 }
 

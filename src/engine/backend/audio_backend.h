@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace pilo {
@@ -19,6 +20,8 @@ public:
     virtual void setEffectsVolume(float volume) = 0;
     // 0..1; backends without a music level ignore it.
     virtual void setMusicVolume(float) {}
+    // Bytes of decoded sound held in memory (effects kept whole, music buffers).
+    virtual size_t decodedBytes() const { return 0; }
 };
 
 } // namespace pilo

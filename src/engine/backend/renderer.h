@@ -84,6 +84,11 @@ public:
     // them again from their file only when someone needs them, such as this backend
     // uploading anew after its context was lost (Texture::pixels() does that on demand).
     virtual bool keepsTextureCopies() const { return false; }
+    // Makes the backend's copy of a texture now, before its first draw; true when it did,
+    // and the engine may then drop the CPU copy at once. By default it waits for the draw.
+    virtual bool prepareTexture(const Texture& /*texture*/) { return false; }
+    // Bytes of the texture copies the backend holds (in memory or on the GPU).
+    virtual size_t textureBytes() const { return 0; }
 };
 
 } // namespace pilo

@@ -113,6 +113,13 @@ Texture* TextureCache::addImage(const std::string& name, std::string* error)
         return nullptr;
     }
     failed_.erase(path);
+    // A backend that makes its own copy now lets the full-size pixels go at once, not
+    // when the picture is first drawn (a screen built ahead, like the menu behind the
+    // splash, would hold all of them until then).
+    if (Renderer* r = Director::instance().renderer();
+        r && r->keepsTextureCopies() && r->prepareTexture(*texture)) {
+        texture->releasePixels();
+    }
     Texture* raw = texture.get();
     textures_.emplace(path, std::move(texture));
     return raw;

@@ -72,7 +72,7 @@ bool WebApp::start()
     }
     WebCanvas* canvas = canvas_.get();
     PlatformBackends backends;
-    backends.makeRenderer = [canvas] { return canvas->makeRenderer(false); };
+    backends.makeRenderer = [canvas] { return canvas->makeRenderer(); };
     backends.makeAudio = [] { return std::make_unique<WebAudio>(); };
     // The rules' clock (combo windows, touch timings) is game time, as on the desktop.
     setWallClock([this] { return double(ticks_) * (1000.0 / 60); });

@@ -95,11 +95,10 @@ double WebCanvas::scaleY() const
     return cssHeight_ > 0 ? double(height_) / cssHeight_ : 1.0;
 }
 
-std::unique_ptr<Renderer> WebCanvas::makeRenderer(bool keepPixels)
+std::unique_ptr<Renderer> WebCanvas::makeRenderer()
 {
     emscripten_webgl_make_context_current(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE(context_));
     GlesRenderer::Options options;
-    options.keepFramePixels = keepPixels;
     // The drawing buffer is cleared once the page has shown it, so a frame that redraws
     // only what changed builds on a copy of its own.
     options.keepsFrame = true;

@@ -33,8 +33,8 @@ public:
     double scaleX() const;
     double scaleY() const;
 
-    // The GL ES renderer on this context; keepPixels reads frames back for screenshots.
-    std::unique_ptr<Renderer> makeRenderer(bool keepPixels);
+    // The GL ES renderer on this context (frames are read back only for a screenshot).
+    std::unique_ptr<Renderer> makeRenderer();
 
     // The browser took the context away (or gave it back): `lost` runs first, `restored`
     // when it may draw again, after which a new renderer is wanted.

@@ -258,22 +258,25 @@ TEST_F(WindowShape, AResizeTurnsTheLayoutBothWays)
     EXPECT_EQ(menu->bottomBar()->position(), Vec2(0, 0));
 }
 
-TEST_F(WindowShape, TheSplashBadgeFollowsTheWindowsCorner)
+// In the window's top-right corner, or the design area's in a wide window.
+TEST_F(WindowShape, TheSplashBadgeFollowsItsCorner)
 {
     auto* splash = dynamic_cast<Splash*>(open({480, 800}, {"splash", ScreenId::Splash}));
     ASSERT_NE(splash, nullptr);
-    for (Size window : {Size{1280, 720}, Size{700, 700}, Size{480, 800}}) {
+    for (Size window : {Size{1280, 720}, Size{700, 700}, Size{480, 800}, Size{1080, 1920}}) {
         SCOPED_TRACE(sizeName(window));
         Director::instance().setWindowSize(window, window);
         refitScreensToWindow();
         harness->step();
+        const Rect corner = splash->isWideLayout ? worldBox(splash->designNode)
+                                                 : Rect{0, 0, window.width, window.height};
         int badges = 0;
         for (Sprite* s : shownPictures(splash)) {
             if (s->anchorPoint() == Vec2(1, 1)) {
                 ++badges;
                 const Rect b = worldBox(s);
-                EXPECT_NEAR(b.maxX(), window.width, 0.5f);
-                EXPECT_NEAR(b.maxY(), window.height, 0.5f);
+                EXPECT_NEAR(b.maxX(), corner.maxX(), 0.5f);
+                EXPECT_NEAR(b.maxY(), corner.maxY(), 0.5f);
             }
         }
         EXPECT_EQ(badges, 1);

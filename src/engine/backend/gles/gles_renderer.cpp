@@ -559,6 +559,11 @@ std::vector<uint8_t> GlesRenderer::readFramePixels(int& width, int& height)
     return framePixels_;
 }
 
+size_t GlesRenderer::textureBytes() const
+{
+    return textures_ ? textures_->bytes() : 0;
+}
+
 void GlesRenderer::forgetTexture(uint64_t textureId)
 {
     if (live_ && textures_) {

@@ -68,6 +68,7 @@ public:
     // The GPU holds every uploaded texture; after a context loss they come again from
     // Texture::pixels(), which reads a dropped copy back from its file.
     bool keepsTextureCopies() const override { return true; }
+    size_t textureBytes() const override;
 
     size_t cachedTextureCount() const { return textures_ ? textures_->size() : 0; }
     unsigned long textureUploads() const { return textures_ ? textures_->uploads() : 0; }

@@ -28,6 +28,15 @@ public:
     void abandon() { entries_.clear(); }
 
     size_t size() const { return entries_.size(); }
+    // Bytes uploaded (four a texel, as the GPU is asked to keep them).
+    size_t bytes() const
+    {
+        size_t sum = 0;
+        for (const auto& [id, e] : entries_) {
+            sum += size_t(e.width) * size_t(e.height) * 4;
+        }
+        return sum;
+    }
     // Uploads since creation, for the steady-frame check.
     unsigned long uploads() const { return uploads_; }
 

@@ -201,4 +201,13 @@ void SdlAudio::setMusicVolume(float volume)
     mix().volumeMusic(int(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
 }
 
+size_t SdlAudio::decodedBytes() const
+{
+    size_t sum = 0;
+    for (const auto& [path, c] : chunks_) {
+        sum += c ? size_t(c->alen) : 0;
+    }
+    return sum;
+}
+
 } // namespace pilo

@@ -33,6 +33,7 @@ public:
     void playEffect(const std::string& path) override;
     void setEffectsVolume(float volume) override;
     void setMusicVolume(float volume) override;
+    size_t decodedBytes() const override;
 
 private:
     SdlAudio() = default;

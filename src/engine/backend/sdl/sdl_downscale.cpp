@@ -40,9 +40,13 @@ std::vector<uint8_t> downscaleRgba(const uint8_t* pixels, int w, int h, int dw, 
         return out;
     }
     const auto xs = spans(w, dw), ys = spans(h, dh);
-    // Columns first, into premultiplied floats.
-    std::vector<std::array<float, 4>> rows(size_t(dw) * size_t(h));
-    for (int y = 0; y < h; ++y) {
+    // Columns first, into premultiplied floats, one source row at a time as the output
+    // rows need them: a row shared by two output rows is kept for the second, so no more
+    // than a row's worth is held, not the whole picture's.
+    std::vector<std::array<float, 4>> filtered(static_cast<size_t>(dw)),
+        shared(static_cast<size_t>(dw));
+    int sharedRow = -1;
+    const auto filterRow = [&](int y, std::vector<std::array<float, 4>>& into) {
         const uint8_t* row = pixels + size_t(y) * size_t(w) * 4;
         for (int x = 0; x < dw; ++x) {
             std::array<float, 4> sum{};
@@ -56,19 +60,34 @@ std::vector<uint8_t> downscaleRgba(const uint8_t* pixels, int w, int h, int dw, 
                 sum[2] += wgt * p[2] * m;
                 sum[3] += wgt * a;
             }
-            rows[size_t(y) * size_t(dw) + size_t(x)] = sum;
+            into[size_t(x)] = sum;
         }
-    }
+    };
+    std::vector<std::array<float, 4>> sums(static_cast<size_t>(dw));
     for (int y = 0; y < dh; ++y) {
         const Span& s = ys[size_t(y)];
-        for (int x = 0; x < dw; ++x) {
-            std::array<float, 4> sum{};
-            for (size_t k = 0; k < s.weights.size(); ++k) {
-                const auto& v = rows[size_t(s.first + int(k)) * size_t(dw) + size_t(x)];
+        std::fill(sums.begin(), sums.end(), std::array<float, 4>{});
+        for (size_t k = 0; k < s.weights.size(); ++k) {
+            const int source = s.first + int(k);
+            const bool last = k + 1 == s.weights.size();
+            const std::vector<std::array<float, 4>>* v = &shared;
+            if (source != sharedRow) {
+                // The last row of this output row may be the first of the next one.
+                std::vector<std::array<float, 4>>& into = last ? shared : filtered;
+                filterRow(source, into);
+                if (last) {
+                    sharedRow = source;
+                }
+                v = &into;
+            }
+            for (int x = 0; x < dw; ++x) {
                 for (size_t c = 0; c < 4; ++c) {
-                    sum[c] += s.weights[k] * v[c];
+                    sums[size_t(x)][c] += s.weights[k] * (*v)[size_t(x)][c];
                 }
             }
+        }
+        for (int x = 0; x < dw; ++x) {
+            const auto& sum = sums[size_t(x)];
             uint8_t* o = &out[(size_t(y) * size_t(dw) + size_t(x)) * 4];
             const float a = sum[3];
             o[3] = uint8_t(std::clamp(a + 0.5f, 0.0f, 255.0f));

@@ -273,12 +273,15 @@ bool SdlRenderer::rasterize(const Texture* texture, const Quad* quads, size_t co
         }
         return layer != nullptr;
     }
-    raster::Source source;
+    raster::Source source, whole;
     if (kept) {
         source = {kept->rgba.data(), kept->width, kept->height, kept->width * 4};
+        const SdlTextureCache::Pixels* full = textures_->wholePixels(*texture);
+        whole = {full->rgba.data(), full->width, full->height, full->width * 4};
     }
     for (size_t q = 0; q < count; ++q) {
-        if (raster::drawQuad(target, kept ? &source : nullptr, quads[q], !opaqueRun_)) {
+        if (raster::drawQuad(target, kept ? &source : nullptr, quads[q], !opaqueRun_,
+                             kept ? &whole : nullptr)) {
             continue;
         }
         if (layer) {
@@ -638,6 +641,11 @@ std::vector<uint8_t> SdlRenderer::readFramePixels(int& width, int& height)
     width = framePixels_.empty() ? 0 : frameWidth_;
     height = framePixels_.empty() ? 0 : frameHeight_;
     return framePixels_;
+}
+
+bool SdlRenderer::prepareTexture(const Texture& texture)
+{
+    return softwareRects_ && textures_ && textures_->pixels(texture) != nullptr;
 }
 
 void SdlRenderer::forgetTexture(uint64_t textureId)

@@ -57,6 +57,10 @@ public:
     std::vector<uint8_t> readFramePixels(int& width, int& height) override;
     void forgetTexture(uint64_t textureId) override;
     bool keepsTextureCopies() const override { return true; }
+    // A software renderer keeps its copy in memory at the screen's scale: made when the
+    // texture loads, so that the full-size pixels are held only for that moment.
+    bool prepareTexture(const Texture& texture) override;
+    size_t textureBytes() const override { return textures_ ? textures_->bytes() : 0; }
 
     SDL_Renderer* sdlRenderer() const { return renderer_.get(); }
     bool isSoftware() const;

@@ -5,6 +5,7 @@
 #include "engine/texture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace pilo {
@@ -38,6 +39,21 @@ void premultiplyInPlace(std::vector<uint8_t>& rgba)
 // Staging room kept between uploads; a bigger one is given back after its upload.
 constexpr size_t kKeptStagingBytes = 256 * 1024;
 
+std::vector<uint8_t> straightCopy(const uint8_t* pixels, int w, int h, bool premultiplied)
+{
+    std::vector<uint8_t> out;
+    if (!premultiplied) {
+        out.assign(pixels, pixels + size_t(w) * size_t(h) * 4);
+        return out;
+    }
+    out.resize(size_t(w) * size_t(h) * 4);
+    for (int y = 0; y < h; ++y) {
+        unpremultiplyRow(pixels + size_t(w) * 4 * size_t(y), size_t(w),
+                         out.data() + size_t(w) * 4 * size_t(y));
+    }
+    return out;
+}
+
 } // namespace
 
 SDL_BlendMode SdlTextureCache::premultipliedBlendMode()
@@ -55,7 +71,7 @@ SdlTextureCache::SdlTextureCache(SDL_Renderer* renderer, Options options)
 SDL_Texture* SdlTextureCache::get(const Texture& texture)
 {
     Entry& entry = entries_[texture.id()];
-    if (entry.version != texture.version() && !refresh(entry, texture)) {
+    if (stale(entry, texture) && !refresh(entry, texture)) {
         return nullptr;
     }
     if (entry.textureStale) {
@@ -68,25 +84,65 @@ SDL_Texture* SdlTextureCache::get(const Texture& texture)
     return entry.texture.get();
 }
 
+size_t SdlTextureCache::bytes() const
+{
+    size_t sum = 0;
+    for (const auto& [id, e] : entries_) {
+        sum += e.kept.rgba.size();
+        int w = 0, h = 0;
+        if (e.texture && SDL_QueryTexture(e.texture.get(), nullptr, nullptr, &w, &h) == 0) {
+            sum += size_t(w) * size_t(h) * 4;
+        }
+    }
+    return sum;
+}
+
 const SdlTextureCache::Pixels* SdlTextureCache::pixels(const Texture& texture)
 {
     Entry& entry = entries_[texture.id()];
-    if (entry.version != texture.version() && !refresh(entry, texture)) {
+    if (stale(entry, texture) && !refresh(entry, texture)) {
         return nullptr;
     }
     return entry.kept.rgba.empty() ? nullptr : &entry.kept;
 }
 
+const SdlTextureCache::Pixels* SdlTextureCache::wholePixels(const Texture& texture)
+{
+    const Pixels* kept = pixels(texture);
+    if (!kept) {
+        return nullptr;
+    }
+    const Entry& entry = entries_[texture.id()];
+    return entry.whole.rgba.empty() ? kept : &entry.whole;
+}
+
+bool SdlTextureCache::stale(const Entry& entry, const Texture& texture) const
+{
+    // Shares within the resampling threshold below keep the same pixels.
+    const bool sameShare = (entry.share >= 0.95f && downscale_ >= 0.95f) ||
+                           std::fabs(entry.share - downscale_) < 1e-4f;
+    return entry.version != texture.version() || !sameShare;
+}
+
 bool SdlTextureCache::refresh(Entry& entry, const Texture& texture)
 {
     entry.version = texture.version();
+    entry.share = downscale_;
     int w = texture.pixelsWide(), h = texture.pixelsHigh();
     const uint8_t* pixels = texture.pixels().data();
     bool unpremultiply = texture.hasPremultipliedAlpha() && !options_.premultipliedBlend;
     bool premultiplied = texture.hasPremultipliedAlpha() && options_.premultipliedBlend;
     // Below about 5 % smaller, the resampling costs more than it saves.
     std::vector<uint8_t> smaller;
+    entry.whole = {};
     if (downscale_ < 0.95f && !texture.pixels().empty()) {
+        if (options_.keepPixels) {
+            // For what is drawn at another scale, filtered from the whole picture as GL ES
+            // filters it.
+            entry.whole.width = w;
+            entry.whole.height = h;
+            entry.whole.rgba = straightCopy(pixels, w, h, texture.hasPremultipliedAlpha());
+        }
         const int dw = std::max(1, int(float(w) * downscale_ + 0.5f));
         const int dh = std::max(1, int(float(h) * downscale_ + 0.5f));
         smaller = downscaleRgba(pixels, w, h, dw, dh, texture.hasPremultipliedAlpha());
@@ -103,14 +159,8 @@ bool SdlTextureCache::refresh(Entry& entry, const Texture& texture)
         entry.kept.height = h;
         if (!smaller.empty()) {
             entry.kept.rgba = std::move(smaller);
-        } else if (unpremultiply) {
-            entry.kept.rgba.resize(size_t(w) * size_t(h) * 4);
-            for (int y = 0; y < h; ++y) {
-                unpremultiplyRow(pixels + size_t(w) * 4 * size_t(y), size_t(w),
-                                 entry.kept.rgba.data() + size_t(w) * 4 * size_t(y));
-            }
         } else {
-            entry.kept.rgba.assign(pixels, pixels + size_t(w) * size_t(h) * 4);
+            entry.kept.rgba = straightCopy(pixels, w, h, unpremultiply);
         }
         entry.textureStale = true;
         return !entry.kept.rgba.empty() || w * h == 0;

@@ -39,13 +39,18 @@ public:
     SDL_Texture* get(const Texture& texture);
     // With keepPixels: the pixels to draw from (null when the texture gives none).
     const Pixels* pixels(const Texture& texture);
-    // Textures uploaded from now on are kept at this share of their size (at most 1):
-    // where the nearest texel is sampled, a picture drawn smaller than its pixels loses
-    // thin strokes unless its texels are already about one to a pixel. Texture
-    // coordinates are fractions, so they hold at any size.
+    // With keepPixels: the same picture at its full size, where pixels() gives it smaller.
+    const Pixels* wholePixels(const Texture& texture);
+    // Textures are kept at this share of their size (at most 1): where the nearest texel
+    // is sampled, a picture drawn smaller than its pixels loses thin strokes unless its
+    // texels are already about one to a pixel. Texture coordinates are fractions, so they
+    // hold at any size. A texture kept at another share is made again when next drawn (a
+    // resized window draws its pictures at a new scale).
     void setDownscale(float share) { downscale_ = std::clamp(share, 0.25f, 1.0f); }
     void forget(uint64_t textureId) { entries_.erase(textureId); }
     size_t size() const { return entries_.size(); }
+    // Bytes held: kept pixels and SDL textures.
+    size_t bytes() const;
 
     // The blend mode for textures uploaded as premultiplied.
     static SDL_BlendMode premultipliedBlendMode();
@@ -54,9 +59,13 @@ private:
     struct Entry {
         sdl::TexturePtr texture;
         uint32_t version = 0;
+        float share = 1; // the downscale it was made at
         Pixels kept;
+        Pixels whole;              // keepPixels and kept smaller: the full-size picture
         bool textureStale = false; // kept pixels newer than the SDL texture
     };
+    // Whether the entry is behind its texture's version or the share to keep it at.
+    bool stale(const Entry& entry, const Texture& texture) const;
     // Brings the entry to the texture's version; false when nothing could be made.
     bool refresh(Entry& entry, const Texture& texture);
     bool upload(Entry& entry, const uint8_t* pixels, int w, int h, bool premultiplied,

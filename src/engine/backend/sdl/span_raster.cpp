@@ -93,9 +93,51 @@ void keepInUnit(double k, double slope, double& lo, double& hi)
     hi = std::min(hi, b);
 }
 
+// The colour between the four texels around (u, v), in texels in fixed point with the
+// texel centres on whole values; weighted by alpha, as premultiplied filtering is, and
+// given back straight. Edges repeat the outermost texels.
+void sampleLinear(const Source& source, int64_t u, int64_t v, unsigned& r, unsigned& g, unsigned& b,
+                  unsigned& a)
+{
+    const int i0 = int(u >> kFractionBits), j0 = int(v >> kFractionBits);
+    const unsigned fx = unsigned((u >> (kFractionBits - 8)) & 0xff);
+    const unsigned fy = unsigned((v >> (kFractionBits - 8)) & 0xff);
+    const int xa = std::clamp(i0, 0, source.width - 1),
+              xb = std::clamp(i0 + 1, 0, source.width - 1);
+    const int ya = std::clamp(j0, 0, source.height - 1),
+              yb = std::clamp(j0 + 1, 0, source.height - 1);
+    const uint8_t* rowA = source.rgba + size_t(ya) * size_t(source.pitch);
+    const uint8_t* rowB = source.rgba + size_t(yb) * size_t(source.pitch);
+    const uint8_t* texels[4] = {rowA + size_t(xa) * 4, rowA + size_t(xb) * 4, rowB + size_t(xa) * 4,
+                                rowB + size_t(xb) * 4};
+    const unsigned weights[4] = {(256 - fx) * (256 - fy), fx * (256 - fy), (256 - fx) * fy,
+                                 fx * fy};
+    unsigned sr = 0, sg = 0, sb = 0, sa = 0;
+    for (int k = 0; k < 4; ++k) {
+        const uint8_t* t = texels[k];
+        const unsigned w = weights[k], ta = t[3];
+        sa += w * ta;
+        sr += w * mul255(t[0], ta);
+        sg += w * mul255(t[1], ta);
+        sb += w * mul255(t[2], ta);
+    }
+    a = (sa + 32768) >> 16;
+    if (a == 0) {
+        r = g = b = 0;
+        return;
+    }
+    const auto straight = [a](unsigned premultiplied) {
+        return std::min(255u, (((premultiplied + 32768) >> 16) * 255 + a / 2) / a);
+    };
+    r = straight(sr);
+    g = straight(sg);
+    b = straight(sb);
+}
+
 } // namespace
 
-bool drawQuad(const Target& target, const Source* source, const Quad& quad, bool blend)
+bool drawQuad(const Target& target, const Source* source, const Quad& quad, bool blend,
+              const Source* whole)
 {
     const Vertex &bl = quad.v[0], &br = quad.v[1], &tr = quad.v[2], &tl = quad.v[3];
     if (!sameColor(bl.color, br.color) || !sameColor(bl.color, tr.color) ||
@@ -121,14 +163,34 @@ bool drawQuad(const Target& target, const Source* source, const Quad& quad, bool
     // s and t as linear functions of the pixel point.
     const double sx = e2y / det, sy = -e2x / det, s0 = -(double(bl.x) * sx + double(bl.y) * sy);
     const double tx = -e1y / det, ty = e1x / det, t0 = -(double(bl.x) * tx + double(bl.y) * ty);
-    const int texW = source ? source->width : 1, texH = source ? source->height : 1;
+    int texW = 1, texH = 1;
+    double ux = 0, uy = 0, u0 = 0, vx = 0, vy = 0, v0 = 0;
     // Texture coordinates in texels, as linear functions of the pixel point.
-    const double du1 = (double(br.u) - bl.u) * texW, du2 = (double(tl.u) - bl.u) * texW;
-    const double dv1 = (double(br.v) - bl.v) * texH, dv2 = (double(tl.v) - bl.v) * texH;
-    const double ux = sx * du1 + tx * du2, uy = sy * du1 + ty * du2;
-    const double u0 = double(bl.u) * texW + s0 * du1 + t0 * du2;
-    const double vx = sx * dv1 + tx * dv2, vy = sy * dv1 + ty * dv2;
-    const double v0 = double(bl.v) * texH + s0 * dv1 + t0 * dv2;
+    const auto mapOnto = [&](const Source* s) {
+        texW = s ? s->width : 1;
+        texH = s ? s->height : 1;
+        const double du1 = (double(br.u) - bl.u) * texW, du2 = (double(tl.u) - bl.u) * texW;
+        const double dv1 = (double(br.v) - bl.v) * texH, dv2 = (double(tl.v) - bl.v) * texH;
+        ux = sx * du1 + tx * du2;
+        uy = sy * du1 + ty * du2;
+        u0 = double(bl.u) * texW + s0 * du1 + t0 * du2;
+        vx = sx * dv1 + tx * dv2;
+        vy = sy * dv1 + ty * dv2;
+        v0 = double(bl.v) * texH + s0 * dv1 + t0 * dv2;
+    };
+    mapOnto(source);
+    // A texel a pixel, upright: the nearest texel is the picture's own, as GL ES draws it;
+    // anything scaled or turned is filtered as GL ES filters it, between the four nearest
+    // texels of the whole picture, so that no thin stroke falls between two pixel centres
+    // and is lost.
+    constexpr double kExact = 1e-3;
+    const bool linear =
+        source && !((std::fabs(std::fabs(ux) - 1) < kExact && std::fabs(uy) < kExact &&
+                     std::fabs(vx) < kExact && std::fabs(std::fabs(vy) - 1) < kExact));
+    if (linear && whole && whole != source) {
+        source = whole;
+        mapOnto(source);
+    }
 
     float minX = bl.x, maxX = bl.x, minY = bl.y, maxY = bl.y;
     for (const Vertex& c : quad.v) {
@@ -155,6 +217,7 @@ bool drawQuad(const Target& target, const Source* source, const Quad& quad, bool
     const auto fixed = [](double v) { return int64_t(std::llround(v * kOne)); };
     const int64_t sStep = fixed(sx), tStep = fixed(tx), uStep = fixed(ux), vStep = fixed(vx);
     const int64_t one = int64_t(1) << kFractionBits;
+    const int64_t half = one >> 1;
     for (int y = cy0; y < cy1; ++y) {
         const double yc = y + 0.5;
         const double sRow = s0 + sy * yc, tRow = t0 + ty * yc;
@@ -193,6 +256,12 @@ bool drawQuad(const Target& target, const Source* source, const Quad& quad, bool
         if (!source) {
             for (int x = xa; x < xb; ++x) {
                 paint.put(row[x], 255, 255, 255, 255, blend);
+            }
+        } else if (linear) {
+            for (int x = xa; x < xb; ++x, uf += uStep, vf += vStep) {
+                unsigned r = 0, g = 0, b = 0, a = 0;
+                sampleLinear(*source, uf - half, vf - half, r, g, b, a);
+                paint.put(row[x], r, g, b, a, blend);
             }
         } else if (plain && !blend) {
             for (int x = xa; x < xb; ++x, uf += uStep, vf += vStep) {

@@ -24,12 +24,16 @@ struct Source {
 };
 
 // Draws one sprite-like quad (a parallelogram in target pixels whose texture coordinates
-// are an affine map of it, one colour at every corner) with the nearest texel, as the
-// software window draws: a pixel is inside when its centre is, on the quad's near edges
+// are an affine map of it, one colour at every corner): with the nearest texel where it
+// is drawn a texel a pixel, filtered between the four nearest elsewhere, as GL ES draws
+// it. A pixel is inside when its centre is, on the quad's near edges
 // but not its far ones, so quads that share an edge cover it once. Every pixel's texel
 // comes from its own position alone, so a clipped draw gives the pixels of a whole one.
 // `source` null is a solid colour. Without `blend` the colour replaces what is there.
 // False, drawing nothing, when the quad is not such a quad: the caller draws it another way.
-bool drawQuad(const Target& target, const Source* source, const Quad& quad, bool blend);
+// `whole`, when given, is the same picture at a larger size, filtered from where the quad
+// does not draw `source` a texel a pixel.
+bool drawQuad(const Target& target, const Source* source, const Quad& quad, bool blend,
+              const Source* whole = nullptr);
 
 } // namespace pilo::raster

@@ -4,18 +4,11 @@ import static com.orvane.pilo.test.ScenarioRunner.*;
 
 import com.orvane.pilo.PiloAudio;
 import com.orvane.pilo.PiloRenderer;
-import com.sun.net.httpserver.HttpServer;
 import java.awt.image.BufferedImage;
 import java.io.ByteArrayOutputStream;
 import java.io.IOException;
-import java.io.OutputStream;
-import java.net.InetAddress;
-import java.net.InetSocketAddress;
-import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
-import java.util.ArrayList;
-import java.util.Collections;
 import java.util.List;
 import java.util.Random;
 import java.util.concurrent.ExecutorService;
@@ -48,10 +41,6 @@ public final class AndroidHostScenarios {
     private static final long FRAME_PACE_NANOS = 200_000;
     private static final List<String> ENGLISH_ONLY =
             List.of("home_classic.png", "home_classic_on.png");
-    private static final List<String> promotionRequests =
-            Collections.synchronizedList(new ArrayList<>());
-    private static final List<String> pictureRequests =
-            Collections.synchronizedList(new ArrayList<>());
     private static final String BANNER_LINK = "http://shop.test/pilo?from=android";
     // The banner's picture: 300 x 60 around the middle of the 320 x 480 grid. Base point
     // (30, 240) is on it and off every menu button.
@@ -66,8 +55,8 @@ public final class AndroidHostScenarios {
         final int port = Integer.getInteger("pilo.promoPort", 0);
         final boolean pausePanel = Boolean.getBoolean("pilo.expectPausePanel");
         final Path root = Files.createTempDirectory("pilo-android-host");
-        final HttpServer server = port > 0 ? startPromotion(port) : null;
-        try {
+        try (LoopbackPromotion service =
+                        new LoopbackPromotion(port, "android-banner.png", bannerPng(), BANNER_LINK)) {
             // Real UTF-8 or nothing: in the VM's modified UTF-8 this name is not the folder.
             // It links every asset but the English classic button, so the button is there
             // only when the menu takes the Korean pictures.
@@ -81,18 +70,17 @@ public final class AndroidHostScenarios {
                 }
             }
             final Path data = Files.createDirectory(root.resolve("data-\uD55C"));
-            runAll(lib, linked.toString(), data.toString(), port, pausePanel);
+            runAll(lib, linked.toString(), data.toString(), service, pausePanel);
         } finally {
-            if (server != null) {
-                server.stop(0);
-            }
             deleteTree(root);
         }
         finish();
     }
 
-    private static void runAll(String lib, String assets, String data, int port,
-            boolean pausePanel) {
+    private static void runAll(String lib, String assets, String data,
+            LoopbackPromotion service, boolean pausePanel) {
+        final List<String> promotionRequests = service.requests;
+        final List<String> pictureRequests = service.pictureRequests;
         final RecordingPlayer player = new RecordingPlayer();
         PiloAudio.setPlayer(player);
         final long[] ad = new long[1];
@@ -111,7 +99,7 @@ public final class AndroidHostScenarios {
                         return "run without PILO_PROMOTION_SERVER: the app passes the address";
                     }
                     PiloRenderer.nativeSetResourcePaths(assets, data);
-                    PiloRenderer.nativeSetPromotionServer("http://127.0.0.1:" + port);
+                    PiloRenderer.nativeSetPromotionServer(service.address());
                     PiloRenderer.nativeInit(WIDTH, HEIGHT, TestHost.JNI_NAME);
                     expectLog("language ko, from the Java locale");
                     if (!framesUntil(() -> !promotionRequests.isEmpty(), 60 * 10, 5)) {
@@ -483,35 +471,5 @@ public final class AndroidHostScenarios {
         final ByteArrayOutputStream bytes = new ByteArrayOutputStream();
         ImageIO.write(image, "png", bytes);
         return bytes.toByteArray();
-    }
-
-    private static HttpServer startPromotion(int port) {
-        try {
-            final HttpServer server = HttpServer.create(
-                    new InetSocketAddress(InetAddress.getLoopbackAddress(), port), 8);
-            final String base = "http://127.0.0.1:" + port;
-            final byte[] picture = bannerPng();
-            server.createContext("/", exchange -> {
-                final String target = exchange.getRequestURI().toString();
-                final byte[] body;
-                if (target.startsWith("/pic/")) {
-                    pictureRequests.add(target);
-                    body = picture;
-                } else {
-                    promotionRequests.add(target);
-                    body = (base + "/pic/android-banner.png|" + BANNER_LINK)
-                                   .getBytes(StandardCharsets.UTF_8);
-                }
-                exchange.sendResponseHeaders(200, body.length);
-                try (OutputStream out = exchange.getResponseBody()) {
-                    out.write(body);
-                }
-            });
-            server.start();
-            return server;
-        } catch (IOException e) {
-            System.out.println("promotion service not started on port " + port + ": " + e);
-            return null;
-        }
     }
 }

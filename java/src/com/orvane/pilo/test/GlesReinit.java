@@ -11,6 +11,7 @@ import java.io.File;
 import java.io.IOException;
 import java.nio.file.Files;
 import java.nio.file.Path;
+import java.util.function.BooleanSupplier;
 
 /**
  * Native init again and again, as a phone calls it: in the one context a GLSurfaceView
@@ -23,7 +24,7 @@ import java.nio.file.Path;
  * pilo.firstFrames, pilo.reinits (native inits of each kind, one frame after each),
  * pilo.menuSame and pilo.menuFresh (the desktop's menu at the frame counts reached),
  * pilo.skip (x,y,w,h left out of the comparison), pilo.maxGrowthMb (resident growth
- * allowed over each run; negative: printed only, as under the sanitizers).
+ * allowed over each run; negative: printed only).
  */
 public final class GlesReinit {
     private GlesReinit() {}
@@ -54,37 +55,38 @@ public final class GlesReinit {
             scenario(reinits + " native inits in the one live context keep resident memory and"
                             + " draw the menu", () -> {
                 expectLog("the same GL ES context: its shaders, buffers and textures are kept");
-                final long before = residentKb();
-                for (int i = 0; i < reinits; i++) {
-                    PiloRenderer.nativeInit(width, height, TestHost.JNI_NAME);
-                    frames(1);
-                }
-                final String grown = growth("same context", before, maxGrowthKb);
-                final String drawn = GlesHost.compare(EglTestContext.nativeReadPixels(), width,
+                return reinitRun("same context", reinits, maxGrowthKb, () -> true, width,
                         height, same, skip);
-                return grown != null ? grown : drawn;
             });
             scenario(reinits + " native inits in a context made anew each time keep resident"
-                            + " memory and draw the menu", () -> {
-                final long before = residentKb();
-                for (int i = 0; i < reinits; i++) {
-                    EglTestContext.nativeDestroy();
-                    if (!EglTestContext.nativeCreate(width, height)) {
-                        return "EGL gave no context at init " + i;
-                    }
-                    PiloRenderer.nativeInit(width, height, TestHost.JNI_NAME);
-                    frames(1);
-                }
-                final String grown = growth("new contexts", before, maxGrowthKb);
-                final String drawn = GlesHost.compare(EglTestContext.nativeReadPixels(), width,
-                        height, fresh, skip);
-                return grown != null ? grown : drawn;
-            });
+                            + " memory and draw the menu", () -> reinitRun("new contexts", reinits,
+                            maxGrowthKb, () -> {
+                                EglTestContext.nativeDestroy();
+                                return EglTestContext.nativeCreate(width, height);
+                            }, width, height, fresh, skip));
             EglTestContext.nativeDestroy();
         } finally {
             deleteTree(data);
         }
         finish();
+    }
+
+    // `n` native inits at the drawing size, each after `before` (false: no context) and
+    // followed by one frame; then resident memory and the menu.
+    private static String reinitRun(String what, int n, long maxGrowthKb, BooleanSupplier before,
+            int width, int height, File expected, int[] skip) throws IOException {
+        final long beforeKb = residentKb();
+        for (int i = 0; i < n; i++) {
+            if (!before.getAsBoolean()) {
+                return "EGL gave no context at init " + i;
+            }
+            PiloRenderer.nativeInit(width, height, TestHost.JNI_NAME);
+            frames(1);
+        }
+        final String grown = growth(what, beforeKb, maxGrowthKb);
+        final String drawn =
+                GlesHost.compare(EglTestContext.nativeReadPixels(), width, height, expected, skip);
+        return grown != null ? grown : drawn;
     }
 
     private static String growth(String what, long beforeKb, long maxGrowthKb)

@@ -3,14 +3,7 @@ package com.orvane.pilo.test;
 import static com.orvane.pilo.test.ScenarioRunner.*;
 
 import com.orvane.pilo.PiloRenderer;
-import com.sun.net.httpserver.HttpServer;
 import java.io.IOException;
-import java.io.OutputStream;
-import java.net.InetAddress;
-import java.net.InetSocketAddress;
-import java.nio.charset.StandardCharsets;
-import java.util.ArrayList;
-import java.util.Collections;
 import java.util.List;
 
 /**
@@ -21,11 +14,10 @@ import java.util.List;
  * folder empty, and looks at them afterwards.
  *
  * <p>System properties: pilo.lib, pilo.assets, pilo.case (null, empty, surrogate,
- * overlong), pilo.promoPort.
+ * overlong).
  */
 public final class RefusedFolder {
     private static final int HEIGHT = 480;
-    private static final List<String> requests = Collections.synchronizedList(new ArrayList<>());
 
     private RefusedFolder() {}
 
@@ -38,23 +30,21 @@ public final class RefusedFolder {
             case "overlong" -> "/" + "d".repeat(4096);
             default -> throw new IllegalArgumentException("pilo.case " + which);
         };
-        final int port = Integer.getInteger("pilo.promoPort", 0);
-        final HttpServer server = startPromotion(port);
-        try {
-            run(which, writable, port);
-        } finally {
-            server.stop(0);
+        try (LoopbackPromotion service = new LoopbackPromotion(
+                     0, "refused.png", new byte[] {1, 2, 3}, "http://shop.test/")) {
+            run(which, writable, service);
         }
         finish();
     }
 
-    private static void run(String which, String writable, int port) {
+    private static void run(String which, String writable, LoopbackPromotion service) {
+        final List<String> requests = service.requests;
         scenario("a writable folder of " + which + ": the game runs with its settings in memory",
                 () -> {
                     System.load(System.getProperty("pilo.lib"));
                     PiloRenderer.nativeSetResourcePaths(System.getProperty("pilo.assets"),
                             writable);
-                    PiloRenderer.nativeSetPromotionServer("http://127.0.0.1:" + port);
+                    PiloRenderer.nativeSetPromotionServer(service.address());
                     PiloRenderer.nativeInit(320, HEIGHT, TestHost.JNI_NAME);
                     expectLog("settings are kept in memory for this session and nothing is"
                             + " written");
@@ -77,30 +67,8 @@ public final class RefusedFolder {
                     if (requests.isEmpty() || !requests.get(0).startsWith("/?title=pilo")) {
                         return "requests " + requests;
                     }
-                    for (String r : requests) {
-                        if (r.startsWith("/pic/")) {
-                            return "the picture was fetched: " + requests;
-                        }
-                    }
-                    return null;
+                    return service.pictureRequests.isEmpty() ? null
+                            : "the picture was fetched: " + service.pictureRequests;
                 });
-    }
-
-    private static HttpServer startPromotion(int port) throws IOException {
-        final HttpServer server = HttpServer.create(
-                new InetSocketAddress(InetAddress.getLoopbackAddress(), port), 8);
-        server.createContext("/", exchange -> {
-            final String target = exchange.getRequestURI().toString();
-            requests.add(target);
-            final byte[] body = target.startsWith("/pic/") ? new byte[] {1, 2, 3}
-                    : ("http://127.0.0.1:" + port + "/pic/refused.png|http://shop.test/")
-                              .getBytes(StandardCharsets.UTF_8);
-            exchange.sendResponseHeaders(200, body.length);
-            try (OutputStream out = exchange.getResponseBody()) {
-                out.write(body);
-            }
-        });
-        server.start();
-        return server;
     }
 }

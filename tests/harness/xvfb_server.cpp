@@ -1,4 +1,4 @@
-#include "xvfb_server.h"
+#include "harness/xvfb_server.h"
 
 #include <cerrno>
 #include <chrono>
@@ -9,7 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace pilo::window_test {
+namespace pilo::testing {
 
 XvfbServer::XvfbServer(int width, int height)
 {
@@ -70,4 +70,4 @@ XvfbServer::~XvfbServer()
     }
 }
 
-} // namespace pilo::window_test
+} // namespace pilo::testing

@@ -3,7 +3,7 @@
 #include <string>
 #include <sys/types.h>
 
-namespace pilo::window_test {
+namespace pilo::testing {
 
 // A private X server for one test: Xvfb picks a free display itself (-displayfd), so
 // tests and people running at once never collide.
@@ -25,4 +25,4 @@ private:
     std::string error_;
 };
 
-} // namespace pilo::window_test
+} // namespace pilo::testing
