@@ -198,7 +198,9 @@ int DesktopApp::run()
     // The rules' clock (combo windows, touch timings) is game time, so it moves with
     // the ticks and a replay sees the same times.
     setWallClock([this] { return double(ticks_) * (1000.0 / 60); });
-    setHostServices(std::make_unique<DesktopHostServices>());
+    auto services = std::make_unique<DesktopHostServices>();
+    services->setQuitHandler([this] { quit_ = true; });
+    setHostServices(std::move(services));
     if (options_.seed >= 0) {
         // The screens' own draws (the menu's balloons) too, so that a seeded run shows the
         // same pictures every time.

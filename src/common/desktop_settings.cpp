@@ -79,6 +79,7 @@ DesktopSettings DesktopSettings::load(SettingsStore& store)
         clamped(store, keys::kDesktopSoftDrop, kDefaultSoftDropMs, kMinSoftDropMs, kMaxSoftDropMs);
     s.musicVolume = clamped(store, keys::kDesktopMusicVolume, 100, 0, 100);
     s.effectVolume = clamped(store, keys::kDesktopEffectVolume, 100, 0, 100);
+    s.hideTouchButtons = store.getIntegerForKey(keys::kDesktopHideTouchButtons, 0) != 0;
     return s;
 }
 
@@ -92,6 +93,7 @@ void DesktopSettings::save(SettingsStore& store) const
     store.setIntegerForKey(keys::kDesktopSoftDrop, softDropMs);
     store.setIntegerForKey(keys::kDesktopMusicVolume, musicVolume);
     store.setIntegerForKey(keys::kDesktopEffectVolume, effectVolume);
+    store.setIntegerForKey(keys::kDesktopHideTouchButtons, hideTouchButtons ? 1 : 0);
     store.flush();
 }
 

@@ -28,6 +28,9 @@ struct DesktopSettings {
     int softDropMs = kDefaultSoftDropMs;
     int musicVolume = 100;  // percent
     int effectVolume = 100; // percent
+    // Play without the on-screen buttons (keyboard or pad players): they neither show
+    // nor take touches; the pause button stays.
+    bool hideTouchButtons = false;
 
     // Stored values out of range are clamped, an unknown key falls back to its default,
     // each with a log line.

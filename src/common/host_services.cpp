@@ -154,6 +154,19 @@ bool isDesktopHost()
     return host && host->isDesktop();
 }
 
+bool hostCanQuit()
+{
+    const HostServices* host = hostServices();
+    return host && host->canQuit();
+}
+
+void hostQuit()
+{
+    if (HostServices* host = hostServices(); host && host->canQuit()) {
+        host->quit();
+    }
+}
+
 bool hostShowsOwnBestScores()
 {
     const HostServices* host = hostServices();

@@ -47,10 +47,17 @@ public:
     // Whether showRanking reaches a leaderboard service; without one HIGH SCORE shows
     // the game's own best scores, and the host's setRanking records them.
     virtual bool hasLeaderboard() const { return true; }
+    // A program the player may close from its main menu (the desktop's); a phone's Back
+    // and a web page keep their own ways.
+    virtual bool canQuit() const { return false; }
+    virtual void quit() {}
 };
 
 // Whether the installed host is the desktop program.
 bool isDesktopHost();
+// Whether the host closes when asked, and the asking.
+bool hostCanQuit();
+void hostQuit();
 // Whether HIGH SCORE shows the game's own best scores: the desktop, or a host without a
 // leaderboard service.
 bool hostShowsOwnBestScores();

@@ -24,6 +24,7 @@ inline constexpr const char* kDesktopRepeatInterval = "DESKTOP_REPEAT_INTERVAL_M
 inline constexpr const char* kDesktopSoftDrop = "DESKTOP_SOFT_DROP_MS";
 inline constexpr const char* kDesktopMusicVolume = "DESKTOP_MUSIC_VOLUME";
 inline constexpr const char* kDesktopEffectVolume = "DESKTOP_EFFECT_VOLUME";
+inline constexpr const char* kDesktopHideTouchButtons = "DESKTOP_HIDE_TOUCH_BUTTONS";
 
 // "stage_07_grade", "stage_07_best"
 std::string stageGrade(int stage);

@@ -2,6 +2,7 @@
 
 #include "common/host_services.h"
 
+#include <functional>
 #include <string>
 
 namespace pilo {
@@ -23,6 +24,15 @@ public:
     void setRanking(int board, int score) override;
     std::string className() const override { return {}; }
     bool isDesktop() const override { return true; }
+    // The program closes through `close`, once the window loop has it.
+    void setQuitHandler(std::function<void()> close) { close_ = std::move(close); }
+    bool canQuit() const override { return bool(close_); }
+    void quit() override
+    {
+        if (close_) {
+            close_();
+        }
+    }
 
     // Whether an address may be given to the opener: http or https only.
     static bool isOpenableUrl(const std::string& url);
@@ -32,6 +42,7 @@ public:
 
 private:
     std::string opener_;
+    std::function<void()> close_;
 };
 
 } // namespace pilo

@@ -8,6 +8,7 @@
 #include "engine/resources/settings_store.h"
 #include "host/back_to_menu.h"
 #include "play/play_layer.h"
+#include "screens/menu_screen.h"
 
 #include <optional>
 #include <string_view>
@@ -126,12 +127,25 @@ void KeyInput::key(const std::string& name, bool down)
     if (menuKey(*screen, name) || !isBack(name)) {
         return;
     }
-    returnToMenu(screen);
+    if (returnToMenu(screen)) {
+        return;
+    }
+    if (auto* menu = dynamic_cast<MainMenu*>(screen)) {
+        menu->askToQuit();
+    }
 }
 
 void KeyInput::playKey(PlayLayer& p, const std::string& name, bool down)
 {
     const GameState& st = p.state();
+    // R restarts, unless the player gave it to an action.
+    if (name == "r" && !settings_.actionFor(name)) {
+        if (down) {
+            repeat_.stop();
+            p.restartKey();
+        }
+        return;
+    }
     if (panelUp(p)) {
         repeat_.stop();
         if (!down) {

@@ -1,3 +1,5 @@
+#include "common/desktop_settings.h"
+#include "common/host_services.h"
 #include "common/settings_keys.h"
 #include "engine/actions/actions.h"
 #include "engine/resources/settings_store.h"
@@ -72,6 +74,8 @@ void PlayLayer::createJoystick()
     barFall = addButton("game_bt_fall.png", "game_bt_fall_on.png", {280, t ? 58.0f : 78.0f}, 255);
 
     joystickType = SettingsStore::instance().getIntegerForKey(keys::kJoystickType, 1);
+    touchButtonsHidden =
+        isDesktopHost() && DesktopSettings::load(SettingsStore::instance()).hideTouchButtons;
     setJoystick();
 
     auto menu = Menu::create();
@@ -81,6 +85,7 @@ void PlayLayer::createJoystick()
     }
     if (auto toggle = menuItem("game_bt_joypad.png", "game_bt_joypad_on.png",
                                &PlayLayer::selItemJoystick, {288, 227})) {
+        toggle->setVisible(!touchButtonsHidden);
         menu->addItem(toggle);
     }
     menu->setPosition(0, 0);
@@ -122,14 +127,20 @@ void PlayLayer::setJoystick()
     const bool pad = joystickType == 0;
     for (Sprite* b : {padLeft, padRight, padRotate, padFall}) {
         if (b) {
-            b->setVisible(pad);
+            b->setVisible(pad && !touchButtonsHidden);
         }
     }
     for (Sprite* b : {barLeft, barRight, barRotate, barFall}) {
         if (b) {
-            b->setVisible(!pad);
+            b->setVisible(!pad && !touchButtonsHidden);
         }
     }
+}
+
+bool PlayLayer::hitsButton(const Sprite* button, Vec2 point) const
+{
+    // Only the shown layout takes touches; hidden buttons are not there to press.
+    return button && button->isVisible() && isTouchSpriteTouchPoint(button, point);
 }
 
 void PlayLayer::selItemJoystick()
@@ -290,17 +301,17 @@ void PlayLayer::touchesBegan(const TouchSet& touches)
         gameStatus->gestureOn && p.x > 58 * factorX && p.x < 255 * factorX && p.y > top;
 
     const bool pad = joystickType == 0;
-    if (isTouchSpriteTouchPoint(pad ? padLeft : barLeft, p)) {
+    if (hitsButton(pad ? padLeft : barLeft, p)) {
         leftRepeatTime = 2.0f;
         onTouchingLeftBt();
-    } else if (isTouchSpriteTouchPoint(pad ? padRight : barRight, p)) {
+    } else if (hitsButton(pad ? padRight : barRight, p)) {
         rightRepeatTime = 2.0f;
         onTouchingRightBt();
-    } else if (isTouchSpriteTouchPoint(pad ? padRotate : barRotate, p)) {
+    } else if (hitsButton(pad ? padRotate : barRotate, p)) {
         setLit(padRotate, true);
         setLit(barRotate, true);
         blockRotate();
-    } else if (isTouchSpriteTouchPoint(pad ? padFall : barFall, p)) {
+    } else if (hitsButton(pad ? padFall : barFall, p)) {
         onTouchingDropBt();
     }
 }
@@ -373,8 +384,7 @@ void PlayLayer::touchesEnded(const TouchSet& touches)
             elapsed < kQuickMs) {
             blockFall();
         }
-    } else if (!state().playEnded &&
-               isTouchSpriteTouchPoint(joystickType == 0 ? padFall : barFall, p) &&
+    } else if (!state().playEnded && hitsButton(joystickType == 0 ? padFall : barFall, p) &&
                dropRepeatCount <= 2 && elapsed < kQuickMs) {
         blockFall();
     }

@@ -287,6 +287,17 @@ void PlayLayer::selDoRetry()
     goClassic();
 }
 
+void PlayLayer::restartKey()
+{
+    if (!state().playEnded && !restartPress_.press(getCurrentTime())) {
+        // Over the panel while paused: the paused director would never take the hint away.
+        Node* parent = state().paused && popupLayer ? popupLayer.get() : designNode;
+        showPressAgainHint(*this, parent, "hint_restart_en.png", "hint_restart_kr.png", {160, 440});
+        return;
+    }
+    selDoRetry();
+}
+
 void PlayLayer::selDoNextActionStage()
 {
     if (!isAvailable) {

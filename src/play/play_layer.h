@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/focus_ring.h"
+#include "common/press_again.h"
 #include "engine/menu.h"
 #include "engine/progress_timer.h"
 #include "engine/touch.h"
@@ -80,12 +81,16 @@ public:
     void selDoRetry();
     void selDoNextActionStage();
     void selQuitGame();
+    // The restart key: a game under way (opening, playing or paused) asks first and
+    // restarts on a second press within two seconds; an ended one restarts at once.
+    void restartKey();
     // Only a panel's buttons take the focus: in play the keys steer, and once play has
     // ended the pause button under the end banner does nothing.
     std::vector<focus::Entry> focusEntries() override;
 
     // --- controls
     int joystickType = 1;
+    bool touchButtonsHidden = false; // the desktop player's choice, read when play is built
     Vec2 touchStartPoint;
     Vec2 touchLastPoint;
     double touchStartTime = 0; // milliseconds of getCurrentTime()
@@ -126,6 +131,7 @@ private:
     void endPresses();
     void setLit(Sprite* button, bool lit) const;
     bool isLit(const Sprite* button) const;
+    bool hitsButton(const Sprite* button, Vec2 point) const;
     Sprite* addButton(const char* picture, const char* overlay, Vec2 basePosition, uint8_t opacity);
     void runRepeat(int tag, float delay, void (PlayLayer::*step)());
     Vec2 designPoint(const TouchSet& touches) const;
@@ -133,6 +139,7 @@ private:
     Ref<Sprite> resultBackground(bool confetti);
 
     std::set<std::string> reportedMissing_;
+    SecondPress restartPress_;
 };
 
 } // namespace pilo

@@ -277,6 +277,7 @@ void writeHeader(Writer& w, const Header& h)
     w.u16(uint16_t(std::clamp(h.repeatDelayMs, 0, 0xffff)));
     w.u16(uint16_t(std::clamp(h.repeatIntervalMs, 0, 0xffff)));
     w.u16(uint16_t(std::clamp(h.softDropMs, 0, 0xffff)));
+    w.u8(h.touchButtonsHidden ? 1 : 0);
     w.u32(h.endTick);
     w.u64(h.digest);
     w.i32(h.score);
@@ -372,6 +373,11 @@ std::optional<Header> readHeader(Reader& r, uint16_t& version, std::string& erro
         h.repeatIntervalMs = r.u16();
         h.softDropMs = r.u16();
     }
+    uint8_t hidden = 0;
+    if (version >= 3) {
+        hidden = r.u8();
+        h.touchButtonsHidden = hidden == 1;
+    }
     h.endTick = r.u32();
     h.digest = r.u64();
     h.score = r.i32();
@@ -384,7 +390,7 @@ std::optional<Header> readHeader(Reader& r, uint16_t& version, std::string& erro
     if (mode > 1 || (h.actionMode && (h.stage < 1 || h.stage > 80)) || h.startLevel < 1 ||
         h.startLevel > 1000 || h.startScore < 0 || h.startScore > kMaxStartCount ||
         h.startLines < 0 || h.startLines > kMaxStartCount || h.joystickType > 1 || h.entry > 3 ||
-        h.startBlockType > 8 || h.startFlags > 7 ||
+        h.startBlockType > 8 || h.startFlags > 7 || hidden > 1 ||
         !(h.windowWidth >= 1 && h.windowWidth <= 8192) ||
         !(h.windowHeight >= 1 && h.windowHeight <= 8192) || !handlingInRange(h)) {
         error = "damaged replay (header values out of range)";
@@ -401,6 +407,7 @@ void applyHandling(const Header& header, DesktopSettings& settings)
     settings.repeatDelayMs = header.repeatDelayMs;
     settings.repeatIntervalMs = header.repeatIntervalMs;
     settings.softDropMs = header.softDropMs;
+    settings.hideTouchButtons = header.touchButtonsHidden;
 }
 
 void recordHandling(const DesktopSettings& settings, Header& header)
@@ -409,6 +416,7 @@ void recordHandling(const DesktopSettings& settings, Header& header)
     header.repeatDelayMs = settings.repeatDelayMs;
     header.repeatIntervalMs = settings.repeatIntervalMs;
     header.softDropMs = settings.softDropMs;
+    header.touchButtonsHidden = settings.hideTouchButtons;
 }
 
 std::span<const char* const> gameKeyNames()

@@ -11,7 +11,7 @@
 
 namespace pilo::replay {
 
-inline constexpr uint16_t kFormatVersion = 2;
+inline constexpr uint16_t kFormatVersion = 3;
 // Version 1 knew neither the player's keys nor handling: it plays with the defaults.
 inline constexpr uint16_t kOldestFormatVersion = 1;
 
@@ -59,6 +59,9 @@ struct Header {
     int32_t repeatDelayMs = DesktopSettings::kDefaultRepeatDelayMs;
     int32_t repeatIntervalMs = DesktopSettings::kDefaultRepeatIntervalMs;
     int32_t softDropMs = DesktopSettings::kDefaultSoftDropMs;
+    // Version 3: whether the on-screen buttons were hidden, so touches where they stand
+    // do the same.
+    bool touchButtonsHidden = false;
     // The end: ticks played and the state then.
     uint32_t endTick = 0;
     uint64_t digest = 0;

@@ -79,9 +79,19 @@ void Help::toggleKeysPage()
     }
     auto layer = Node::create();
     const auto settings = DesktopSettings::load(SettingsStore::instance());
+    std::vector<std::string> shown;
     for (int a = 0; a < kKeyActionCount; ++a) {
-        if (auto cap = keyCap(*this, settings.keyFor(KeyAction(a)))) {
-            cap->setPosition(base(kKeyCapX, kKeyRowTop - kKeyRowStep * float(a)));
+        shown.push_back(settings.keyFor(KeyAction(a)));
+    }
+    shown.insert(shown.end(), std::begin(kFixedKeys), std::end(kFixedKeys));
+    for (size_t row = 0; row < shown.size(); ++row) {
+        // R given to an action does that instead of restarting.
+        if (row >= size_t(kKeyActionCount) && settings.actionFor(shown[row]) &&
+            shown[row] != "escape") {
+            continue;
+        }
+        if (auto cap = keyCap(*this, shown[row])) {
+            cap->setPosition(base(kKeyCapX, kKeyRowTop - kKeyRowStep * float(row)));
             layer->addChild(cap);
         }
     }

@@ -22,7 +22,9 @@ public:
     void toggleKeysPage();
     bool showsKeysPage() const { return keysPage_ != nullptr; }
 
-    static constexpr float kKeyRowTop = 372, kKeyRowStep = 38, kKeyCapX = 236;
+    static constexpr float kKeyRowTop = 384, kKeyRowStep = 30, kKeyCapX = 236;
+    // After the actions' rows, the program's own keys: restart in play, quit on the menu.
+    static constexpr const char* kFixedKeys[] = {"r", "escape"};
 
     // The page picture before the resolution suffix.
     static std::string pagePicture(bool korean, bool ipad);

@@ -96,6 +96,14 @@ void KeySettings::buildRows()
             }
         }
     }
+    const char* state = settings_.hideTouchButtons ? "toggle_on.png" : "toggle_off.png";
+    auto toggle = screens::makeButton(
+        addImageSuffix(state), addImageSuffix(state), [this](Object*) { toggleTouchButtons(); },
+        base(kValueX, rowY(kKeyActionCount + kValueCount)));
+    nodes_.touchSwitch = toggle;
+    if (toggle) {
+        menu->addItem(toggle);
+    }
     if (auto home = screens::makeButton(
             addImageSuffix("result_home.png"), addImageSuffix("result_home_on.png"),
             [this](Object*) { goBack(); }, base(160, 50))) {
@@ -189,6 +197,15 @@ void KeySettings::stepValue(int row, int direction)
     // After the level changes, so the click is heard at the new effect volume.
     playEffect(kClick);
     showValues();
+}
+
+void KeySettings::toggleTouchButtons()
+{
+    settings_.hideTouchButtons = !settings_.hideTouchButtons;
+    settings_.save(SettingsStore::instance());
+    playEffect(kClick);
+    buildRows();
+    focus::focusOn(*this, nodes_.touchSwitch.get());
 }
 
 void KeySettings::goBack()

@@ -12,11 +12,12 @@
 namespace pilo {
 
 // The desktop's page of keys and sound, reached from options: rebinding each action
-// (press its key cap, then the new key), the key repeat, the soft-drop step and the two
-// volumes. Every change is stored at once and heard or felt at once.
+// (press its key cap, then the new key), the key repeat, the soft-drop step, the two
+// volumes and whether play shows the on-screen buttons. Every change is stored at once
+// and heard or felt at once.
 class KeySettings : public Common, public KeyCapture, public BackTarget {
 public:
-    static constexpr float kRowTop = 404, kRowStep = 26;
+    static constexpr float kRowTop = 404, kRowStep = 25;
     static constexpr float kCapX = 250, kMinusX = 196, kValueX = 244, kPlusX = 292;
     static constexpr int kValueCount =
         5; // repeat delay, repeat interval, soft drop, music, effects
@@ -35,6 +36,9 @@ public:
     bool isWaitingForKey() const { return waiting_ >= 0; }
     // One step down (-1) or up (+1) of value row `row`.
     void stepValue(int row, int direction);
+    // The switch of the last row: play with or without the on-screen buttons.
+    void toggleTouchButtons();
+    MenuItem* touchButtonsSwitch() const { return nodes_.touchSwitch.get(); }
     const DesktopSettings& settings() const { return settings_; }
 
     MenuItem* capItem(KeyAction action) const { return nodes_.caps[size_t(action)].get(); }
@@ -58,6 +62,7 @@ private:
         Ref<Node> waitMark;
         std::array<Ref<MenuItem>, kKeyActionCount> caps{};
         std::array<Ref<MenuItem>, kValueCount> minus{}, plus{};
+        Ref<MenuItem> touchSwitch;
     } nodes_;
 };
 

@@ -376,6 +376,18 @@ void MainMenu::moveToOption()
     goOption();
 }
 
+void MainMenu::askToQuit()
+{
+    if (!hostCanQuit()) {
+        return;
+    }
+    if (quitPress_.press(getCurrentTime())) {
+        hostQuit();
+        return;
+    }
+    showPressAgainHint(*this, designNode, "hint_quit_en.png", "hint_quit_kr.png", {160, 24});
+}
+
 void MainMenu::moveToMoreGames()
 {
     if (!isAvailable) {

@@ -2,6 +2,7 @@
 
 #include "common/common.h"
 #include "common/focus_ring.h"
+#include "common/press_again.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
 
@@ -46,6 +47,9 @@ public:
     void moveToHelp();
     void moveToOption();
     void moveToMoreGames();
+    // The back key on a host that can close: the first press asks, a second within two
+    // seconds closes the program.
+    void askToQuit();
 
     // A promotion banner's close and picture come first while it is up, then the menus.
     std::vector<focus::Entry> focusEntries() override;
@@ -66,6 +70,7 @@ private:
     void showLateBanner();
 
     GameStatus* gameStatus = nullptr;
+    SecondPress quitPress_;
 };
 
 } // namespace pilo

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -57,6 +58,32 @@ TEST_F(HeadlessRun, FramesLetTheGameRunOnPastTheScript)
     const auto replay = replay::readFile(file.string(), error);
     ASSERT_TRUE(replay) << error;
     EXPECT_GT(replay->header.endTick, 600u);
+}
+
+TEST_F(HeadlessRun, EscapeTwiceOnTheMenuClosesTheProgram)
+{
+    // Long past the test's patience, unless the second press ends it.
+    EXPECT_EQ(run("wait 260\nkey escape\nwait 30\nkey escape\nwait 100000000\n", ""), 0);
+}
+
+TEST_F(HeadlessRun, RTwiceInPlayStartsTheGameAgain)
+{
+    // Every game played is kept: one left by the restart, one played on to the end.
+    const struct {
+        const char* presses;
+        size_t games;
+    } cases[] = {{"key r\nwait 30\nkey r\n", 2}, {"key r\n", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.presses);
+        fs::remove_all(dir_ / "data");
+        ASSERT_EQ(
+            run(std::string("wait 260\ntap 160 280\nwait 400\n") + c.presses + "wait 400\n", ""),
+            0);
+        const fs::path kept = dir_ / "data" / "replays";
+        ASSERT_TRUE(fs::is_directory(kept));
+        EXPECT_EQ(size_t(std::distance(fs::directory_iterator(kept), fs::directory_iterator())),
+                  c.games);
+    }
 }
 
 } // namespace

@@ -32,6 +32,7 @@ Replay sample()
     r.header.repeatDelayMs = 1000;
     r.header.repeatIntervalMs = 10;
     r.header.softDropMs = 500;
+    r.header.touchButtonsHidden = true;
     Event key;
     key.tick = 3;
     key.kind = Event::Kind::KeyDown;
@@ -137,7 +138,7 @@ TEST(ReplayFile, RefusesDamagedAndUnknownFilesWithOneLine)
     auto flipped = good;
     flipped[flipped.size() / 2] ^= 0x10;
     auto version = good;
-    version[4] = 3;
+    version[4] = 4;
     auto truncated = good;
     truncated.resize(good.size() - 9);
     auto badStage = good; // stage byte of an action replay: 0 is no stage
@@ -164,7 +165,7 @@ TEST(ReplayFile, RefusesDamagedAndUnknownFilesWithOneLine)
     } cases[] = {
         {"empty", {}, "not a replay"},
         {"another file", {'P', 'K', 3, 4, 0, 0, 0, 0}, "not a replay"},
-        {"unknown version", version, "version 3 is not known"},
+        {"unknown version", version, "version 4 is not known"},
         {"one bit changed", flipped, "checksum"},
         {"cut short", truncated, "checksum"},
         {"header out of range", resealed(badStage), "out of range"},
@@ -212,15 +213,49 @@ TEST(ReplayFile, StartsKeysAndHandlingThatNoPlayerCouldSetAreRefused)
     }
 }
 
+// Where the keys and handling start: after the frame, program version, mode, seed,
+// start, switches and window size.
+size_t handlingAt(const std::vector<uint8_t>& b)
+{
+    return 4 + 2 + 1 + b[6] + 3 + 8 + 14 + 3 + 8;
+}
+
 // A version 1 file, as the program wrote it before keys and handling were recorded:
-// the same bytes without those 13, with the version set to 1.
+// the same bytes without those 13 and the hidden-buttons byte, with the version set to 1.
 std::vector<uint8_t> asVersion1(const Replay& r)
 {
     std::vector<uint8_t> b = encode(r);
     b[4] = 1;
-    const size_t handling = 4 + 2 + 1 + b[6] + 3 + 8 + 14 + 3 + 8;
-    b.erase(b.begin() + long(handling), b.begin() + long(handling + 13));
+    const size_t handling = handlingAt(b);
+    b.erase(b.begin() + long(handling), b.begin() + long(handling + 14));
     return resealed(b);
+}
+
+// A version 2 file: keys and handling, but no hidden-buttons byte after them.
+std::vector<uint8_t> asVersion2(const Replay& r)
+{
+    std::vector<uint8_t> b = encode(r);
+    b[4] = 2;
+    const size_t hidden = handlingAt(b) + 13;
+    b.erase(b.begin() + long(hidden));
+    return resealed(b);
+}
+
+TEST(ReplayFile, AVersion2FilePlaysWithTheButtonsShown)
+{
+    const Replay r = sample();
+    std::string error;
+    const auto back = decode(asVersion2(r), error);
+    ASSERT_TRUE(back) << error;
+    Replay expected = r;
+    expected.header.touchButtonsHidden = false;
+    EXPECT_EQ(*back, expected);
+
+    // In version 3 the byte is a flag: anything but 0 or 1 is no file of ours.
+    std::vector<uint8_t> b = encode(r);
+    b[handlingAt(b) + 13] = 2;
+    EXPECT_FALSE(decode(resealed(b), error));
+    EXPECT_NE(error.find("out of range"), std::string::npos) << error;
 }
 
 TEST(ReplayFile, AVersion1FileDecodesWithTheDefaultKeysAndHandling)

@@ -291,6 +291,29 @@ TEST_F(ReplayProgram, TheKeysAndHandlingOfTheRecordedGameAreTheOnesPlayedBack)
     EXPECT_EQ(d.status, 1) << d.err;
 }
 
+TEST_F(ReplayProgram, AGameWithTheTouchButtonsHiddenPlaysBackWithThemHidden)
+{
+    DesktopSettings mine;
+    mine.hideTouchButtons = true;
+    // Taps where the left and drop buttons would be, and a key drop now and then.
+    std::string script = "wait 300\ntap 160 280\nwait 400\n";
+    for (int i = 0; i < 10; ++i) {
+        script += "tap 40 78\nwait 10\ntap 280 78\nwait 30\nkey space\nwait 20\n";
+    }
+    const fs::path file = scratch / "hidden.pilorep";
+    const auto replay = recordWith(mine, script, scratch, file);
+    ASSERT_TRUE(replay);
+    EXPECT_TRUE(replay->header.touchButtonsHidden);
+    EXPECT_EQ(runPilo("--replay " + file.string(), scratch).status, 0);
+
+    // Shown, the same taps move and drop the blocks: another game.
+    Replay shown = *replay;
+    shown.header.touchButtonsHidden = false;
+    std::string error;
+    ASSERT_TRUE(writeFile((scratch / "shown.pilorep").string(), shown, error)) << error;
+    EXPECT_EQ(runPilo("--replay " + (scratch / "shown.pilorep").string(), scratch).status, 1);
+}
+
 TEST_F(ReplayProgram, AGamePadGamePlaysBack)
 {
     std::string script = "wait 260\nkey pad_a\nwait 200\n";

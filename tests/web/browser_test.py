@@ -248,6 +248,12 @@ class Sound(PageTest):
         self.page.wait_for("Module.piloAudioState() === 'running'", timeout=10,
                            what="the audio context running")
         self.assertTrue(self.probe()["musicPlaying"])
+        # The menu's music, decoded from its MP3 in the page's files, is playing.
+        self.page.wait_for("PiloAudio.music.source !== null", timeout=20, what="the music playing")
+        self.assertTrue(self.page.evaluate("PiloAudio.music.path.endsWith('mainbgm.mp3')"))
+        # The effects preloaded by the splash are decoded too (WAV).
+        self.page.wait_for("Object.keys(PiloAudio.buffers).some(p => p.endsWith('.wav'))",
+                           timeout=20, what="the effects decoded")
 
 
 class HiddenPage(PageTest):

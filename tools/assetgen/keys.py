@@ -27,7 +27,12 @@ ACTIONS = [  # the order of the rows, as the game lists its actions
     ('HOLD', '홀드'),
     ('PAUSE', '일시 정지'),
 ]
-ROW_TOP, ROW_STEP, CAP_X = 372, 38, 236   # base units
+# The program's own keys, listed after the actions with their fixed caps.
+FIXED = [
+    ('RESTART', '다시 시작'),
+    ('QUIT (ON THE MENU)', '끝내기 (메뉴에서)'),
+]
+ROW_TOP, ROW_STEP, CAP_X = 384, 30, 236   # base units
 CAP_H = 22
 
 
@@ -57,16 +62,17 @@ def keys_page(w, h, kr):
     scr = st.Screen(w, h)
     ui.sky(scr, [(0, st.hexc('46b0ff')), (0.6, st.hexc('9fe0ff')), (1, st.hexc('eefbff'))], 61, clouds=7)
     ui.draw_hills(scr, [(100, st.hexc('c6b8ff'), 8, 2.0)], 62)
-    bottom = ROW_TOP - ROW_STEP * (len(ACTIONS) - 1) - 24
+    rows = ACTIONS + FIXED
+    bottom = ROW_TOP - ROW_STEP * (len(rows) - 1) - 24
     ui.card(w, h, scr.box(18, bottom - 34, 302, ROW_TOP + 24), r=14 * S, ow=2 * S, shadow_size=2.5, out=scr.img)
     font = st.font('round', 11 * S)
-    for i, (en, ko) in enumerate(ACTIONS):
+    for i, (en, ko) in enumerate(rows):
         y = ROW_TOP - i * ROW_STEP
         t = st.simple_text(ko if kr else en, font, st.hexc('3b3566'))
-        scr.put(t, 34, y, 0.0, 0.5)
+        scr.put(st.fit(t, 180 * S, 16 * S), 34, y, 0.0, 0.5)
         if i:
             line = st.rrect_mask(w, h, scr.box(30, y + ROW_STEP / 2.0, 290, y + ROW_STEP / 2.0 - 1), 0)
-            st.paint(scr.img, line, st.hexc('c9d3f2'))
+            st.paint(scr.img, line, st.hexc('c9d3f2') if i != len(ACTIONS) else st.hexc('8e9ad8'))
     small = st.font('round', 8.5 * S)
     note = ('방향키로 고르고 RETURN으로 누르기, ESC로 돌아가기' if kr
             else 'MENUS: ARROWS TO CHOOSE, RETURN TO PRESS, ESC TO GO BACK')
@@ -100,7 +106,24 @@ def build(out):
     for lang, resume in (('en', 'RESUME'), ('kr', '계속하기')):
         out.pic('hint_resume_%s.png' % lang,
                 even(st.pad(ui.label(resume, 9, st.WHITE, 1.6, st.INK, shadow=False))))
+    for name, en, ko in (('restart', 'PRESS R AGAIN TO RESTART', 'R을 한 번 더 누르면 다시 시작해요'),
+                         ('quit', 'PRESS AGAIN TO QUIT', '한 번 더 누르면 게임을 끝내요')):
+        for lang, text in (('en', en), ('kr', ko)):
+            out.pic('hint_%s_%s.png' % (name, lang), press_again(text))
     build_settings(out)
+
+
+def press_again(text):
+    """The ask of a key that acts on its second press: white words on a dark pill."""
+    lab = ui.label(text, 10, st.WHITE, 1.6, st.INK, shadow=False)
+    W, H = int(lab.width + 24 * S) // 2 * 2, 26 * S
+    img = st.canvas(W, H)
+    m = st.rrect_mask(W, H, (1 * S, 1 * S, W - 1 * S, H - 1 * S), 12 * S)
+    st.paint(img, m, (30, 22, 70, 255), 0.82)
+    st.paint(img, st.mask_sub(m, st.rrect_mask(W, H, (2.5 * S, 2.5 * S, W - 2.5 * S, H - 2.5 * S), 10.5 * S)),
+             (255, 255, 255, 255), 0.5)
+    st.place(img, lab, W / 2.0, H / 2.0)
+    return even(st.pad(img))
 
 
 # ---------------------------------------------------------------- the desktop settings page
@@ -112,16 +135,23 @@ VALUES = [
     ('MUSIC VOLUME', '배경음악 크기'),
     ('EFFECT VOLUME', '효과음 크기'),
 ]
-SET_TOP, SET_STEP = 404, 26   # base units; the game lays its rows on the same lines
+TOGGLES = [
+    ('HIDE TOUCH BUTTONS IN PLAY', '플레이 중 화면 버튼 숨기기'),
+]
+SET_TOP, SET_STEP = 404, 25   # base units; the game lays its rows on the same lines
 
 
 def settings_page(w, h, kr):
     scr = st.Screen(w, h)
     ui.sky(scr, [(0, st.hexc('5a8cff')), (0.6, st.hexc('9fd0ff')), (1, st.hexc('e8f4ff'))], 51, clouds=8)
     ui.draw_hills(scr, [(110, st.hexc('b8e8ff'), 10, 2.2)], 52)
-    rows = ACTIONS + VALUES
+    rows = ACTIONS + VALUES + TOGGLES
     bottom = SET_TOP - SET_STEP * (len(rows) - 1)
-    ui.card(w, h, scr.box(14, bottom - 16, 306, SET_TOP + 16), r=14 * S, ow=2 * S, shadow_size=2.5, out=scr.img)
+    ui.card(w, h, scr.box(14, bottom - 30, 306, SET_TOP + 16), r=14 * S, ow=2 * S, shadow_size=2.5, out=scr.img)
+    small = st.font('round', 8 * S)
+    note = ('플레이 중 R: 다시 시작 · 메뉴에서 ESC: 끝내기' if kr
+            else 'IN PLAY R RESTARTS · ON THE MENU ESC QUITS')
+    scr.put(st.fit(st.simple_text(note, small, st.hexc('5a4aa0')), 270 * S, 12 * S), 160, bottom - 19)
     font = st.font('round', 9.5 * S)
     for i, (en, ko) in enumerate(rows):
         y = SET_TOP - i * SET_STEP
@@ -129,7 +159,8 @@ def settings_page(w, h, kr):
         scr.put(st.fit(t, 140 * S, 14 * S), 26, y, 0.0, 0.5)
         if i:
             line = st.rrect_mask(w, h, scr.box(22, y + SET_STEP / 2.0, 298, y + SET_STEP / 2.0 - 1), 0)
-            st.paint(scr.img, line, st.hexc('c9d3f2') if i != len(ACTIONS) else st.hexc('8e9ad8'))
+            dark = i in (len(ACTIONS), len(ACTIONS) + len(VALUES))
+            st.paint(scr.img, line, st.hexc('8e9ad8') if dark else st.hexc('c9d3f2'))
     rib = ui.ribbon(210, 42, st.hexc('9b5cff'), ui.label('키와 소리' if kr else 'KEYS & SOUND', 17,
                                                           spacing=0 if kr else 1))
     scr.put(rib, 160, 452)
@@ -155,6 +186,8 @@ def build_settings(out):
         out.pic('num_%s.png' % ch, digit(ch))
     out.pic('unit_ms.png', digit('ms'))
     out.pic('unit_pct.png', digit('%'))
+    for on in (False, True):
+        out.pic('toggle_%s.png' % ('on' if on else 'off'), toggle(on))
     for name, direction in (('minus', 'left'), ('plus', 'right')):
         out.pic('value_%s.png' % name, step_button(direction, False))
         out.pic('value_%s_on.png' % name, step_button(direction, True))
@@ -166,3 +199,21 @@ def build_settings(out):
         st.paint(img, m, st.hexc('ff5f8f'))
         st.place(img, lab, W / 2.0, H / 2.0 - 1 * S)
         out.pic('key_wait_%s.png' % lang, st.pad(img))
+
+
+def toggle(on):
+    """A sliding switch, its knob right and lit when on; words-free, so one for both languages."""
+    W, H = 40 * S, 22 * S
+    img = st.canvas(W, H)
+    track = (2 * S, 3 * S, W - 2 * S, H - 3 * S)
+    m = st.rrect_mask(W, H, track, 8 * S)
+    st.paint(img, st.shift(m, 0, 1.5 * S), st.SHADOW, 0.3)
+    st.paint(img, m, st.INK)
+    inner = st.rrect_mask(W, H, (track[0] + 2 * S, track[1] + 2 * S, track[2] - 2 * S, track[3] - 2 * S), 6 * S)
+    st.paint(img, inner, st.hexc('2fbf71') if on else st.hexc('b9bfd8'))
+    r = 7.5 * S
+    cx = W - 2 * S - r - 1 * S if on else 2 * S + r + 1 * S
+    knob = st.ellipse_mask(W, H, (cx - r, H / 2.0 - r, cx + r, H / 2.0 + r))
+    st.paint(img, st.dilate(knob, 1.5 * S), st.INK)
+    st.paint(img, knob, st.gradient(W, H, [(0, st.WHITE), (1, st.hexc('dfe6ff'))], angle=90))
+    return even(st.pad(img))

@@ -1,3 +1,4 @@
+#include "common/desktop_settings.h"
 #include "common/settings_keys.h"
 #include "engine/audio_engine.h"
 #include "play_screen_fixture.h"
@@ -9,6 +10,41 @@ using PlayControls = PlayScreen;
 
 // Button-row layout (the default) on a 320 x 480 screen.
 constexpr Vec2 kLeft{40, 78}, kRight{120, 78}, kRotate{200, 78}, kDrop{280, 78};
+
+class DesktopRecordingHost : public RecordingHost {
+public:
+    bool isDesktop() const override { return true; }
+};
+
+TEST_F(PlayControls, HiddenTouchButtonsNeitherShowNorTakeTouchesOnTheDesktopOnly)
+{
+    DesktopSettings hidden;
+    hidden.hideTouchButtons = true;
+    hidden.save(SettingsStore::instance());
+    for (bool desktop : {true, false}) {
+        SCOPED_TRACE(desktop ? "desktop" : "another host");
+        if (desktop) {
+            setHostServices(std::make_unique<DesktopRecordingHost>());
+        } else {
+            setHostServices(std::make_unique<RecordingHost>());
+        }
+        PlayLayer* p = startPlay();
+        for (Sprite* b :
+             {p->barLeft.get(), p->barRight.get(), p->barRotate.get(), p->barFall.get()}) {
+            EXPECT_EQ(b->isVisible(), !desktop);
+        }
+        const int x = blockX();
+        h.tapBase(kLeft.x, kLeft.y);
+        EXPECT_EQ(blockX(), desktop ? x : x - 1);
+        h.tapBase(288, 227); // the layout toggle goes with the buttons
+        EXPECT_EQ(p->joystickType, desktop ? 1 : 0);
+        h.tapBase(33, 425); // the pause button stays
+        EXPECT_TRUE(p->state().paused);
+        p->selDoResume();
+        Director::instance().reset();
+        SettingsStore::instance().setIntegerForKey(keys::kJoystickType, 1);
+    }
+}
 
 TEST_F(PlayControls, AHeldLeftMovesAtPressAfterAnEighthAndThenEveryThirtiethOfASecond)
 {

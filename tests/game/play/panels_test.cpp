@@ -264,6 +264,41 @@ TEST_F(PlayPanels, ThePausePanelSpeaksTheDevicesLanguage)
     setCurrentLanguage("en");
 }
 
+TEST_F(PlayPanels, RestartAsksWhileAGameIsUnderWayAndNotOnceItHasEnded)
+{
+    const std::string hint = FileUtils::instance().fullPathForFilename("hint_restart_en.png");
+    const struct {
+        const char* what;
+        void (*before)(PlayLayer&);
+        float pause; // seconds between the two presses
+        bool asks, restartsOnTheSecond;
+    } cases[] = {
+        {"playing", [](PlayLayer&) {}, 1.0f, true, true},
+        {"playing, pressed again too late", [](PlayLayer&) {}, 2.2f, true, false},
+        {"paused", [](PlayLayer& p) { p.selPauseMenu(); }, 0.5f, true, true},
+        {"game over", [](PlayLayer& p) { p.gameOver(); }, 0, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlayLayer* p = startPlay();
+        Ref<Node> keep = p;
+        c.before(*p);
+        const int builds = playBuilds;
+        p->restartKey();
+        if (!c.asks) {
+            EXPECT_EQ(playBuilds, builds + 1) << "an ended game restarts at once";
+        } else {
+            EXPECT_EQ(playBuilds, builds);
+            EXPECT_NE(findPicture(p, hint), nullptr);
+            h.stepSeconds(c.pause);
+            p->restartKey();
+            EXPECT_EQ(playBuilds, builds + (c.restartsOnTheSecond ? 1 : 0));
+        }
+        Director::instance().resume();
+        Director::instance().reset();
+    }
+}
+
 TEST_F(PlayPanels, PauseStopsEverythingAndResumeGoesOn)
 {
     PlayLayer* p = startPlay();

@@ -68,6 +68,9 @@ TEST_F(KeysPage, ListsTheBoundKeysAndGoesBack)
     EXPECT_TRUE(showsPicture(help, asset("key_z.png")));
     EXPECT_FALSE(showsPicture(help, asset("key_space.png")));
     EXPECT_TRUE(showsPicture(help, asset("help_keys_en.jpg")));
+    // And the program's own: R restarts a game, escape on the menu quits.
+    EXPECT_TRUE(showsPicture(help, asset("key_r.png")));
+    EXPECT_TRUE(showsPicture(help, asset("key_escape.png")));
 
     help->toggleKeysPage();
     EXPECT_FALSE(help->showsKeysPage());

@@ -3,9 +3,12 @@
 #include "common/desktop_settings.h"
 #include "common/focus_ring.h"
 #include "common/settings_keys.h"
+#include "engine/resources/file_utils.h"
 #include "screen_fixture.h"
 #include "screens/key_settings_screen.h"
 #include "screens/options_screen.h"
+
+#include <algorithm>
 
 namespace pilo::testing::screens {
 namespace {
@@ -90,11 +93,12 @@ TEST_F(KeySettingsTest, VolumesApplyAtOnce)
     EXPECT_FLOAT_EQ(AudioEngine::instance().musicVolume(), 0.9f);
 }
 
-TEST_F(KeySettingsTest, FocusRunsTheKeyCapsThenEachValuesTwoStepsThenHome)
+TEST_F(KeySettingsTest, FocusRunsTheKeyCapsThenEachValuesTwoStepsThenTheSwitchThenHome)
 {
     KeySettings* page = open();
     const auto entries = focus::entriesOf(*page);
-    ASSERT_EQ(entries.size(), size_t(kKeyActionCount + 2 * KeySettings::kValueCount + 1));
+    ASSERT_EQ(entries.size(), size_t(kKeyActionCount + 2 * KeySettings::kValueCount + 2));
+    EXPECT_EQ(entries[entries.size() - 2].node, page->touchButtonsSwitch());
     for (int a = 0; a < kKeyActionCount; ++a) {
         EXPECT_EQ(entries[size_t(a)].node, page->capItem(KeyAction(a)));
     }
@@ -102,6 +106,30 @@ TEST_F(KeySettingsTest, FocusRunsTheKeyCapsThenEachValuesTwoStepsThenHome)
         EXPECT_EQ(entries[size_t(kKeyActionCount + 2 * r)].node, page->stepItem(r, -1));
         EXPECT_EQ(entries[size_t(kKeyActionCount + 2 * r + 1)].node, page->stepItem(r, 1));
     }
+}
+
+TEST_F(KeySettingsTest, TheTouchButtonsSwitchIsStoredAndShowsItsState)
+{
+    KeySettings* page = open();
+    const auto shows = [&](const char* picture) {
+        const Texture* t = TextureCache::instance().textureForKey(
+            FileUtils::instance().fullPathForFilename(picture));
+        std::vector<Node*> all;
+        collectNodes(page->touchButtonsSwitch(), all);
+        return t && std::any_of(all.begin(), all.end(), [&](Node* n) {
+                   auto* s = dynamic_cast<Sprite*>(n);
+                   return s && s->texture() == t;
+               });
+    };
+    EXPECT_TRUE(shows("toggle_off.png"));
+    page->toggleTouchButtons();
+    EXPECT_TRUE(page->settings().hideTouchButtons);
+    EXPECT_TRUE(storedSettings().hideTouchButtons);
+    EXPECT_TRUE(shows("toggle_on.png"));
+    EXPECT_EQ(focus::focusedNode(page), page->touchButtonsSwitch());
+    page->toggleTouchButtons();
+    EXPECT_FALSE(storedSettings().hideTouchButtons);
+    EXPECT_TRUE(shows("toggle_off.png"));
 }
 
 TEST_F(KeySettingsTest, OptionsOffersThePageOnTheDesktopOnly)

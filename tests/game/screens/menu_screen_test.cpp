@@ -1,5 +1,6 @@
 #include "common/settings_keys.h"
 #include "engine/menu.h"
+#include "engine/resources/file_utils.h"
 #include "play/game.h"
 #include "screen_fixture.h"
 #include "screens/help_screen.h"
@@ -7,6 +8,7 @@
 #include "screens/options_screen.h"
 #include "screens/stage_select.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <ostream>
@@ -42,6 +44,54 @@ protected:
         return group(m->visibleNode, MainMenu::kCornerGroupTag);
     }
 };
+
+// A host the player can close, as the desktop program.
+class ClosingHost : public RecordingHost {
+public:
+    explicit ClosingHost(int& quits) : quits_(quits) {}
+    bool canQuit() const override { return true; }
+    void quit() override { ++quits_; }
+
+private:
+    int& quits_;
+};
+
+TEST_F(MenuTest, BackAsksToQuitAndASecondPressSoonAfterQuits)
+{
+    const std::string hint = FileUtils::instance().fullPathForFilename("hint_quit_en.png");
+    const auto hintShown = [&](MainMenu* m) {
+        const Texture* t = TextureCache::instance().textureForKey(hint);
+        std::vector<Node*> all;
+        collectNodes(m, all);
+        return t && std::any_of(all.begin(), all.end(), [&](Node* n) {
+                   auto* s = dynamic_cast<Sprite*>(n);
+                   return s && s->texture() == t;
+               });
+    };
+    boot();
+    int quits = 0;
+    setHostServices(std::make_unique<ClosingHost>(quits));
+    host = nullptr;
+    MainMenu* menu = showMenu();
+    ASSERT_NE(menu, nullptr);
+    menu->askToQuit();
+    EXPECT_EQ(quits, 0);
+    EXPECT_TRUE(hintShown(menu));
+    harness->stepSeconds(2.2f); // too late: the hint is gone and the next press asks again
+    EXPECT_FALSE(hintShown(menu));
+    menu->askToQuit();
+    EXPECT_EQ(quits, 0);
+    harness->stepSeconds(0.5f);
+    menu->askToQuit();
+    EXPECT_EQ(quits, 1);
+
+    // A host that keeps its own way out (a phone's Back) is never asked, nor is the player.
+    setHostServices(std::make_unique<RecordingHost>());
+    MainMenu* plain = showMenu();
+    plain->askToQuit();
+    plain->askToQuit();
+    EXPECT_FALSE(hintShown(plain));
+}
 
 TEST_F(MenuTest, EveryBuildCountsOnePlayAndKeepsExistingStageKeys)
 {
