@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
 class KoreanHelp : public ::testing::TestWithParam<Drawer> {};
 
 // Small Korean lettering, where a lost stroke makes another syllable.
-TEST_P(KoreanHelp, KeepsEveryStroke)
+TEST_P(KoreanHelp, LooksAsTheGlesHelpDoes)
 {
     const Case c{GetParam(), 480, 800};
     const TourRun run = playTour(readFile("help_tour.txt"), c.drawer, c.width, c.height,

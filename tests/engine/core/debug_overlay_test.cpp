@@ -146,6 +146,22 @@ TEST(DebugOverlay, OffDrawsOnlyTheSceneOnDrawsOnTopAndCountsTheSceneAlone)
     EXPECT_EQ(d.overlay()->stats().size(), 6u);
 }
 
+TEST(DebugOverlay, LeavesAFrameItsDamageInsteadOfRedrawingItWhole)
+{
+    testing::EngineHarness h;
+    h.renderer().setWantsDamage(true);
+    auto& d = Director::instance();
+    d.runWithScene(sceneOfLayers(2));
+    d.setOverlayShown(true);
+    h.step(3);
+    // Only the overlay's own figures change: the frame is drawn as a window draws a
+    // frame that changed in part, so the overlay hides no fault of that path.
+    const Damage& damage = d.lastDamage();
+    EXPECT_FALSE(damage.whole());
+    EXPECT_GT(damage.fraction(), 0.0);
+    EXPECT_LT(damage.fraction(), 0.5);
+}
+
 TEST(DebugOverlay, ReadsTheLiveTextureCountAndBytes)
 {
     testing::EngineHarness h;
