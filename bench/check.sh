@@ -14,6 +14,7 @@ limits=(
   "menu_damaged_fraction 0.8"
   "busy_frame_overdraw 2.1"
   "menu_software_changed_frames_per_s 30"
+  "menu_layer_renders 0"
 )
 passed=0
 failed=0

@@ -71,6 +71,19 @@ private:
     double clockMs_ = 1000;
 };
 
+// How many times the retained layers of a tree drew their pictures.
+unsigned layerRendersIn(const Node* node)
+{
+    if (!node) {
+        return 0;
+    }
+    unsigned n = node->layerRenders();
+    for (const auto& c : node->children()) {
+        n += layerRendersIn(c.get());
+    }
+    return n;
+}
+
 void menuOverdraw(benchmark::State& state)
 {
     double overdraw = 0;
@@ -96,9 +109,11 @@ void menuDamage(benchmark::State& state)
 {
     double fraction = 0;
     unsigned long whole = 0;
+    unsigned layerRenders = 0;
     for (auto _ : state) {
         ScreenSession s(ScreenId::Menu);
         s.frames(180); // past the menu's own entrance
+        const unsigned rendersBefore = layerRendersIn(Director::instance().runningScene());
         auto& d = Director::instance();
         double sum = 0;
         unsigned long drawn = 0;
@@ -112,8 +127,12 @@ void menuDamage(benchmark::State& state)
             }
         }
         fraction = drawn ? sum / double(drawn) : 0;
+        // The menu's retained pictures, drawn once on entering, are not drawn again while
+        // only the light, the sun and the balloons move.
+        layerRenders = layerRendersIn(Director::instance().runningScene()) - rendersBefore;
     }
     Figures::instance().record("menu_damaged_fraction", fraction, "of_screen", 3);
+    Figures::instance().record("menu_layer_renders", double(layerRenders), "renders", 0);
     Figures::instance().record("menu_whole_damage_frames", double(whole), "frames", 0);
 }
 

@@ -276,12 +276,22 @@ bool SdlRenderer::rasterize(const Texture* texture, const Quad* quads, size_t co
     raster::Source source, whole;
     if (kept) {
         source = {kept->rgba.data(), kept->width, kept->height, kept->width * 4};
-        const SdlTextureCache::Pixels* full = textures_->wholePixels(*texture);
-        whole = {full->rgba.data(), full->width, full->height, full->width * 4};
     }
+    // The full-size picture, for a quad drawn smaller than the kept copy: made then.
+    const auto larger = [&]() -> const raster::Source* {
+        if (!whole.rgba) {
+            const SdlTextureCache::Pixels* full = textures_->wholePixels(*texture);
+            if (!full) {
+                return nullptr;
+            }
+            whole = {full->rgba.data(), full->width, full->height, full->width * 4};
+        }
+        return &whole;
+    };
     for (size_t q = 0; q < count; ++q) {
         if (raster::drawQuad(target, kept ? &source : nullptr, quads[q], !opaqueRun_,
-                             kept ? &whole : nullptr)) {
+                             kept ? std::function<const raster::Source*()>(larger)
+                                  : std::function<const raster::Source*()>())) {
             continue;
         }
         if (layer) {

@@ -112,8 +112,23 @@ const SdlTextureCache::Pixels* SdlTextureCache::wholePixels(const Texture& textu
     if (!kept) {
         return nullptr;
     }
-    const Entry& entry = entries_[texture.id()];
-    return entry.whole.rgba.empty() ? kept : &entry.whole;
+    Entry& entry = entries_[texture.id()];
+    if (kept->width >= texture.pixelsWide() && kept->height >= texture.pixelsHigh()) {
+        return kept; // kept whole
+    }
+    if (entry.whole.rgba.empty()) {
+        // Only pictures drawn smaller than their kept copy (a label scaled down) hold
+        // their full size as well, from the first such draw on.
+        const auto& full = texture.pixels();
+        if (full.empty()) {
+            return kept;
+        }
+        entry.whole.width = texture.pixelsWide();
+        entry.whole.height = texture.pixelsHigh();
+        entry.whole.rgba = straightCopy(full.data(), entry.whole.width, entry.whole.height,
+                                        texture.hasPremultipliedAlpha());
+    }
+    return &entry.whole;
 }
 
 bool SdlTextureCache::stale(const Entry& entry, const Texture& texture) const
@@ -134,15 +149,8 @@ bool SdlTextureCache::refresh(Entry& entry, const Texture& texture)
     bool premultiplied = texture.hasPremultipliedAlpha() && options_.premultipliedBlend;
     // Below about 5 % smaller, the resampling costs more than it saves.
     std::vector<uint8_t> smaller;
-    entry.whole = {};
+    entry.whole = {}; // made again when a picture is drawn smaller than its kept copy
     if (downscale_ < 0.95f && !texture.pixels().empty()) {
-        if (options_.keepPixels) {
-            // For what is drawn at another scale, filtered from the whole picture as GL ES
-            // filters it.
-            entry.whole.width = w;
-            entry.whole.height = h;
-            entry.whole.rgba = straightCopy(pixels, w, h, texture.hasPremultipliedAlpha());
-        }
         const int dw = std::max(1, int(float(w) * downscale_ + 0.5f));
         const int dh = std::max(1, int(float(h) * downscale_ + 0.5f));
         smaller = downscaleRgba(pixels, w, h, dw, dh, texture.hasPremultipliedAlpha());

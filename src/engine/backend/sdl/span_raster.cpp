@@ -1,6 +1,7 @@
 #include "engine/backend/sdl/span_raster.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -68,6 +69,61 @@ struct Paint {
         }
     }
 };
+
+// The untinted rows of the usual targets, with the channel order known when compiled:
+// a texel is one load, and a copied one a store. SwapRB: red in the third byte of the
+// target's words, where a texel has it in the first.
+template <bool SwapRB> struct PlainSpan {
+    static uint32_t toTarget(uint32_t t)
+    {
+        if constexpr (SwapRB) {
+            return ((t & 0xffu) << 16) | (t & 0xff00ff00u) | ((t >> 16) & 0xffu);
+        } else {
+            return t;
+        }
+    }
+    // `ca`: the quad's opacity (its colour is white).
+    static void draw(uint32_t* row, int xa, int xb, int64_t uf, int64_t vf, int64_t uStep,
+                     int64_t vStep, const Source& src, bool blend, uint32_t alphaBits, unsigned ca)
+    {
+        const int texW = src.width, texH = src.height;
+        for (int x = xa; x < xb; ++x, uf += uStep, vf += vStep) {
+            const int ti = std::clamp(int(uf >> kFractionBits), 0, texW - 1);
+            const int tj = std::clamp(int(vf >> kFractionBits), 0, texH - 1);
+            uint32_t t;
+            std::memcpy(&t, src.rgba + size_t(tj) * size_t(src.pitch) + size_t(ti) * 4, 4);
+            unsigned a = t >> 24;
+            if (ca != 255) {
+                a = mul255(a, ca);
+                t = (t & 0x00ffffffu) | (a << 24);
+            }
+            if (!blend || a == 255) {
+                row[x] = toTarget(t) | alphaBits;
+                continue;
+            }
+            if (a == 0) {
+                continue;
+            }
+            const uint32_t s = toTarget(t), d = row[x];
+            const unsigned keep = 255 - a;
+            uint32_t rb = (s & 0xff00ffu) * a + (d & 0xff00ffu) * keep + 0x800080u;
+            rb = ((rb + ((rb >> 8) & 0xff00ffu)) >> 8) & 0xff00ffu;
+            uint32_t gg = ((s >> 8) & 0xffu) * a + ((d >> 8) & 0xffu) * keep + 0x80u;
+            gg = ((gg + (gg >> 8)) >> 8) & 0xffu;
+            const unsigned outA = a + mul255((d >> 24) & 0xffu, keep);
+            row[x] = rb | (gg << 8) | (outA << 24) | alphaBits;
+        }
+    }
+};
+
+// More than a texel a pixel along either of the target's axes: the nearest texel would
+// skip texels, and a thin stroke between two pixel centres would be lost. Drawn at the
+// kept copy's own scale, larger, or turned at it (the menu's light), every texel shows.
+bool minifies(double ux, double uy, double vx, double vy)
+{
+    constexpr double kMost = 1.02; // a texel a pixel, give or take a window's rounding
+    return ux * ux + vx * vx > kMost * kMost || uy * uy + vy * vy > kMost * kMost;
+}
 
 bool sameColor(const Color4& a, const Color4& b)
 {
@@ -137,7 +193,7 @@ void sampleLinear(const Source& source, int64_t u, int64_t v, unsigned& r, unsig
 } // namespace
 
 bool drawQuad(const Target& target, const Source* source, const Quad& quad, bool blend,
-              const Source* whole)
+              const std::function<const Source*()>& whole)
 {
     const Vertex &bl = quad.v[0], &br = quad.v[1], &tr = quad.v[2], &tl = quad.v[3];
     if (!sameColor(bl.color, br.color) || !sameColor(bl.color, tr.color) ||
@@ -183,12 +239,10 @@ bool drawQuad(const Target& target, const Source* source, const Quad& quad, bool
     // anything scaled or turned is filtered as GL ES filters it, between the four nearest
     // texels of the whole picture, so that no thin stroke falls between two pixel centres
     // and is lost.
-    constexpr double kExact = 1e-3;
-    const bool linear =
-        source && !((std::fabs(std::fabs(ux) - 1) < kExact && std::fabs(uy) < kExact &&
-                     std::fabs(vx) < kExact && std::fabs(std::fabs(vy) - 1) < kExact));
-    if (linear && whole && whole != source) {
-        source = whole;
+    const bool linear = source && minifies(ux, uy, vx, vy);
+    const Source* larger = linear && whole ? whole() : nullptr;
+    if (larger && larger->rgba != source->rgba) {
+        source = larger;
         mapOnto(source);
     }
 
@@ -208,10 +262,22 @@ bool drawQuad(const Target& target, const Source* source, const Quad& quad, bool
         return true;
     }
 
-    const Paint paint{bl.color.r,    bl.color.g,    bl.color.b,
-                      bl.color.a,    target.rShift, target.gShift,
-                      target.bShift, target.aShift, target.hasAlpha ? 0 : (0xffu << target.aShift)};
-    const bool plain = paint.cr == 255 && paint.cg == 255 && paint.cb == 255 && paint.ca == 255;
+    const Paint paint{bl.color.r,
+                      bl.color.g,
+                      bl.color.b,
+                      bl.color.a,
+                      target.rShift,
+                      target.gShift,
+                      target.bShift,
+                      target.aShift,
+                      target.hasAlpha ? 0 : (0xffu << target.aShift),
+                      target.gShift == 8 && target.aShift == 24 &&
+                          ((target.rShift == 0 && target.bShift == 16) ||
+                           (target.rShift == 16 && target.bShift == 0))};
+    const bool white = paint.cr == 255 && paint.cg == 255 && paint.cb == 255;
+    const bool plain = white && paint.ca == 255;
+    // Texels read as words need the bytes of a little-endian word.
+    const bool fast = paint.packed && std::endian::native == std::endian::little;
     // Along a row every value steps by a whole fixed-point amount from its value at x = 0,
     // so a pixel's texel is the same wherever a clipped row starts.
     const auto fixed = [](double v) { return int64_t(std::llround(v * kOne)); };
@@ -262,6 +328,14 @@ bool drawQuad(const Target& target, const Source* source, const Quad& quad, bool
                 unsigned r = 0, g = 0, b = 0, a = 0;
                 sampleLinear(*source, uf - half, vf - half, r, g, b, a);
                 paint.put(row[x], r, g, b, a, blend);
+            }
+        } else if (white && fast) {
+            if (paint.rs == 16) {
+                PlainSpan<true>::draw(row, xa, xb, uf, vf, uStep, vStep, *source, blend,
+                                      paint.alphaBits, paint.ca);
+            } else {
+                PlainSpan<false>::draw(row, xa, xb, uf, vf, uStep, vStep, *source, blend,
+                                       paint.alphaBits, paint.ca);
             }
         } else if (plain && !blend) {
             for (int x = xa; x < xb; ++x, uf += uStep, vf += vStep) {

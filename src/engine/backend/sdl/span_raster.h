@@ -3,6 +3,7 @@
 #include "engine/backend/renderer.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace pilo::raster {
 
@@ -31,9 +32,9 @@ struct Source {
 // comes from its own position alone, so a clipped draw gives the pixels of a whole one.
 // `source` null is a solid colour. Without `blend` the colour replaces what is there.
 // False, drawing nothing, when the quad is not such a quad: the caller draws it another way.
-// `whole`, when given, is the same picture at a larger size, filtered from where the quad
-// does not draw `source` a texel a pixel.
+// `whole`, when given, gives the same picture at a larger size, filtered from where the
+// quad draws `source` smaller than a texel a pixel; asked for only then.
 bool drawQuad(const Target& target, const Source* source, const Quad& quad, bool blend,
-              const Source* whole = nullptr);
+              const std::function<const Source*()>& whole = {});
 
 } // namespace pilo::raster
