@@ -85,7 +85,7 @@ PlaySession::~PlaySession()
 PlayLayer* PlaySession::play() const
 {
     Scene* s = Director::instance().runningScene();
-    return s ? dynamic_cast<PlayLayer*>(s->getChildByTag(Game::kSceneTag)) : nullptr;
+    return s ? dynamic_cast<PlayLayer*>(s->getChildByTag(PlayLayer::kSceneTag)) : nullptr;
 }
 
 void PlaySession::frame()
@@ -125,7 +125,7 @@ void PlaySession::fillBoard()
 {
     // Six ragged rows under the three that clear: nine of eighteen rows in use.
     for (int row = 0; row < kFirstClearRow; ++row) {
-        for (int column = 0; column < Game::kColumns; ++column) {
+        for (int column = 0; column < GameState::kColumns; ++column) {
             const bool gap = (column * 7 + row * 3) % 10 < 3 && column != kGapColumn;
             if (!gap) {
                 fill(row, column);
@@ -139,7 +139,7 @@ void PlaySession::armClear()
     settle();
     PlayLayer* p = play();
     for (int row = kFirstClearRow; row < kFirstClearRow + kClearRows; ++row) {
-        for (int column = 0; column < Game::kColumns; ++column) {
+        for (int column = 0; column < GameState::kColumns; ++column) {
             if (column != kGapColumn) {
                 fill(row, column);
             }
@@ -153,11 +153,11 @@ void PlaySession::armClear()
 
     // The three-in-a-row block, turned upright and moved over the gap, as a player would.
     dealBlock(2);
-    p->blockMoveDown();
-    p->blockMoveDown();
-    p->blockRotate();
+    p->softDrop();
+    p->softDrop();
+    p->turn();
     for (int i = 0; i < 5; ++i) {
-        p->blockMoveRight();
+        p->move(1);
     }
     const rules::Piece& block = p->state().block;
     for (int i = 0; i < block.count; ++i) {
@@ -172,11 +172,11 @@ void PlaySession::armClear()
 void PlaySession::dealBlock(int type)
 {
     PlayLayer* p = play();
-    for (const auto& s : p->blockSprites()) {
+    for (const auto& s : p->board().blockSprites()) {
         s->removeFromParent(true);
     }
     p->state().block.type = type;
-    p->createBlock();
+    p->deal();
 }
 
 void PlaySession::dropBlock()
@@ -209,17 +209,17 @@ void PlaySession::waitForFallStep()
 Vec2 PlaySession::controlPoint(Control control) const
 {
     PlayLayer* p = play();
-    const bool pad = p->joystickType == 0;
+    const bool pad = p->controls().joystickType() == 0;
     Sprite* button = nullptr;
     switch (control) {
     case Control::Left:
-        button = pad ? p->padLeft : p->barLeft;
+        button = pad ? p->controls().pad().left : p->controls().bar().left;
         break;
     case Control::Right:
-        button = pad ? p->padRight : p->barRight;
+        button = pad ? p->controls().pad().right : p->controls().bar().right;
         break;
     case Control::Fall:
-        button = pad ? p->padFall : p->barFall;
+        button = pad ? p->controls().pad().fall : p->controls().bar().fall;
         break;
     }
     if (!button) {

@@ -87,7 +87,7 @@ bool near(float x, float y, Vec2 p)
 // Every cell of the falling block is drawn, opaque, where its sprite now is.
 bool frameShowsBlock(const NullRenderer& r, const PlayLayer& p)
 {
-    for (const auto& sprite : p.blockSprites()) {
+    for (const auto& sprite : p.board().blockSprites()) {
         const ExpectedQuad e = expectedQuad(*sprite);
         const auto& quads = r.lastFrame();
         const bool found = std::any_of(quads.begin(), quads.end(), [&](const auto& q) {

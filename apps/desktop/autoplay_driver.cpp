@@ -52,10 +52,10 @@ AutoplayDriver::AutoplayDriver(int stage, Apply apply) : stage_(stage), apply_(s
 void AutoplayDriver::tick()
 {
     if (PlayLayer* play = runningPlay()) {
-        if (play->popupLayer && play->state().playEnded) {
+        if (play->panels().popupLayer() && play->state().playEnded) {
             if (++idleFrames_ >= kResultPause && play->isAvailable) {
                 idleFrames_ = 0;
-                play->selDoRetry();
+                play->panels().selDoRetry();
             }
             return;
         }

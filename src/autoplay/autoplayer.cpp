@@ -2,24 +2,24 @@
 
 #include "core/game_state.h"
 #include "engine/director.h"
-#include "play/game.h"
+#include "play/play_layer.h"
 
 namespace pilo::autoplay {
 
-Game* runningGame()
+PlayLayer* runningGame()
 {
     Scene* s = Director::instance().runningScene();
-    return s ? dynamic_cast<Game*>(s->getChildByTag(Game::kSceneTag)) : nullptr;
+    return s ? dynamic_cast<PlayLayer*>(s->getChildByTag(PlayLayer::kSceneTag)) : nullptr;
 }
 
 void Autoplayer::tick()
 {
-    if (Game* g = runningGame()) {
+    if (PlayLayer* g = runningGame()) {
         move(*g);
     }
 }
 
-bool Autoplayer::move(Game& game)
+bool Autoplayer::move(PlayLayer& game)
 {
     const GameState& s = game.state();
     const auto step = player_.next(s, s.playing && !s.playEnded && !s.paused);
@@ -28,19 +28,19 @@ bool Autoplayer::move(Game& game)
     }
     switch (*step) {
     case Step::Hold:
-        game.currentBlockHold();
+        game.hold();
         break;
     case Step::Rotate:
-        game.blockRotate();
+        game.turn();
         break;
     case Step::Left:
-        game.blockMoveLeft();
+        game.move(-1);
         break;
     case Step::Right:
-        game.blockMoveRight();
+        game.move(1);
         break;
     case Step::Drop:
-        game.blockFall();
+        game.hardDrop();
         break;
     }
     return true;

@@ -3,7 +3,7 @@
 #include "autoplay/planner/rules_player.h"
 
 namespace pilo {
-class Game;
+class PlayLayer;
 } // namespace pilo
 
 namespace pilo::autoplay {
@@ -19,7 +19,7 @@ public:
     // One move on the running scene's play layer, if there is one.
     void tick();
     // Plays one move; false when it is not the moment to move.
-    bool move(Game& game);
+    bool move(PlayLayer& game);
 
     long movesMade() const { return player_.movesMade(); }
 
@@ -28,6 +28,6 @@ private:
 };
 
 // The play layer of the running scene, or null.
-Game* runningGame();
+PlayLayer* runningGame();
 
 } // namespace pilo::autoplay

@@ -92,6 +92,8 @@ public:
     Sprite* bottomBar() const { return bottomBar_; }
     // Chooses the portrait or the wide layout for the window as it is now.
     void fitToWindowShape();
+    // Where the design area's bottom-left corner is in the visible node.
+    Vec2 designOriginInVisible() const;
 
     // Fills the window beyond the background (a window of another shape than the game's)
     // with the background's own edge rows and columns, stretched.
@@ -114,8 +116,6 @@ protected:
     // Places what depends on the window's shape, once the pictures are chosen (see
     // isWideLayout); runs on entering and after every resize.
     virtual void layoutForWindow() {}
-    // Where the design area's bottom-left corner is in the visible node.
-    Vec2 designOriginInVisible() const;
     // The teardown of a screen that leaves: the tree built under the design node goes,
     // and with it the pointers into it. Screens call it from onExit before Common's.
     void dropDesignTree();

@@ -11,7 +11,7 @@ namespace pilo {
 class Node;
 
 // Identity of a member-function timer: the member function itself, so
-// unschedule(&Game::blockMoveDown) stops exactly that one.
+// unschedule(&PlayLayer::softDropStep) stops exactly that one.
 struct TimerKey {
     std::array<unsigned char, 16> bytes{};
     bool operator==(const TimerKey&) const = default;

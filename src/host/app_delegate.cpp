@@ -7,7 +7,7 @@
 #include "engine/director.h"
 #include "engine/log.h"
 #include "host/native_entry.h"
-#include "play/game.h"
+#include "play/play_layer.h"
 #include "screens/screen_routes.h"
 
 namespace pilo {
@@ -29,11 +29,11 @@ bool AppDelegate::applicationDidFinishLaunching()
 
 void AppDelegate::applicationDidEnterBackground()
 {
-    Game* game = runningPlayLayer();
+    PlayLayer* game = runningPlayLayer();
     if (game && game->state().playing) {
         // The pause panel pauses the director itself.
         if (!game->state().paused) {
-            game->selPauseMenu();
+            game->panels().selPauseMenu();
         }
     } else {
         Director::instance().pause();

@@ -142,7 +142,7 @@ void KeyInput::playKey(PlayLayer& p, const std::string& name, bool down)
     if (name == "r" && !settings_.actionFor(name)) {
         if (down) {
             repeat_.stop();
-            p.restartKey();
+            p.panels().restartKey();
         }
         return;
     }
@@ -153,9 +153,9 @@ void KeyInput::playKey(PlayLayer& p, const std::string& name, bool down)
         }
         const bool pauseKey = settings_.actionFor(name) == KeyAction::Pause || name == "pad_start";
         if (st.paused && (pauseKey || isBack(name))) {
-            p.selDoResume();
+            p.panels().selDoResume();
         } else if (st.playEnded && isBack(name)) {
-            p.selQuitGame();
+            p.panels().selQuitGame();
         } else {
             menuKey(p, name);
         }
@@ -183,19 +183,19 @@ void KeyInput::playKey(PlayLayer& p, const std::string& name, bool down)
     }
     switch (*action) {
     case KeyAction::HardDrop:
-        p.blockFall();
+        p.hardDrop();
         break;
     case KeyAction::Turn:
-        p.blockRotate();
+        p.turn();
         break;
     case KeyAction::Hold:
         if (st.playing) {
-            p.currentBlockHold();
+            p.hold();
         }
         break;
     case KeyAction::Pause:
         repeat_.stop();
-        p.selPauseMenu();
+        p.panels().selPauseMenu();
         break;
     default:
         break;
@@ -204,22 +204,19 @@ void KeyInput::playKey(PlayLayer& p, const std::string& name, bool down)
 
 void KeyInput::move(PlayLayer& p, int direction, bool down)
 {
-    const bool left = direction < 0;
-    float& repeatTime = left ? p.leftRepeatTime : p.rightRepeatTime;
+    Controls& controls = p.controls();
     if (!down) {
         repeat_.release(direction);
-        repeatTime = 0;
-        left ? p.offTouchingLeftBt() : p.offTouchingRightBt();
+        controls.releaseMove(direction);
         return;
     }
     // The first move is the on-screen button's, with its rules and its repeat.
-    repeatTime = 2.0f;
-    left ? p.onTouchingLeftBt() : p.onTouchingRightBt();
+    controls.pressMove(direction);
     if (settings_.isDefaultRepeat()) {
         return;
     }
     // The player's own timing: the button lets go and the keys repeat by themselves.
-    left ? p.offTouchingLeftBt() : p.offTouchingRightBt();
+    direction < 0 ? controls.offTouchingLeftBt() : controls.offTouchingRightBt();
     repeat_.press(direction, float(settings_.repeatDelayMs) / 1000.0f,
                   float(settings_.repeatIntervalMs) / 1000.0f);
 }
@@ -227,13 +224,13 @@ void KeyInput::move(PlayLayer& p, int direction, bool down)
 void KeyInput::softDrop(PlayLayer& p, bool down)
 {
     if (!down) {
-        p.offTouchingDropBt();
+        p.controls().offTouchingDropBt();
         return;
     }
-    p.onTouchingDropBt();
+    p.controls().onTouchingDropBt();
     if (settings_.softDropMs != DesktopSettings::kDefaultSoftDropMs &&
-        p.isScheduled(&Game::scheduleMoveDown)) {
-        p.schedule(&Game::scheduleMoveDown, float(settings_.softDropMs) / 1000.0f);
+        p.isScheduled(&PlayLayer::softDropStep)) {
+        p.schedule(&PlayLayer::softDropStep, float(settings_.softDropMs) / 1000.0f);
     }
 }
 
@@ -244,11 +241,11 @@ void KeyInput::tick(float dt)
         return;
     }
     auto* p = dynamic_cast<PlayLayer*>(runningScreen());
-    if (!p || panelUp(*p) || !p->state().playing || !p->controlsLive()) {
+    if (!p || panelUp(*p) || !p->state().playing || !p->controls().controlsLive()) {
         repeat_.stop();
         return;
     }
-    direction < 0 ? p->blockMoveLeft() : p->blockMoveRight();
+    p->move(direction < 0 ? -1 : 1);
 }
 
 void KeyInput::releaseAll()

@@ -8,15 +8,14 @@
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "host/back_to_menu.h"
-#include "play/game.h"
 #include "play/play_layer.h"
 
 namespace pilo {
 
-Game* runningPlayLayer()
+PlayLayer* runningPlayLayer()
 {
     Scene* scene = Director::instance().runningScene();
-    return scene ? dynamic_cast<Game*>(scene->getChildByTag(Game::kSceneTag)) : nullptr;
+    return scene ? dynamic_cast<PlayLayer*>(scene->getChildByTag(PlayLayer::kSceneTag)) : nullptr;
 }
 
 int nativeGetGameStatus()
@@ -26,8 +25,8 @@ int nativeGetGameStatus()
 
 void nativeShowPausePopup()
 {
-    if (Game* game = runningPlayLayer()) {
-        game->selPauseMenu();
+    if (PlayLayer* game = runningPlayLayer()) {
+        game->panels().selPauseMenu();
     }
 }
 
@@ -42,11 +41,11 @@ void nativeBackPressed()
     Common* screen = runningScreen();
     if (auto* play = dynamic_cast<PlayLayer*>(screen)) {
         if (play->state().paused) {
-            play->selDoResume();
+            play->panels().selDoResume();
         } else if (play->state().playEnded) {
-            play->selQuitGame();
+            play->panels().selQuitGame();
         } else {
-            play->selPauseMenu();
+            play->panels().selPauseMenu();
         }
     } else {
         returnToMenu(screen);

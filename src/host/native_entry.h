@@ -4,11 +4,11 @@
 
 namespace pilo {
 
-class Game;
+class PlayLayer;
 
 // The play layer of the running scene (its child with tag 99), or null on any other
 // screen.
-Game* runningPlayLayer();
+PlayLayer* runningPlayLayer();
 
 // What the host's natives do, apart from the JNI plumbing.
 // 1: the pause panel is up; 0: a game is running or opening; 2: no game.

@@ -1,3 +1,5 @@
+#include "play/controls.h"
+
 #include "common/desktop_settings.h"
 #include "common/host_services.h"
 #include "common/settings_keys.h"
@@ -6,7 +8,6 @@
 #include "play/play_layer.h"
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 namespace pilo {
@@ -15,10 +16,6 @@ namespace {
 // Tags of the pending auto-repeat step of a held button, on the play layer.
 constexpr int kLeftRepeatTag = 0x5101;
 constexpr int kRightRepeatTag = 0x5102;
-
-constexpr float kSwipeStep = 40;   // base units, scaled by factorY on both axes
-constexpr float kFlickLength = 60; // design units
-constexpr double kQuickMs = 300;
 
 // The large pad's places (base units) on a tall screen and on the others.
 struct PadPlace {
@@ -41,378 +38,304 @@ float nextRepeatDelay(float current)
 
 } // namespace
 
-Sprite* PlayLayer::addButton(const char* pictureName, const char* overlayName, Vec2 basePosition,
-                             uint8_t opacity)
+Ref<Sprite> Controls::addButton(const char* pictureName, const char* overlayName, Vec2 basePosition,
+                                uint8_t opacity)
 {
     // A button without its picture is kept as an empty sprite: it cannot be hit, but the
     // handlers still find it.
-    Ref<Sprite> button = pictureOrEmpty(pictureName);
-    button->setPosition(base(basePosition.x, basePosition.y));
+    PlayPictures& pictures = layer_.pictures();
+    Ref<Sprite> button = pictures.pictureOrEmpty(pictureName);
+    button->setPosition(layer_.base(basePosition.x, basePosition.y));
     button->setOpacity(opacity);
-    Ref<Sprite> overlay = pictureOrEmpty(overlayName);
+    Ref<Sprite> overlay = pictures.pictureOrEmpty(overlayName);
     overlay->setAnchorPoint({0, 0});
     overlay->setPosition(0, 0);
     overlay->setVisible(false);
     button->addChild(overlay, 11, kOverlayTag);
-    designNode->addChild(button, 11);
+    layer_.designNode->addChild(button, 11);
     return button;
 }
 
-void PlayLayer::createJoystick()
+void Controls::createJoystick()
 {
-    const bool t = isTallScreen;
-    padLeft = addButton("game_bt_left2.png", "game_bt_left_on.png", {}, 128);
-    padRight = addButton("game_bt_right2.png", "game_bt_right_on.png", {}, 128);
-    padRotate = addButton("game_bt_rotate2.png", "game_bt_rotate_on.png", {}, 128);
-    padFall = addButton("game_bt_fall2.png", "game_bt_fall_on.png", {}, 128);
+    const bool t = layer_.isTallScreen;
+    Buttons& pad = nodes_.pad;
+    pad.left = addButton("game_bt_left2.png", "game_bt_left_on.png", {}, 128);
+    pad.right = addButton("game_bt_right2.png", "game_bt_right_on.png", {}, 128);
+    pad.rotate = addButton("game_bt_rotate2.png", "game_bt_rotate_on.png", {}, 128);
+    pad.fall = addButton("game_bt_fall2.png", "game_bt_fall_on.png", {}, 128);
     placePad();
-    barLeft = addButton("game_bt_left.png", "game_bt_left_on.png", {40, t ? 58.0f : 78.0f}, 255);
-    barRight =
-        addButton("game_bt_right.png", "game_bt_right_on.png", {120, t ? 58.0f : 78.0f}, 255);
-    barRotate =
-        addButton("game_bt_rotate.png", "game_bt_rotate_on.png", {200, t ? 58.0f : 78.0f}, 255);
-    barFall = addButton("game_bt_fall.png", "game_bt_fall_on.png", {280, t ? 58.0f : 78.0f}, 255);
+    const float y = t ? 58.0f : 78.0f;
+    Buttons& bar = nodes_.bar;
+    bar.left = addButton("game_bt_left.png", "game_bt_left_on.png", {40, y}, 255);
+    bar.right = addButton("game_bt_right.png", "game_bt_right_on.png", {120, y}, 255);
+    bar.rotate = addButton("game_bt_rotate.png", "game_bt_rotate_on.png", {200, y}, 255);
+    bar.fall = addButton("game_bt_fall.png", "game_bt_fall_on.png", {280, y}, 255);
 
-    joystickType = SettingsStore::instance().getIntegerForKey(keys::kJoystickType, 1);
-    touchButtonsHidden =
+    joystickType_ = SettingsStore::instance().getIntegerForKey(keys::kJoystickType, 1);
+    touchButtonsHidden_ =
         isDesktopHost() && DesktopSettings::load(SettingsStore::instance()).hideTouchButtons;
     setJoystick();
 
+    PlayPictures& pictures = layer_.pictures();
     auto menu = Menu::create();
-    if (auto pause = menuItem("game_bt_pause.png", "game_bt_pause_on.png", &PlayLayer::selPauseMenu,
-                              {33, 425})) {
+    if (auto pause = pictures.menuItem("game_bt_pause.png", "game_bt_pause_on.png",
+                                       [this] { layer_.panels().selPauseMenu(); }, {33, 425})) {
         menu->addItem(pause);
     }
-    if (auto toggle = menuItem("game_bt_joypad.png", "game_bt_joypad_on.png",
-                               &PlayLayer::selItemJoystick, {288, 227})) {
-        toggle->setVisible(!touchButtonsHidden);
+    if (auto toggle = pictures.menuItem("game_bt_joypad.png", "game_bt_joypad_on.png",
+                                        [this] { selItemJoystick(); }, {288, 227})) {
+        toggle->setVisible(!touchButtonsHidden_);
         menu->addItem(toggle);
     }
     menu->setPosition(0, 0);
-    designNode->addChild(menu, 0);
-    playMenu = menu;
+    layer_.designNode->addChild(menu, 0);
+    nodes_.playMenu = menu;
 }
 
-void PlayLayer::placePad()
+void Controls::displayHoldButton()
 {
-    if (!padLeft || !padRight || !padRotate || !padFall) {
+    Ref<Sprite> hold = layer_.pictures().pictureOrEmpty("hold_off.png");
+    hold->setPosition(layer_.base(33, 323));
+    hold->setVisible(false);
+    layer_.designNode->addChild(hold, 0);
+    nodes_.holdButton = hold;
+}
+
+void Controls::placePad()
+{
+    const Buttons& pad = nodes_.pad;
+    if (!pad.left || !pad.right || !pad.rotate || !pad.fall) {
         return;
     }
-    const bool t = isTallScreen;
+    const bool t = layer_.isTallScreen;
+    const float factorY = layer_.factorY;
     // At its stated places the turn button's middle is over the board's bottom row. The
     // pad goes lower, by what the screen has free below its drop button, until the turn
     // button clears the board.
-    const float boardBottom = boardSprite ? boardSprite->position().y / factorY : 113;
-    const float screenBottom = -designOriginInVisible().y / factorY;
+    const Sprite* board = layer_.board().boardSprite();
+    const float boardBottom = board ? board->position().y / factorY : 113;
+    const float screenBottom = -layer_.designOriginInVisible().y / factorY;
     const float rotateTop =
-        (t ? kPadRotate.tallY : kPadRotate.y) + padRotate->contentSize().height / 2 / factorY;
+        (t ? kPadRotate.tallY : kPadRotate.y) + pad.rotate->contentSize().height / 2 / factorY;
     const float fallBottom =
-        (t ? kPadFall.tallY : kPadFall.y) - padFall->contentSize().height / 2 / factorY;
+        (t ? kPadFall.tallY : kPadFall.y) - pad.fall->contentSize().height / 2 / factorY;
     const float lower = std::max(0.0f, std::min(rotateTop - (boardBottom - kBoardGap),
                                                 fallBottom - (screenBottom + kScreenGap)));
-    for (auto [button, place] : {std::pair{padLeft, kPadLeft}, std::pair{padRight, kPadRight},
-                                 std::pair{padRotate, kPadRotate}, std::pair{padFall, kPadFall}}) {
-        button->setPosition(base(place.x, (t ? place.tallY : place.y) - lower));
+    for (auto [button, place] :
+         {std::pair{pad.left.get(), kPadLeft}, std::pair{pad.right.get(), kPadRight},
+          std::pair{pad.rotate.get(), kPadRotate}, std::pair{pad.fall.get(), kPadFall}}) {
+        button->setPosition(layer_.base(place.x, (t ? place.tallY : place.y) - lower));
     }
 }
 
-void PlayLayer::layoutForWindow()
+void Controls::setJoystick()
 {
-    Game::layoutForWindow();
-    placePad();
+    const bool pad = joystickType_ == 0;
+    const auto show = [](const Buttons& buttons, bool shown) {
+        for (Sprite* b :
+             {buttons.left.get(), buttons.right.get(), buttons.rotate.get(), buttons.fall.get()}) {
+            if (b) {
+                b->setVisible(shown);
+            }
+        }
+    };
+    show(nodes_.pad, pad && !touchButtonsHidden_);
+    show(nodes_.bar, !pad && !touchButtonsHidden_);
 }
 
-void PlayLayer::setJoystick()
-{
-    const bool pad = joystickType == 0;
-    for (Sprite* b : {padLeft, padRight, padRotate, padFall}) {
-        if (b) {
-            b->setVisible(pad && !touchButtonsHidden);
-        }
-    }
-    for (Sprite* b : {barLeft, barRight, barRotate, barFall}) {
-        if (b) {
-            b->setVisible(!pad && !touchButtonsHidden);
-        }
-    }
-}
-
-bool PlayLayer::hitsButton(const Sprite* button, Vec2 point) const
+bool Controls::hitsButton(const Sprite* button, Vec2 point) const
 {
     // Only the shown layout takes touches; hidden buttons are not there to press.
-    return button && button->isVisible() && isTouchSpriteTouchPoint(button, point);
+    return button && button->isVisible() && Common::isTouchSpriteTouchPoint(button, point);
 }
 
-void PlayLayer::selItemJoystick()
+void Controls::selItemJoystick()
 {
-    if (state().paused || state().playEnded) {
+    if (layer_.state().paused || layer_.state().playEnded) {
         return;
     }
-    click();
-    joystickType = joystickType == 0 ? 1 : 0;
+    layer_.click();
+    joystickType_ = joystickType_ == 0 ? 1 : 0;
     auto& store = SettingsStore::instance();
-    store.setIntegerForKey(keys::kJoystickType, joystickType);
+    store.setIntegerForKey(keys::kJoystickType, joystickType_);
     store.flush();
     setJoystick();
 }
 
-void PlayLayer::setLit(Sprite* button, bool lit) const
+void Controls::setPlayMenuTouch(bool on)
+{
+    if (nodes_.playMenu) {
+        nodes_.playMenu->setTouchEnabled(on);
+    }
+}
+
+void Controls::setLit(Sprite* button, bool lit) const
 {
     if (Node* overlay = button ? button->getChildByTag(kOverlayTag) : nullptr) {
         overlay->setVisible(lit);
     }
 }
 
-bool PlayLayer::isLit(const Sprite* button) const
+bool Controls::isLit(const Sprite* button) const
 {
     const Node* overlay = button ? button->getChildByTag(kOverlayTag) : nullptr;
     return overlay && overlay->isVisible();
 }
 
-void PlayLayer::stopRepeats()
+void Controls::stopRepeats()
 {
-    stopActionByTag(kLeftRepeatTag);
-    stopActionByTag(kRightRepeatTag);
+    layer_.stopActionByTag(kLeftRepeatTag);
+    layer_.stopActionByTag(kRightRepeatTag);
 }
 
-void PlayLayer::runRepeat(int tag, float delay, void (PlayLayer::*stepFn)())
+void Controls::runRepeat(int tag, float delay, void (Controls::*stepFn)())
 {
     // One pending repeat per direction: a new press or a release replaces it.
-    stopActionByTag(tag);
+    layer_.stopActionByTag(tag);
     auto repeat = Sequence::create(
         {DelayTime::create(delay), CallFunc::create([this, stepFn] { (this->*stepFn)(); })});
     repeat->setTag(tag);
-    runAction(repeat);
+    layer_.runAction(repeat);
 }
 
-void PlayLayer::onTouchingLeftBt()
+void Controls::pressMove(int direction)
 {
-    if (!state().playing || state().playEnded || !controlsLive()) {
-        return;
-    }
-    if (isLit(padRight) || isLit(barRight)) {
-        offTouchingRightBt();
-    }
-    if (leftRepeatTime == 0) {
-        offTouchingLeftBt();
-        return;
-    }
-    leftRepeatTime = nextRepeatDelay(leftRepeatTime);
-    blockMoveLeft();
-    setLit(padLeft, true);
-    setLit(barLeft, true);
-    if (isGestureMoved) {
-        schedule(&Game::blockMoveLeftStep, 0.1f);
-    } else {
-        runRepeat(kLeftRepeatTag, leftRepeatTime, &PlayLayer::onTouchingLeftBt);
-    }
-}
-
-void PlayLayer::offTouchingLeftBt()
-{
-    if (!controlsLive()) {
-        return;
-    }
-    setLit(padLeft, false);
-    setLit(barLeft, false);
-    stopActionByTag(kLeftRepeatTag);
-    if (isGestureMoved) {
-        unschedule(&Game::blockMoveLeftStep);
-    }
-}
-
-void PlayLayer::onTouchingRightBt()
-{
-    if (!state().playing || state().playEnded || !controlsLive()) {
-        return;
-    }
-    if (isLit(padLeft) || isLit(barLeft)) {
-        offTouchingLeftBt();
-    }
-    if (rightRepeatTime == 0) {
-        offTouchingRightBt();
-        return;
-    }
-    rightRepeatTime = nextRepeatDelay(rightRepeatTime);
-    blockMoveRight();
-    setLit(padRight, true);
-    setLit(barRight, true);
-    if (isGestureMoved) {
-        schedule(&Game::blockMoveRightStep, 0.1f);
-    } else {
-        runRepeat(kRightRepeatTag, rightRepeatTime, &PlayLayer::onTouchingRightBt);
-    }
-}
-
-void PlayLayer::offTouchingRightBt()
-{
-    if (!controlsLive()) {
-        return;
-    }
-    setLit(padRight, false);
-    setLit(barRight, false);
-    stopActionByTag(kRightRepeatTag);
-    if (isGestureMoved) {
-        unschedule(&Game::blockMoveRightStep);
-    }
-}
-
-void PlayLayer::onTouchingDropBt()
-{
-    if (!state().playing || state().playEnded || !controlsLive()) {
-        return;
-    }
-    blockMoveDown();
-    if (isLit(padFall) || isLit(barFall)) {
-        ++dropRepeatCount;
-    }
-    setLit(padFall, true);
-    setLit(barFall, true);
-    schedule(&Game::scheduleMoveDown, 0.1f);
-}
-
-void PlayLayer::offTouchingDropBt()
-{
-    if (!controlsLive()) {
-        return;
-    }
-    setLit(padFall, false);
-    setLit(barFall, false);
-    unschedule(&Game::scheduleMoveDown);
-}
-
-Vec2 PlayLayer::designPoint(const TouchSet& touches) const
-{
-    return designNode->convertToNodeSpace(touches.front()->location());
-}
-
-void PlayLayer::touchesBegan(const TouchSet& touches)
-{
-    if (touches.empty() || state().playEnded || !state().playing) {
-        return;
-    }
-    const Vec2 p = designPoint(touches);
-    touchStartPoint = touchLastPoint = p;
-    touchStartTime = getCurrentTime();
-    dropRepeatCount = 0;
-
-    const float top = (joystickType == 0 ? 174.0f : 113.0f) * factorY;
-    isGestureTouch =
-        gameStatus->gestureOn && p.x > 58 * factorX && p.x < 255 * factorX && p.y > top;
-
-    const bool pad = joystickType == 0;
-    if (hitsButton(pad ? padLeft : barLeft, p)) {
-        leftRepeatTime = 2.0f;
+    if (direction < 0) {
+        leftRepeatTime_ = 2.0f;
         onTouchingLeftBt();
-    } else if (hitsButton(pad ? padRight : barRight, p)) {
-        rightRepeatTime = 2.0f;
+    } else {
+        rightRepeatTime_ = 2.0f;
         onTouchingRightBt();
-    } else if (hitsButton(pad ? padRotate : barRotate, p)) {
-        setLit(padRotate, true);
-        setLit(barRotate, true);
-        blockRotate();
-    } else if (hitsButton(pad ? padFall : barFall, p)) {
-        onTouchingDropBt();
     }
 }
 
-void PlayLayer::touchesMoved(const TouchSet& touches)
+void Controls::releaseMove(int direction)
 {
-    if (touches.empty() || !isGestureTouch || !gameStatus->gestureOn) {
-        return;
-    }
-    const Vec2 p = designPoint(touches);
-    const Vec2 last = touchLastPoint;
-    const float step = kSwipeStep * factorY; // the horizontal steps use the vertical factor too
-    if (last.y > p.y && std::fabs(last.y - p.y) > step) {
-        isGestureMoved = true;
-        onTouchingDropBt();
+    if (direction < 0) {
+        leftRepeatTime_ = 0;
         offTouchingLeftBt();
-        offTouchingRightBt();
-        touchLastPoint = p;
-    } else if (last.x > p.x && std::fabs(last.x - p.x) > step) {
-        isGestureMoved = true;
-        leftRepeatTime = 2.0f;
-        onTouchingLeftBt();
-        touchLastPoint = p;
-    } else if (last.x < p.x && std::fabs(last.x - p.x) > step) {
-        isGestureMoved = true;
-        rightRepeatTime = 2.0f;
-        onTouchingRightBt();
-        touchLastPoint = p;
-    }
-}
-
-void PlayLayer::touchesEnded(const TouchSet& touches)
-{
-    if (touches.empty()) {
-        return;
-    }
-    const Vec2 p = designPoint(touches);
-    leftRepeatTime = rightRepeatTime = 0;
-    const double elapsed = getCurrentTime() - touchStartTime;
-
-    if (state().playing && !isGestureTouch && isTouchSpriteTouchPoint(holdButton, p)) {
-        currentBlockHold();
-    }
-
-    if (isLit(padLeft) || isLit(barLeft)) {
-        offTouchingLeftBt();
-    }
-    if (isLit(padRight) || isLit(barRight)) {
+    } else {
+        rightRepeatTime_ = 0;
         offTouchingRightBt();
     }
-    if (isLit(padFall) || isLit(barFall)) {
-        offTouchingDropBt();
-    }
-    if (isLit(padRotate) || isLit(barRotate)) {
-        setLit(padRotate, false);
-        setLit(barRotate, false);
-    }
-
-    if (isGestureTouch && gameStatus->gestureOn) {
-        if (!isGestureMoved) {
-            blockRotate(); // a tap turns the block when the finger lifts
-            isGestureTouch = false;
-        } else {
-            offTouchingLeftBt();
-            offTouchingRightBt();
-            offTouchingDropBt();
-            isGestureMoved = false;
-        }
-        if (touchStartPoint.y > p.y && std::fabs(touchStartPoint.y - p.y) > kFlickLength &&
-            elapsed < kQuickMs) {
-            blockFall();
-        }
-    } else if (!state().playEnded && hitsButton(joystickType == 0 ? padFall : barFall, p) &&
-               dropRepeatCount <= 2 && elapsed < kQuickMs) {
-        blockFall();
-    }
 }
 
-void PlayLayer::touchesCancelled(const TouchSet& touches)
+void Controls::onTouchingLeftBt()
 {
-    // A touch the system takes away ends without its release actions (no hold, no tap,
-    // no hard drop), but nothing may go on repeating.
-    if (touches.empty()) {
+    const GameState& s = layer_.state();
+    if (!s.playing || s.playEnded || !controlsLive()) {
         return;
     }
-    endPresses();
+    const Buttons &pad = nodes_.pad, &bar = nodes_.bar;
+    if (isLit(pad.right) || isLit(bar.right)) {
+        offTouchingRightBt();
+    }
+    if (leftRepeatTime_ == 0) {
+        offTouchingLeftBt();
+        return;
+    }
+    leftRepeatTime_ = nextRepeatDelay(leftRepeatTime_);
+    layer_.move(-1);
+    setLit(pad.left, true);
+    setLit(bar.left, true);
+    if (isGestureMoved_) {
+        layer_.schedule(&PlayLayer::moveLeftStep, 0.1f);
+    } else {
+        runRepeat(kLeftRepeatTag, leftRepeatTime_, &Controls::onTouchingLeftBt);
+    }
 }
 
-void PlayLayer::endPresses()
+void Controls::offTouchingLeftBt()
 {
-    leftRepeatTime = rightRepeatTime = 0;
+    if (!controlsLive()) {
+        return;
+    }
+    setLit(nodes_.pad.left, false);
+    setLit(nodes_.bar.left, false);
+    layer_.stopActionByTag(kLeftRepeatTag);
+    if (isGestureMoved_) {
+        layer_.unschedule(&PlayLayer::moveLeftStep);
+    }
+}
+
+void Controls::onTouchingRightBt()
+{
+    const GameState& s = layer_.state();
+    if (!s.playing || s.playEnded || !controlsLive()) {
+        return;
+    }
+    const Buttons &pad = nodes_.pad, &bar = nodes_.bar;
+    if (isLit(pad.left) || isLit(bar.left)) {
+        offTouchingLeftBt();
+    }
+    if (rightRepeatTime_ == 0) {
+        offTouchingRightBt();
+        return;
+    }
+    rightRepeatTime_ = nextRepeatDelay(rightRepeatTime_);
+    layer_.move(1);
+    setLit(pad.right, true);
+    setLit(bar.right, true);
+    if (isGestureMoved_) {
+        layer_.schedule(&PlayLayer::moveRightStep, 0.1f);
+    } else {
+        runRepeat(kRightRepeatTag, rightRepeatTime_, &Controls::onTouchingRightBt);
+    }
+}
+
+void Controls::offTouchingRightBt()
+{
+    if (!controlsLive()) {
+        return;
+    }
+    setLit(nodes_.pad.right, false);
+    setLit(nodes_.bar.right, false);
+    layer_.stopActionByTag(kRightRepeatTag);
+    if (isGestureMoved_) {
+        layer_.unschedule(&PlayLayer::moveRightStep);
+    }
+}
+
+void Controls::onTouchingDropBt()
+{
+    const GameState& s = layer_.state();
+    if (!s.playing || s.playEnded || !controlsLive()) {
+        return;
+    }
+    layer_.softDrop();
+    const Buttons &pad = nodes_.pad, &bar = nodes_.bar;
+    if (isLit(pad.fall) || isLit(bar.fall)) {
+        ++dropRepeatCount_;
+    }
+    setLit(pad.fall, true);
+    setLit(bar.fall, true);
+    layer_.schedule(&PlayLayer::softDropStep, 0.1f);
+}
+
+void Controls::offTouchingDropBt()
+{
+    if (!controlsLive()) {
+        return;
+    }
+    setLit(nodes_.pad.fall, false);
+    setLit(nodes_.bar.fall, false);
+    layer_.unschedule(&PlayLayer::softDropStep);
+}
+
+void Controls::endPresses()
+{
+    leftRepeatTime_ = rightRepeatTime_ = 0;
     offTouchingLeftBt();
     offTouchingRightBt();
     offTouchingDropBt();
     // A swipe's step runs whichever way the gesture flag now points.
-    unschedule(&Game::blockMoveLeftStep);
-    unschedule(&Game::blockMoveRightStep);
-    setLit(padRotate, false);
-    setLit(barRotate, false);
-    isGestureMoved = false;
-    isGestureTouch = false;
+    layer_.unschedule(&PlayLayer::moveLeftStep);
+    layer_.unschedule(&PlayLayer::moveRightStep);
+    setLit(nodes_.pad.rotate, false);
+    setLit(nodes_.bar.rotate, false);
+    isGestureMoved_ = false;
+    isGestureTouch_ = false;
 }
 
 } // namespace pilo

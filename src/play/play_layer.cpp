@@ -1,88 +1,148 @@
 #include "play/play_layer.h"
 
 #include "engine/log.h"
+#include "engine/random.h"
 #include "engine/resources/file_utils.h"
-#include "engine/resources/sprite_frame_cache.h"
 #include "engine/resources/texture_cache.h"
+
+#include <array>
 
 namespace pilo {
 namespace {
+
 constexpr const char* kTag = "play";
-}
+
+// Loaded in this order; later screens find their frames by name.
+constexpr std::array<const char*, 8> kSheets{"game_box_all",   "combo_all",        "level_num_all",
+                                             "game_score_all", "game_score_s_all", "high_score_all",
+                                             "best_score_all", "result_score_all"};
+
+} // namespace
 
 Ref<Scene> PlayLayer::scene()
 {
-    return Game::sceneWith<PlayLayer>();
+    Ref<PlayLayer> layer = createScreen<PlayLayer>();
+    if (!layer) {
+        return nullptr;
+    }
+    auto s = Scene::create();
+    s->addChild(layer, 0, kSceneTag);
+    return s;
+}
+
+PlayLayer::~PlayLayer()
+{
+    if (status()->play == &state_) {
+        status()->play = nullptr;
+    }
+}
+
+bool PlayLayer::init()
+{
+    if (!Common::init()) {
+        return false;
+    }
+    setTouchEnabled(true);
+    GameStatus* gameStatus = status();
+
+    // The game the menus chose, or the next level's start carried from the level before.
+    state_ = GameState(RuleRandom([] { return random32(); }));
+    state_.actionMode = gameStatus->actionMode;
+    state_.stage = gameStatus->stage;
+    state_.level = gameStatus->startLevel;
+    state_.score = gameStatus->startScore;
+    state_.lines = gameStatus->startLines;
+    state_.waitingStart = true;
+    state_.clock = getCurrentTime();
+    state_.begin();
+    gameStatus->play = &state_;
+    buildField();
+    controls_.displayHoldButton();
+    playBackground("sound/gamebgm.mp3", true);
+    if (state_.actionMode) {
+        if (!stageClock_.loadStage()) {
+            // The stage never runs and nothing is stored: no clock, no opening, no pause
+            // panel; the host sees no game while the route runs.
+            state_.playEnded = true;
+            state_.waitingStart = false;
+            setTouchEnabled(false);
+            goAction();
+        }
+        stageClock_.displayStageTimer();
+        displayReadyGoImage();
+    } else {
+        readOuts_.displayLevelLabel();
+        readOuts_.displayScoreLabel();
+        readOuts_.displayLabelImage(*board_.boardSprite());
+        scheduleOnce(&PlayLayer::displayReadyGoImage, 2.0f);
+    }
+    readOuts_.displayLineLabel();
+    return true;
+}
+
+void PlayLayer::buildField()
+{
+    const bool action = state_.actionMode;
+    const char* bg = action ? (isIpad ? "game_bg_action-ipad.jpg" : "game_bg_action.jpg")
+                            : (isIpad ? "game_bg_classic-ipad.jpg" : "game_bg_classic.jpg");
+    if (auto s = pictures_.picture(bg)) {
+        s->setPosition(base(160, 240));
+        designNode->addChild(s, 0);
+        bgSprite = s;
+        keepWideVariant(s, bg);
+    }
+    board_.build();
+    readOuts_.buildPreviewStrip(*this);
+    loadSheets();
+    readOuts_.buildPreviewHolder();
+    readOuts_.displayNextBlock();
+    controls_.createJoystick();
+}
+
+void PlayLayer::loadSheets()
+{
+    auto& files = FileUtils::instance();
+    for (const char* sheet : kSheets) {
+        const std::string plist = addImageSuffix(std::string(sheet) + ".plist");
+        if (!files.isFileExist(files.fullPathForFilename(plist))) {
+            PILO_LOGW(kTag, "sheet %s is missing; its pictures are left out", plist.c_str());
+            continue;
+        }
+        // A sheet that does not read is reported by the cache.
+        loadSheet(plist, addImageSuffix(std::string(sheet) + ".pvr.ccz"));
+    }
+}
+
+void PlayLayer::onEnter()
+{
+    Common::onEnter();
+    status()->play = &state_;
 }
 
 void PlayLayer::onExit()
 {
-    stopRepeats();
+    controls_.stopRepeats();
     dropPlayTree();
-    Game::onExit();
+    TextureCache::instance().removeUnusedTextures();
+    Common::onExit();
 }
 
 void PlayLayer::dropPlayTree()
 {
     // The held nodes go with the tree: none may keep a picture past the texture sweep of
     // the exit, nor look shown after a quit.
-    static_cast<PlayNodes&>(*this) = {};
-    boardSprite = nullptr;
+    board_.release();
+    readOuts_.release();
+    stageClock_.release();
+    controls_.release();
+    panels_.release();
     dropDesignTree();
 }
 
-bool PlayLayer::pictureExists(const std::string& file)
+void PlayLayer::placeCell(int row, int column, int type)
 {
-    auto& files = FileUtils::instance();
-    if (TextureCache::instance().textureForKey(file) ||
-        files.isFileExist(files.fullPathForFilename(file))) {
-        return true; // a file that does not decode is reported by the loader
-    }
-    if (reportedMissing_.insert(file).second) {
-        PILO_LOGW(kTag, "picture %s is missing; left out", file.c_str());
-    }
-    return false;
-}
-
-Ref<Sprite> PlayLayer::picture(const std::string& name)
-{
-    const std::string file = addImageSuffix(name);
-    return pictureExists(file) ? Sprite::create(file) : nullptr;
-}
-
-Ref<Sprite> PlayLayer::pictureOrEmpty(const std::string& name)
-{
-    Ref<Sprite> s = picture(name);
-    return s ? s : Sprite::create();
-}
-
-Ref<Sprite> PlayLayer::frame(const std::string& name)
-{
-    const std::string frameName = addImageSuffix(name);
-    if (SpriteFrameCache::instance().spriteFrameByName(frameName)) {
-        return Sprite::createWithSpriteFrameName(frameName);
-    }
-    if (reportedMissing_.insert(frameName).second) {
-        PILO_LOGW(kTag, "sprite frame %s is missing; left out", frameName.c_str());
-    }
-    return nullptr;
-}
-
-Ref<MenuItemImage> PlayLayer::menuItem(const std::string& normal, const std::string& selected,
-                                       void (PlayLayer::*handler)(), Vec2 basePosition)
-{
-    const std::string normalFile = addImageSuffix(normal);
-    const std::string selectedFile = addImageSuffix(selected);
-    if (!pictureExists(normalFile)) {
-        return nullptr; // no button without its face
-    }
-    // Without its pressed picture the button shows its face while pressed.
-    auto item = MenuItemImage::create(normalFile, pictureExists(selectedFile) ? selectedFile : "",
-                                      [this, handler](Object*) { (this->*handler)(); });
-    if (item) {
-        item->setPosition(base(basePosition.x, basePosition.y));
-    }
-    return item;
+    state_.setCell(row, column, type);
+    board_.refreshCell(row, column);
 }
 
 void PlayLayer::click()

@@ -1,145 +1,125 @@
 #pragma once
 
+#include "common/common.h"
 #include "common/focus_ring.h"
-#include "common/press_again.h"
-#include "engine/menu.h"
-#include "engine/progress_timer.h"
+#include "core/game_state.h"
 #include "engine/touch.h"
-#include "play/game.h"
-#include "play/play_nodes.h"
-
-#include <set>
-#include <string>
+#include "play/board_view.h"
+#include "play/controls.h"
+#include "play/panels.h"
+#include "play/play_pictures.h"
+#include "play/read_outs.h"
+#include "play/stage_clock.h"
 
 namespace pilo {
 
-// The play screen: the rules of Game with the field, the read-outs, the controls, the
-// action stages and the panels around them. The nodes it reaches again are its PlayNodes.
-class PlayLayer : public Game, public PlayNodes, public focus::FocusOrder {
+// The play layer: one per classic level or action stage, always tag 99 of its scene,
+// where the host finds it. It owns the rules (its GameState, the one record of the
+// game), steps them once a frame and runs the player's operations on them, and hands
+// what each did to the part of the screen that shows it: the board view, the read-outs,
+// the stage clock and the panels; the controls turn presses into its operations.
+class PlayLayer : public Common, public focus::FocusOrder {
 public:
+    static constexpr int kSceneTag = 99;
+
     static Ref<Scene> scene();
+    ~PlayLayer() override;
+    bool init() override;
+    void onEnter() override;
     void onExit() override;
 
-    static constexpr int kPreviewTextureTag = 2; // child of the layer itself
-    static constexpr int kOverlayTag = 1;        // the lit picture of a joystick button
-    // Read-out tags of the design node.
-    static constexpr int kLevelTag = 6;
-    static constexpr int kScoreTag = 7;
-    static constexpr int kLinesTag = 8;
-    static constexpr int kTimeTag = 9;
-    static constexpr int kResultScoreTag = 10;
-    static constexpr int kBestScoreTag = 11;
-    static constexpr int kLastStage = 80;
+    // The rules: the read-outs, the panels, the host's status code and the results read
+    // them.
+    GameState& state() { return state_; }
+    const GameState& state() const { return state_; }
 
-    // --- field and read-outs
-    void displayGameBgImage() override;
-    void displayHoldButton() override;
-    void displayNextBlock() override;
-    void displayLevelLabel() override;
-    void displayScoreLabel() override;
-    void displayLineLabel() override;
-    void displayLabelImage() override;
-    void displayReadyGoImage(float dt = 0) override;
-    void displayComboImage() override;
-    // x and y are design units. The result is not added anywhere; the child of the
-    // design node with the same tag is removed first.
-    Ref<Sprite> convertImg2Num(int tag, const std::string& prefix, float x, float y,
-                               unsigned value);
-    Ref<Sprite> convertImg2Str(int tag, const std::string& prefix, float x, float y,
-                               const std::string& text);
+    BoardView& board() { return board_; }
+    ReadOuts& readOuts() { return readOuts_; }
+    Controls& controls() { return controls_; }
+    StageClock& stageClock() { return stageClock_; }
+    Panels& panels() { return panels_; }
+    PlayPictures& pictures() { return pictures_; }
+    const BoardView& board() const { return board_; }
+    const Controls& controls() const { return controls_; }
+    const StageClock& stageClock() const { return stageClock_; }
+    const Panels& panels() const { return panels_; }
 
-    // --- controls
-    void createJoystick() override;
-    void setJoystick();
-    void selItemJoystick();
-    void onTouchingLeftBt();
-    void offTouchingLeftBt();
-    void onTouchingRightBt();
-    void offTouchingRightBt();
-    void onTouchingDropBt();
-    void offTouchingDropBt();
-    void touchesBegan(const TouchSet& touches) override;
-    void touchesMoved(const TouchSet& touches) override;
-    void touchesEnded(const TouchSet& touches) override;
-    void touchesCancelled(const TouchSet& touches) override;
+    // --- the player's operations, each one rules operation at the engine's time
+    void move(int dx);
+    void turn();
+    void softDrop();
+    void hardDrop();
+    void hold();
+    // Their timer forms: a swipe's repeat and a held drop.
+    void moveLeftStep(float) { move(-1); }
+    void moveRightStep(float) { move(1); }
+    void softDropStep(float) { softDrop(); }
 
-    // --- action stages
-    void createActionBlock() override;
-    void displayStageTimer() override;
-    void displayStageClock() override;
-    void setTimeLabel(int minutes, int seconds);
-    // The grade from what is left on the clock bar.
-    void computeStageGrade();
-    // Keeps the better grade and the shorter time of a cleared stage.
-    void storeStageResult();
+    // --- the rules' own operations, for the flow, tests and tools
+    void fix();
+    void deal();     // a block of the rules' block type at its spawn place
+    void dealNext(); // the queue's first type
+    void rise();
+    void gameOver();
+    void levelClear();
+    // A preset cell (stages, tests): into the rules' board with its sprite.
+    void placeCell(int row, int column, int type);
 
-    // --- panels
-    void displayClassicResult() override;
-    void displayActionResult() override;
-    void selPauseMenu() override;
-    void selDoResume();
-    void selDoRetry();
-    void selDoNextActionStage();
-    void selQuitGame();
-    // The restart key: a game under way (opening, playing or paused) asks first and
-    // restarts on a second press within two seconds; an ended one restarts at once.
-    void restartKey();
-    // Only a panel's buttons take the focus: in play the keys steer, and once play has
-    // ended the pause button under the end banner does nothing.
-    std::vector<focus::Entry> focusEntries() override;
-
-    // --- controls
-    int joystickType = 1;
-    bool touchButtonsHidden = false; // the desktop player's choice, read when play is built
-    Vec2 touchStartPoint;
-    Vec2 touchLastPoint;
-    double touchStartTime = 0; // milliseconds of getCurrentTime()
-    bool isGestureTouch = false;
-    bool isGestureMoved = false;
-    int dropRepeatCount = 0;
-    float leftRepeatTime = 0;
-    float rightRepeatTime = 0;
-
-    // --- action stages
-    int stageGrade = 0;
-    bool stageUnusable = false; // the stage file could not be used; play never starts
-
-    // Helpers shared by the parts of the screen. Every name passes through
-    // addImageSuffix here; a missing picture or frame gives null and one log line.
-    bool pictureExists(const std::string& file); // file: a name already suffixed
-    Ref<Sprite> picture(const std::string& name);
-    Ref<Sprite> pictureOrEmpty(const std::string& name);
-    Ref<Sprite> frame(const std::string& name);
-    Ref<MenuItemImage> menuItem(const std::string& normal, const std::string& selected,
-                                void (PlayLayer::*handler)(), Vec2 basePosition);
+    // --- level flow
+    void startGame();
+    void moveToNextLevel();
+    void clearAllLevelSetting();
+    // Before a route away: the screen stays live through the fade, so nothing of its
+    // opening or play may act on the game status the next screen has reset.
+    void stopPlayForLeaving();
+    // Takes the design tree down and lets go of every node the parts hold into it.
+    void dropPlayTree();
     void click();
-    // The controls answer only while the play menu takes touches.
-    bool controlsLive() const { return playMenu && playMenu->isTouchEnabled(); }
+
+    void touchesBegan(const TouchSet& touches) override { controls_.touchesBegan(touches); }
+    void touchesMoved(const TouchSet& touches) override { controls_.touchesMoved(touches); }
+    void touchesEnded(const TouchSet& touches) override { controls_.touchesEnded(touches); }
+    void touchesCancelled(const TouchSet& touches) override { controls_.touchesCancelled(touches); }
+    std::vector<focus::Entry> focusEntries() override { return panels_.focusEntries(); }
 
 protected:
-    void layoutForWindow() override;
+    void layoutForWindow() override { controls_.placePad(); }
 
 private:
+    // Runs one rules operation at the engine's time, then shows what it did.
+    // op(GameState&, GameEvents&) appends to a buffer the layer keeps, so a fall step
+    // allocates nothing.
+    template <class Op> void play(Op&& op)
+    {
+        GameEvents events;
+        events.swap(spareEvents_); // a nested call finds none and makes its own
+        events.clear();
+        state_.clock = getCurrentTime();
+        op(state_, events);
+        present(events);
+        spareEvents_.swap(events);
+    }
+    // Hands each event to the part that shows it.
+    void present(const GameEvents& events);
+    void buildField();
     void loadSheets();
-    // The large pad under the board, as low as the screen has room for.
-    void placePad();
-    // Takes the design tree down and lets go of every node held into it.
-    void dropPlayTree();
-    void stopRepeats();
-    // Ends every press as its release would, without the release's own moves (no hold,
-    // no tap turn, no hard drop). The controls must still be live.
-    void endPresses();
-    void setLit(Sprite* button, bool lit) const;
-    bool isLit(const Sprite* button) const;
-    bool hitsButton(const Sprite* button, Vec2 point) const;
-    Sprite* addButton(const char* picture, const char* overlay, Vec2 basePosition, uint8_t opacity);
-    void runRepeat(int tag, float delay, void (PlayLayer::*step)());
-    Vec2 designPoint(const TouchSet& touches) const;
-    bool colourHasPicture(int colour) const;
-    Ref<Sprite> resultBackground(bool confetti);
+    // The opening: the level banner (classic), then ready/go, then play.
+    void displayReadyGoImage(float dt = 0);
+    void playReadyGoSound();
+    // Once a frame while a game runs: the rules' fall step, rising lines and stage clock.
+    void stepRules(float dt);
+    void endLevel(bool success);
+    void startEndAnimation(bool success);
+    void endAnimationFinished(bool success);
 
-    std::set<std::string> reportedMissing_;
-    SecondPress restartPress_;
+    GameState state_;
+    GameEvents spareEvents_;
+    PlayPictures pictures_{*this};
+    BoardView board_{*this, state_};
+    ReadOuts readOuts_{*this, pictures_, state_};
+    StageClock stageClock_{*this, pictures_, state_, board_, readOuts_};
+    Controls controls_{*this};
+    Panels panels_{*this};
 };
 
 } // namespace pilo

@@ -6,7 +6,6 @@
 #include "engine/log.h"
 #include "engine/random.h"
 #include "engine/resources/settings_store.h"
-#include "play/game.h"
 #include "play/play_layer.h"
 #include "replay/state_digest.h"
 
@@ -16,14 +15,14 @@
 namespace pilo::replay {
 namespace {
 
-Game* gameOf(Scene* scene)
+PlayLayer* gameOf(Scene* scene)
 {
-    return scene ? dynamic_cast<Game*>(scene->getChildByTag(Game::kSceneTag)) : nullptr;
+    return scene ? dynamic_cast<PlayLayer*>(scene->getChildByTag(PlayLayer::kSceneTag)) : nullptr;
 }
 
 // Classic ends at a game over (a level cleared leads on to the next one); a stage at
 // either end.
-bool gameFinished(const Game& g)
+bool gameFinished(const PlayLayer& g)
 {
     const GameState& s = g.state();
     return s.playEnded && (s.actionMode || s.remainLines > 0);
@@ -79,7 +78,7 @@ Ref<Scene> Session::buildPlay()
         start = startHeader(*seed);
     }
     Ref<Scene> scene = PlayLayer::scene();
-    Game* game = gameOf(scene.get());
+    PlayLayer* game = gameOf(scene.get());
     if (!game) {
         return scene;
     }
@@ -118,7 +117,7 @@ Header Session::startHeader(uint64_t seed) const
     return h;
 }
 
-void Session::startGame(Game& game, std::optional<Header> header)
+void Session::startGame(PlayLayer& game, std::optional<Header> header)
 {
     game_ = &game;
     origin_ = ticks_;
@@ -170,7 +169,7 @@ void Session::noteOp(Event::Op op)
     e.kind = Event::Kind::Op;
     e.op = op;
     push(e);
-    if (Game* g = gameOf(Director::instance().runningScene())) {
+    if (PlayLayer* g = gameOf(Director::instance().runningScene())) {
         applyOp(*g, op);
     }
 }
@@ -182,23 +181,23 @@ void Session::noteFocus(bool background)
     push(e);
 }
 
-void Session::applyOp(Game& game, Event::Op op)
+void Session::applyOp(PlayLayer& game, Event::Op op)
 {
     switch (op) {
     case Event::Op::Hold:
-        game.currentBlockHold();
+        game.hold();
         break;
     case Event::Op::Rotate:
-        game.blockRotate();
+        game.turn();
         break;
     case Event::Op::Left:
-        game.blockMoveLeft();
+        game.move(-1);
         break;
     case Event::Op::Right:
-        game.blockMoveRight();
+        game.move(1);
         break;
     case Event::Op::Drop:
-        game.blockFall();
+        game.hardDrop();
         break;
     }
 }
@@ -228,7 +227,7 @@ void Session::beforeTick()
             }
             break;
         case Event::Kind::Op:
-            if (Game* g = gameOf(Director::instance().runningScene())) {
+            if (PlayLayer* g = gameOf(Director::instance().runningScene())) {
                 applyOp(*g, e.op);
             }
             break;

@@ -10,7 +10,7 @@
 #include <string>
 
 namespace pilo {
-class Game;
+class PlayLayer;
 }
 
 namespace pilo::replay {
@@ -59,7 +59,7 @@ public:
     // The open recording, ended where it stands (the program is closing).
     void finish();
 
-    static void applyOp(Game& game, Event::Op op);
+    static void applyOp(PlayLayer& game, Event::Op op);
 
     // --- playback
     bool playing() const { return playback_.has_value(); }
@@ -77,7 +77,7 @@ public:
 private:
     bool recording() const { return bool(saver_) && current_.has_value(); }
     Header startHeader(uint64_t seed) const;
-    void startGame(Game& game, std::optional<Header> header);
+    void startGame(PlayLayer& game, std::optional<Header> header);
     void push(Event e);
 
     std::string programVersion_;
@@ -85,8 +85,8 @@ private:
     std::optional<Replay> current_;  // the recording in progress
     std::optional<Replay> playback_; // the replay being played back
     InputSink* sink_ = nullptr;
-    size_t next_ = 0; // next playback event
-    Ref<Game> game_;  // the game of the chain now
+    size_t next_ = 0;     // next playback event
+    Ref<PlayLayer> game_; // the game of the chain now
     std::optional<uint64_t> origin_;
     std::optional<uint64_t> nextSeed_;
     uint64_t ticks_ = 0;

@@ -1,6 +1,5 @@
 #include "replay/state_digest.h"
 
-#include "play/game.h"
 #include "play/play_layer.h"
 #include "replay/float_bits.h"
 
@@ -26,11 +25,11 @@ private:
 
 } // namespace
 
-uint64_t stateDigest(const Game& game)
+uint64_t stateDigest(const PlayLayer& game)
 {
     Hash h;
-    for (int r = 0; r < Game::kRows; ++r) {
-        for (int c = 0; c < Game::kColumns; ++c) {
+    for (int r = 0; r < GameState::kRows; ++r) {
+        for (int c = 0; c < GameState::kColumns; ++c) {
             h.add(game.state().cellType(r, c));
         }
     }
@@ -56,7 +55,7 @@ uint64_t stateDigest(const Game& game)
     }
     if (const auto* play = dynamic_cast<const PlayLayer*>(&game)) {
         h.add(floatBits(s.stageTimeLeft));
-        h.add(play->stageGrade);
+        h.add(play->stageClock().stageGrade());
     }
     return h.value();
 }

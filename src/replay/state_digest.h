@@ -3,7 +3,7 @@
 #include <cstdint>
 
 namespace pilo {
-class Game;
+class PlayLayer;
 }
 
 namespace pilo::replay {
@@ -11,6 +11,6 @@ namespace pilo::replay {
 // A hash of everything the rules decide: the board, the falling block, the queue and
 // hold, score, lines, level, stage, the combo streak and the stage clock. Two runs of
 // one replay agree on it exactly when they played out the same.
-uint64_t stateDigest(const Game& game);
+uint64_t stateDigest(const PlayLayer& game);
 
 } // namespace pilo::replay

@@ -26,17 +26,17 @@ protected:
         return AudioEngine::instance().countOf(entry);
     }
 
-    PausablePlay* runPlay()
+    PlayLayer* runPlay()
     {
-        Ref<Scene> scene = Game::sceneWith<PausablePlay>();
+        Ref<Scene> scene = PlayLayer::scene();
         EXPECT_TRUE(scene);
         Director::instance().runWithScene(scene);
-        return dynamic_cast<PausablePlay*>(scene->getChildByTag(Game::kSceneTag));
+        return dynamic_cast<PlayLayer*>(scene->getChildByTag(PlayLayer::kSceneTag));
     }
 
-    PausablePlay* runPlayUntilABlockIsDealt()
+    PlayLayer* runPlayUntilABlockIsDealt()
     {
-        PausablePlay* play = runPlay();
+        PlayLayer* play = runPlay();
         EXPECT_TRUE(harness.stepUntil([&] { return play->state().playing; }, 60 * 10));
         return play;
     }
@@ -76,11 +76,11 @@ TEST_F(AppDelegateTest, BackgroundDuringPlayOpensThePausePanelAndForegroundKeeps
         status.resetToDefaults();
         status.bgMusicOn = musicOn;
         AudioEngine::instance().clearHistory();
-        PausablePlay* play = runPlayUntilABlockIsDealt();
+        PlayLayer* play = runPlayUntilABlockIsDealt();
         ASSERT_NE(play, nullptr);
 
         delegate.applicationDidEnterBackground();
-        EXPECT_EQ(play->pauseRequests, 1);
+        EXPECT_NE(play->panels().popupLayer(), nullptr);
         EXPECT_EQ(nativeGetGameStatus(), 1);
         EXPECT_EQ(musicEvents("pause-music"), 1u);
 
@@ -94,32 +94,38 @@ TEST_F(AppDelegateTest, BackgroundDuringPlayOpensThePausePanelAndForegroundKeeps
 
 TEST_F(AppDelegateTest, DuringPlayTheDelegateLeavesTheDirectorToThePanel)
 {
-    PausablePlay* play = runPlayUntilABlockIsDealt();
+    PlayLayer* play = runPlayUntilABlockIsDealt();
     ASSERT_NE(play, nullptr);
-    play->pausesDirector = false;
+    // A play the panel refuses (ended, though the rules still say playing): nothing
+    // else pauses the director.
+    play->state().playEnded = true;
     delegate.applicationDidEnterBackground();
-    EXPECT_EQ(play->pauseRequests, 1);
+    EXPECT_EQ(play->panels().popupLayer(), nullptr);
     EXPECT_FALSE(Director::instance().isPaused());
 }
 
 TEST_F(AppDelegateTest, BackgroundWhilePausedDoesNotAskForThePanelAgain)
 {
-    PausablePlay* play = runPlayUntilABlockIsDealt();
+    PlayLayer* play = runPlayUntilABlockIsDealt();
     ASSERT_NE(play, nullptr);
-    play->selPauseMenu();
+    play->panels().selPauseMenu();
+    Sprite* panel = play->panels().popupLayer();
+    ASSERT_NE(panel, nullptr);
+    AudioEngine::instance().clearHistory();
     delegate.applicationDidEnterBackground();
-    EXPECT_EQ(play->pauseRequests, 1);
+    EXPECT_EQ(play->panels().popupLayer(), panel);
+    EXPECT_EQ(musicEvents("effect sound/button_click.mp3"), 0u);
     EXPECT_TRUE(Director::instance().isPaused());
 }
 
 TEST_F(AppDelegateTest, DuringTheOpeningTheDirectorPausesAndResumes)
 {
-    PausablePlay* play = runPlay();
+    PlayLayer* play = runPlay();
     ASSERT_NE(play, nullptr);
     ASSERT_TRUE(play->state().waitingStart);
     ASSERT_FALSE(play->state().playing);
     delegate.applicationDidEnterBackground();
-    EXPECT_EQ(play->pauseRequests, 0);
+    EXPECT_EQ(play->panels().popupLayer(), nullptr);
     EXPECT_TRUE(Director::instance().isPaused());
     EXPECT_EQ(nativeGetGameStatus(), 0);
     delegate.applicationWillEnterForeground();

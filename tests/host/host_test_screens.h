@@ -5,7 +5,7 @@
 #include "engine/director.h"
 #include "engine/menu.h"
 #include "engine/scene.h"
-#include "play/game.h"
+#include "play/play_layer.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -43,26 +43,6 @@ private:
         }
         if (route) {
             route(*this);
-        }
-    }
-};
-
-// The play layer with a pause panel that behaves as the play screen's does: refused
-// while paused or ended, otherwise it sets `paused` and pauses the director.
-class PausablePlay : public Game {
-public:
-    int pauseRequests = 0;
-    bool pausesDirector = true;
-
-    void selPauseMenu() override
-    {
-        ++pauseRequests;
-        if (state().paused || state().playEnded) {
-            return;
-        }
-        state().paused = true;
-        if (pausesDirector) {
-            Director::instance().pause();
         }
     }
 };

@@ -66,9 +66,9 @@ TEST_F(NativeEntryTest, StatusFollowsAPlayScene)
     EXPECT_EQ(nativeGetGameStatus(), 2);
     Director::instance().reset();
 
-    Ref<Scene> scene = Game::sceneWith<PausablePlay>();
+    Ref<Scene> scene = PlayLayer::scene();
     ASSERT_TRUE(scene);
-    auto* play = dynamic_cast<Game*>(scene->getChildByTag(Game::kSceneTag));
+    auto* play = dynamic_cast<PlayLayer*>(scene->getChildByTag(PlayLayer::kSceneTag));
     Director::instance().runWithScene(scene);
     EXPECT_EQ(nativeGetGameStatus(), 0);
     ASSERT_TRUE(harness.stepUntil([&] { return play->state().playing; }, 60 * 10));
@@ -79,12 +79,12 @@ TEST_F(NativeEntryTest, StatusFollowsAPlayScene)
 
 TEST_F(NativeEntryTest, PausePopupActsOnlyOnThePlayLayer)
 {
-    Ref<Scene> scene = Game::sceneWith<PausablePlay>();
+    Ref<Scene> scene = PlayLayer::scene();
     ASSERT_TRUE(scene);
-    auto* play = dynamic_cast<PausablePlay*>(scene->getChildByTag(Game::kSceneTag));
+    auto* play = dynamic_cast<PlayLayer*>(scene->getChildByTag(PlayLayer::kSceneTag));
     Director::instance().runWithScene(scene);
     nativeShowPausePopup();
-    EXPECT_EQ(play->pauseRequests, 1);
+    EXPECT_NE(play->panels().popupLayer(), nullptr);
     Director::instance().reset();
     status.resetToDefaults();
 
@@ -92,7 +92,7 @@ TEST_F(NativeEntryTest, PausePopupActsOnlyOnThePlayLayer)
     runScreen<RouteButtonScreen>();
     nativeShowPausePopup();
     Director::instance().reset();
-    runScreen<RouteButtonScreen>(Game::kSceneTag);
+    runScreen<RouteButtonScreen>(PlayLayer::kSceneTag);
     nativeShowPausePopup();
     EXPECT_EQ(nativeGetGameStatus(), 2);
     EXPECT_FALSE(Director::instance().isPaused());

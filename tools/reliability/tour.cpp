@@ -307,12 +307,12 @@ private:
     void countBlock()
     {
         PlayLayer* p = g_.play();
-        if (!p || p->blockSprites().empty()) {
+        if (!p || p->board().blockSprites().empty()) {
             return;
         }
         // Held, so that its address is not taken by the next block's sprite.
-        if (p->blockSprites().front().get() != lastCell_.get()) {
-            lastCell_ = p->blockSprites().front();
+        if (p->board().blockSprites().front().get() != lastCell_.get()) {
+            lastCell_ = p->board().blockSprites().front();
             ++r_.blocks;
             ++blocksThisPlay_;
         }
@@ -327,7 +327,7 @@ private:
         const GameState* st = &p->state();
         switch (phase_) {
         case PlayPhase::Playing: {
-            if (st->playEnded && p->popupLayer) {
+            if (st->playEnded && p->panels().popupLayer()) {
                 phase_ = PlayPhase::Result;
                 phaseAt_ = framesHere_;
                 ++r_.results;
@@ -337,7 +337,7 @@ private:
             const bool overCap = st->actionMode
                                      ? cfg_.actionFrameCap > 0 && framesHere_ > cfg_.actionFrameCap
                                      : blocksThisPlay_ >= classicCap_;
-            if (p->stageUnusable || (playingNow && overCap)) {
+            if (p->stageClock().stageUnusable() || (playingNow && overCap)) {
                 if (pause(*p)) {
                     phase_ = PlayPhase::PausedToQuit;
                 }
@@ -386,7 +386,7 @@ private:
         if (p.state().paused || p.state().playEnded) {
             return false;
         }
-        p.selPauseMenu(); // as the host's pause request does
+        p.panels().selPauseMenu(); // as the host's pause request does
         ++r_.pauses;
         phaseAt_ = framesHere_;
         return true;
@@ -408,7 +408,7 @@ private:
             retry ? g_.tapBase(186, 85) : g_.tapBase(134, 85);
             return;
         }
-        const bool threeButtons = p.state().stageCleared && st.stage < PlayLayer::kLastStage;
+        const bool threeButtons = p.state().stageCleared && st.stage < StageClock::kLastStage;
         const long n = actionResults_++;
         if (threeButtons && n % 2 == 0) {
             g_.tapBase(212, 103); // next stage

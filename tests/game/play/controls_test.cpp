@@ -29,18 +29,18 @@ TEST_F(PlayControls, HiddenTouchButtonsNeitherShowNorTakeTouchesOnTheDesktopOnly
             setHostServices(std::make_unique<RecordingHost>());
         }
         PlayLayer* p = startPlay();
-        for (Sprite* b :
-             {p->barLeft.get(), p->barRight.get(), p->barRotate.get(), p->barFall.get()}) {
+        const Controls::Buttons& bar = p->controls().bar();
+        for (Sprite* b : {bar.left.get(), bar.right.get(), bar.rotate.get(), bar.fall.get()}) {
             EXPECT_EQ(b->isVisible(), !desktop);
         }
         const int x = blockX();
         h.tapBase(kLeft.x, kLeft.y);
         EXPECT_EQ(blockX(), desktop ? x : x - 1);
         h.tapBase(288, 227); // the layout toggle goes with the buttons
-        EXPECT_EQ(p->joystickType, desktop ? 1 : 0);
+        EXPECT_EQ(p->controls().joystickType(), desktop ? 1 : 0);
         h.tapBase(33, 425); // the pause button stays
         EXPECT_TRUE(p->state().paused);
-        p->selDoResume();
+        p->panels().selDoResume();
         Director::instance().reset();
         SettingsStore::instance().setIntegerForKey(keys::kJoystickType, 1);
     }
@@ -59,9 +59,9 @@ TEST_F(PlayControls, AHeldLeftMovesAtPressAfterAnEighthAndThenEveryThirtiethOfAS
     }
     // 0.13 s is the 8th frame at 60 Hz; 0.03 s takes two frames.
     EXPECT_EQ(xs, (std::vector<int>{3, 3, 3, 3, 3, 3, 3, 2, 2, 1, 1, 0}));
-    EXPECT_TRUE(lit(play()->barLeft) && lit(play()->padLeft));
+    EXPECT_TRUE(lit(play()->controls().bar().left) && lit(play()->controls().pad().left));
     h.upBase(kLeft.x, kLeft.y);
-    EXPECT_FALSE(lit(play()->barLeft) || lit(play()->padLeft));
+    EXPECT_FALSE(lit(play()->controls().bar().left) || lit(play()->controls().pad().left));
 }
 
 TEST_F(PlayControls, RepeatsComeAtMostOncePerFrame)
@@ -88,8 +88,8 @@ TEST_F(PlayControls, PressingRightWhileLeftIsHeldReleasesLeft)
     EXPECT_EQ(blockX(), 3);
     h.downBase(kRight.x, kRight.y, 1);
     EXPECT_EQ(blockX(), 4);
-    EXPECT_FALSE(lit(play()->barLeft));
-    EXPECT_TRUE(lit(play()->barRight));
+    EXPECT_FALSE(lit(play()->controls().bar().left));
+    EXPECT_TRUE(lit(play()->controls().bar().right));
     h.stepSeconds(0.2f); // only right repeats now
     EXPECT_GT(blockX(), 4);
     h.upBase(kRight.x, kRight.y, 1);
@@ -116,7 +116,7 @@ TEST_F(PlayControls, ASwipeMovesOnlyPastFortyUnitsAndThenKeepsMoving)
     h.upBase(109, 300);
     h.stepSeconds(0.5f);
     EXPECT_EQ(blockX(), 1);
-    EXPECT_FALSE(play()->isGestureMoved);
+    EXPECT_FALSE(play()->controls().isGestureMoved());
 }
 
 TEST_F(PlayControls, TheGestureAreaEndsAboveTheJoystickOfTheLayout)
@@ -125,13 +125,13 @@ TEST_F(PlayControls, TheGestureAreaEndsAboveTheJoystickOfTheLayout)
         SCOPED_TRACE(layout);
         SettingsStore::instance().setIntegerForKey(keys::kJoystickType, layout);
         PlayLayer* p = startPlay();
-        EXPECT_EQ(p->joystickType, layout);
+        EXPECT_EQ(p->controls().joystickType(), layout);
         h.downBase(150, 120);
-        EXPECT_EQ(p->isGestureTouch, layout == 1);
+        EXPECT_EQ(p->controls().isGestureTouch(), layout == 1);
         h.upBase(150, 120);
         status->gestureOn = false;
         h.downBase(150, 300);
-        EXPECT_FALSE(p->isGestureTouch);
+        EXPECT_FALSE(p->controls().isGestureTouch());
         h.upBase(150, 300);
         status->gestureOn = true;
         Director::instance().reset();
@@ -148,10 +148,10 @@ TEST_F(PlayControls, AGestureTapRotatesOnReleaseAndTheRotateButtonOnPress)
 
     h.downBase(kRotate.x, kRotate.y);
     EXPECT_EQ(p->state().rotateAngle, 180);
-    EXPECT_TRUE(lit(p->barRotate));
+    EXPECT_TRUE(lit(p->controls().bar().rotate));
     h.upBase(kRotate.x, kRotate.y);
     EXPECT_EQ(p->state().rotateAngle, 180);
-    EXPECT_FALSE(lit(p->barRotate));
+    EXPECT_FALSE(lit(p->controls().bar().rotate));
 }
 
 TEST_F(PlayControls, AQuickDownwardFlickHardDrops)
@@ -212,18 +212,18 @@ TEST_F(PlayControls, WithGesturesOffOnlyTheHoldAreaAndMenuAnswerAboveTheJoystick
 TEST_F(PlayControls, TheToggleSwitchesAndStoresTheLayoutButNotWhilePaused)
 {
     PlayLayer* p = startPlay();
-    EXPECT_TRUE(p->barLeft->isVisible());
-    EXPECT_FALSE(p->padLeft->isVisible());
+    EXPECT_TRUE(p->controls().bar().left->isVisible());
+    EXPECT_FALSE(p->controls().pad().left->isVisible());
     h.tapBase(288, 227);
-    EXPECT_EQ(p->joystickType, 0);
-    EXPECT_TRUE(p->padFall->isVisible());
-    EXPECT_FALSE(p->barFall->isVisible());
+    EXPECT_EQ(p->controls().joystickType(), 0);
+    EXPECT_TRUE(p->controls().pad().fall->isVisible());
+    EXPECT_FALSE(p->controls().bar().fall->isVisible());
     EXPECT_EQ(storedInt(keys::kJoystickType, -1), 0);
 
     h.tapBase(33, 425); // pause
     ASSERT_TRUE(st().paused);
     h.tapBase(288, 227);
-    EXPECT_EQ(p->joystickType, 0);
+    EXPECT_EQ(p->controls().joystickType(), 0);
     EXPECT_EQ(storedInt(keys::kJoystickType, -1), 0);
 }
 
@@ -231,8 +231,8 @@ TEST_F(PlayControls, AStoredLayoutOtherThanZeroOrOneBecomesZeroOnTheFirstPress)
 {
     SettingsStore::instance().setIntegerForKey(keys::kJoystickType, 7);
     PlayLayer* p = startPlay();
-    EXPECT_TRUE(p->barLeft->isVisible());
-    p->selItemJoystick();
+    EXPECT_TRUE(p->controls().bar().left->isVisible());
+    p->controls().selItemJoystick();
     EXPECT_EQ(storedInt(keys::kJoystickType, -1), 0);
 }
 
@@ -243,7 +243,7 @@ TEST_F(PlayControls, ACancelledTouchStopsTheRepeat)
     h.touchCancel(h.basePoint(kLeft.x, kLeft.y));
     h.stepSeconds(0.3f);
     EXPECT_EQ(blockX(), 3);
-    EXPECT_FALSE(lit(play()->barLeft));
+    EXPECT_FALSE(lit(play()->controls().bar().left));
 }
 
 // The pause panel takes every touch and key, so a release while it is open never reaches
@@ -261,15 +261,16 @@ TEST_F(PlayControls, APressReleasedWhilePausedDoesNotGoOnAfterResume)
         h.downBase(c.down.x, c.down.y);
         h.moveBase(c.moveTo.x, c.moveTo.y);
         h.step();
-        p->selPauseMenu();
+        p->panels().selPauseMenu();
         h.upBase(c.moveTo.x, c.moveTo.y);
-        p->selDoResume();
+        p->panels().selDoResume();
         const int x = blockX(), y = blockY();
         h.stepSeconds(0.5f);
         EXPECT_EQ(blockX(), x);
         EXPECT_GE(blockY(), y - 1); // the fall alone, no soft drop
         for (Sprite* b :
-             {p->barLeft, p->barRight, p->barFall, p->padLeft, p->padRight, p->padFall}) {
+             {p->controls().bar().left, p->controls().bar().right, p->controls().bar().fall,
+              p->controls().pad().left, p->controls().pad().right, p->controls().pad().fall}) {
             EXPECT_FALSE(lit(b));
         }
         Director::instance().reset();
@@ -287,16 +288,16 @@ TEST_F(PlayControls, ControlsOutliveTheTreeTheyWereTakenFrom)
     p->designNode->removeAllChildren(true);
 
     h.upBase(kLeft.x, kLeft.y);
-    EXPECT_FALSE(lit(p->barLeft) || lit(p->padLeft));
+    EXPECT_FALSE(lit(p->controls().bar().left) || lit(p->controls().pad().left));
     h.stepSeconds(0.3f);
     EXPECT_EQ(blockX(), 3); // the release stopped the repeat
     h.tapBase(33, 323);
     EXPECT_EQ(p->state().queue.size(), 5u);
     h.downBase(kDrop.x, kDrop.y);
-    EXPECT_TRUE(lit(p->barFall));
+    EXPECT_TRUE(lit(p->controls().bar().fall));
     h.upBase(kDrop.x, kDrop.y);
-    EXPECT_FALSE(lit(p->barFall));
-    EXPECT_EQ(p->barFall->parent(), nullptr);
+    EXPECT_FALSE(lit(p->controls().bar().fall));
+    EXPECT_EQ(p->controls().bar().fall->parent(), nullptr);
 }
 
 } // namespace

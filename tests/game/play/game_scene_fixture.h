@@ -4,7 +4,7 @@
 #include "engine/director.h"
 #include "engine/random.h"
 #include "harness/game_harness.h"
-#include "play/game.h"
+#include "play/play_layer.h"
 
 #include <algorithm>
 #include <deque>
@@ -14,18 +14,18 @@
 
 namespace pilo::testing {
 
-// A plain play layer on the null backend, with a scripted random source so the dealt
-// types are known. The opening is skipped by calling startGame directly.
+// The play layer on the null backend, with a scripted random source so the dealt types
+// are known. The opening is skipped by calling startGame directly.
 struct GameScene : ::testing::Test {
     GameHarness h;
-    Game* game = nullptr;
+    PlayLayer* game = nullptr;
     GameStatus* status = GameStatus::sharedInstance();
     std::deque<uint32_t> script; // consumed first, then a counting fallback
     uint32_t fallback = 0;
 
     void SetUp() override
     {
-        registerScreen(ScreenId::Play, [] { return Game::scene(); });
+        registerScreen(ScreenId::Play, [] { return PlayLayer::scene(); });
         setRandom32Source([this] {
             if (script.empty()) {
                 return fallback++;
@@ -38,17 +38,17 @@ struct GameScene : ::testing::Test {
     void TearDown() override { setRandom32Source(nullptr); }
 
     // Builds the play scene (the queue is drawn from `types`) and lets it enter.
-    Game* build(std::vector<int> types = {2, 2, 2, 2})
+    PlayLayer* build(std::vector<int> types = {2, 2, 2, 2})
     {
         for (int t : types) {
             script.push_back(uint32_t(t));
         }
-        auto scene = Game::scene();
+        auto scene = PlayLayer::scene();
         Director::instance().runWithScene(scene);
-        game = dynamic_cast<Game*>(scene->getChildByTag(Game::kSceneTag));
+        game = dynamic_cast<PlayLayer*>(scene->getChildByTag(PlayLayer::kSceneTag));
         return game;
     }
-    Game* start(std::vector<int> types = {2, 2, 2, 2})
+    PlayLayer* start(std::vector<int> types = {2, 2, 2, 2})
     {
         build(std::move(types));
         game->startGame();
@@ -58,11 +58,11 @@ struct GameScene : ::testing::Test {
     // Replaces the falling block by one of the given type at its spawn place.
     void deal(int type)
     {
-        for (const auto& sprite : game->blockSprites()) {
+        for (const auto& sprite : game->board().blockSprites()) {
             sprite->removeFromParent();
         }
         game->state().block.type = type;
-        game->createBlock();
+        game->deal();
     }
 
     // The play's one record: the rules of the play layer under test.

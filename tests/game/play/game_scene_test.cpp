@@ -21,7 +21,7 @@ TEST_F(GameScene, OpeningThenPlayWithTheFallStepEveryInterval)
     const auto [x, y] = blockCells()[0];
     h.stepSeconds(0.95f);
     EXPECT_EQ(blockCells()[0].second, y - 1);
-    EXPECT_EQ(game->blockSprites()[0]->position(), game->cellPosition(x, y - 1));
+    EXPECT_EQ(game->board().blockSprites()[0]->position(), game->board().cellPosition(x, y - 1));
 }
 
 TEST_F(GameScene, StatusCodesThroughAPlay)
@@ -33,7 +33,7 @@ TEST_F(GameScene, StatusCodesThroughAPlay)
     EXPECT_EQ(gameStatusCode(*status), 1);
     st().paused = false;
     fill(17, 4);
-    game->blockFall(); // the next block cannot spawn
+    game->hardDrop(); // the next block cannot spawn
     EXPECT_EQ(gameStatusCode(*status), 2);
 }
 
@@ -48,17 +48,17 @@ TEST_F(GameScene, ClassicGameThroughALevelClearIntoLevelTwoAndAGameOver)
         deal(1);
         game->state().rotateAngle = 90;
         placeBlock({{9, 1}, {9, 0}});
-        game->fixCellAtMatrix();
+        game->fix();
     }
     EXPECT_FALSE(st().playing);
     EXPECT_EQ(st().lines, 6);
     const int afterClear = st().score;
     EXPECT_EQ(AudioEngine::instance().countOf("effect sound/levelup.wav"), 1u);
-    EXPECT_EQ(game->endBars.size(), 18u); // the board is empty after the last clear
+    EXPECT_EQ(game->board().endBars().size(), 18u); // the board is empty after the last clear
 
     // The success animation leads to level 2 on a fresh board.
     h.stepSeconds(18 * 0.1f + 1.0f + 0.1f);
-    auto* next = dynamic_cast<Game*>(Director::instance().runningScene()->getChildByTag(99));
+    auto* next = dynamic_cast<PlayLayer*>(Director::instance().runningScene()->getChildByTag(99));
     ASSERT_NE(next, nullptr);
     ASSERT_NE(next, game);
     game = next;
@@ -69,7 +69,7 @@ TEST_F(GameScene, ClassicGameThroughALevelClearIntoLevelTwoAndAGameOver)
     for (int r = 0; r < 18; ++r) {
         for (int c = 0; c < 10; ++c) {
             EXPECT_FALSE(occupied(r, c));
-            EXPECT_EQ(game->cellSprite(r, c), nullptr);
+            EXPECT_EQ(game->board().cellSprite(r, c), nullptr);
         }
     }
 
@@ -78,11 +78,11 @@ TEST_F(GameScene, ClassicGameThroughALevelClearIntoLevelTwoAndAGameOver)
     fill(17, 4);
     fill(17, 5);
     fill(16, 4);
-    game->blockFall();
+    game->hardDrop();
     EXPECT_TRUE(st().playEnded);
     EXPECT_EQ(gameStatusCode(*status), 2);
     EXPECT_EQ(AudioEngine::instance().countOf("effect sound/failed.wav"), 1u);
-    EXPECT_EQ(game->endBars.size(), 18u);
+    EXPECT_EQ(game->board().endBars().size(), 18u);
 }
 
 TEST_F(GameScene, ResetForANewGame)
@@ -113,8 +113,8 @@ TEST_F(GameScene, TheHostsStatusCodeReadsThePlaySceneBuiltLastAndNothingOnceItIs
     start();
     EXPECT_EQ(status->play, &game->state());
     // A next level or a retry: the new scene is what the host sees from when it is built.
-    Ref<Scene> next = Game::scene();
-    auto* nextGame = dynamic_cast<Game*>(next->getChildByTag(Game::kSceneTag));
+    Ref<Scene> next = PlayLayer::scene();
+    auto* nextGame = dynamic_cast<PlayLayer*>(next->getChildByTag(PlayLayer::kSceneTag));
     ASSERT_NE(nextGame, nullptr);
     EXPECT_EQ(status->play, &nextGame->state());
     EXPECT_EQ(gameStatusCode(*status), 0); // its opening
@@ -133,15 +133,15 @@ TEST_F(GameScene, ThePreviewSpritesSitWhereAHardDropLandsAndGoWithTheSwitchOff)
     start();
     fill(0, 4);
     deal(3);
-    ASSERT_EQ(game->forecastSprites().size(), 3u);
+    ASSERT_EQ(game->board().forecastSprites().size(), 3u);
     const Cells landing = {{4, 2}, {4, 1}, {5, 1}};
     for (size_t i = 0; i < landing.size(); ++i) {
-        EXPECT_EQ(game->forecastSprites()[i]->position(),
-                  game->cellPosition(landing[i].first, landing[i].second));
+        EXPECT_EQ(game->board().forecastSprites()[i]->position(),
+                  game->board().cellPosition(landing[i].first, landing[i].second));
     }
     status->forecastOn = false;
     deal(3);
-    EXPECT_TRUE(game->forecastSprites().empty());
+    EXPECT_TRUE(game->board().forecastSprites().empty());
 }
 
 TEST_F(GameScene, CellSpritesFollowTheBoardThroughARiseAndAClear)
@@ -150,29 +150,29 @@ TEST_F(GameScene, CellSpritesFollowTheBoardThroughARiseAndAClear)
     st().playing = true;
     fillRow(17, {3});
     fillRow(0, {6});
-    Sprite* top = game->cellSprite(17, 0);
+    Sprite* top = game->board().cellSprite(17, 0);
     ASSERT_NE(top, nullptr);
     const Vec2 where = top->position();
     script = {0, 1, 2, 3, 4, 5, 6, 7}; // one rising row of 7: columns 1 to 7
-    game->createUpBlock();
+    game->rise();
     // Out of play, the old top row is still drawn on the top row.
-    EXPECT_EQ(game->cellSprite(18, 0), top);
+    EXPECT_EQ(game->board().cellSprite(18, 0), top);
     EXPECT_EQ(top->position(), where);
-    ASSERT_NE(game->cellSprite(0, 1), nullptr);
-    EXPECT_EQ(game->cellSprite(0, 0), nullptr);
-    EXPECT_EQ(game->cellSprite(1, 0)->position(), game->cellPosition(0, 1));
+    ASSERT_NE(game->board().cellSprite(0, 1), nullptr);
+    EXPECT_EQ(game->board().cellSprite(0, 0), nullptr);
+    EXPECT_EQ(game->board().cellSprite(1, 0)->position(), game->board().cellPosition(0, 1));
 
     // Clearing the old bottom row (now row 1) brings it back to row 17, in place.
     deal(0);
     placeBlock({{6, 1}});
-    game->fixCellAtMatrix();
-    EXPECT_EQ(game->cellSprite(17, 0), top);
+    game->fix();
+    EXPECT_EQ(game->board().cellSprite(17, 0), top);
     EXPECT_EQ(top->position(), where);
     for (int c = 1; c <= 7; ++c) {
-        ASSERT_NE(game->cellSprite(0, c), nullptr) << c;
-        EXPECT_EQ(game->cellSprite(0, c)->position(), game->cellPosition(c, 0));
+        ASSERT_NE(game->board().cellSprite(0, c), nullptr) << c;
+        EXPECT_EQ(game->board().cellSprite(0, c)->position(), game->board().cellPosition(c, 0));
     }
-    EXPECT_EQ(game->cellSprite(1, 0), nullptr);
+    EXPECT_EQ(game->board().cellSprite(1, 0), nullptr);
 }
 
 TEST_F(GameScene, ABlockARiseFixesAboveThePlayAreaIsDrawnOnTheTopRow)
@@ -183,13 +183,13 @@ TEST_F(GameScene, ABlockARiseFixesAboveThePlayAreaIsDrawnOnTheTopRow)
         fill(r, 0);
     }
     placeBlock({{0, 17}, {1, 17}, {2, 17}});
-    const std::vector<Ref<Sprite>> block = game->blockSprites();
+    const std::vector<Ref<Sprite>> block = game->board().blockSprites();
     ASSERT_EQ(block.size(), 3u);
-    game->createUpBlock();
+    game->rise();
     EXPECT_TRUE(st().playing);
     for (int c = 0; c < 3; ++c) {
-        EXPECT_EQ(game->cellSprite(18, c), block[size_t(c)].get()) << c;
-        EXPECT_EQ(block[size_t(c)]->position(), game->cellPosition(c, 17)) << c;
+        EXPECT_EQ(game->board().cellSprite(18, c), block[size_t(c)].get()) << c;
+        EXPECT_EQ(block[size_t(c)]->position(), game->board().cellPosition(c, 17)) << c;
     }
 }
 
@@ -202,7 +202,7 @@ TEST_F(GameScene, ConsecutiveClearsShowTheComboWithItsSound)
         fillRow(0, {9});
         deal(0);
         placeBlock({{9, 0}});
-        game->fixCellAtMatrix();
+        game->fix();
     }
     EXPECT_EQ(game->state().comboCount, 2);
     EXPECT_EQ(AudioEngine::instance().countOf("effect sound/comboclear.wav"), 2u);
@@ -219,8 +219,8 @@ TEST_F(GameScene, ALevelClearShowsABarForEveryEmptyRowAboveTheStack)
     }
     deal(0);
     placeBlock({{9, 0}});
-    game->fixCellAtMatrix();
-    EXPECT_EQ(game->endBars.size(), 13u);
+    game->fix();
+    EXPECT_EQ(game->board().endBars().size(), 13u);
 }
 
 } // namespace

@@ -20,9 +20,9 @@ TEST_F(PlayMissingAssets, AStageStillPlaysToItsResultWithoutItsPictures)
     }
     LogCapture log;
     PlayLayer* p = startStage(2, 2);
-    EXPECT_EQ(p->stageTimerNode, nullptr);
-    EXPECT_TRUE(p->nextBlockNode->children().empty());
-    EXPECT_TRUE(p->designNode->getChildByTag(PlayLayer::kTimeTag)->children().empty());
+    EXPECT_EQ(p->stageClock().stageTimerNode(), nullptr);
+    EXPECT_TRUE(p->readOuts().nextBlockNode()->children().empty());
+    EXPECT_TRUE(p->designNode->getChildByTag(ReadOuts::kTimeTag)->children().empty());
 
     // The missing drop button cannot be hit; the left one still works without its light.
     h.tapBase(280, 78);
@@ -31,8 +31,8 @@ TEST_F(PlayMissingAssets, AStageStillPlaysToItsResultWithoutItsPictures)
     EXPECT_EQ(blockX(), 3);
     h.upBase(40, 78);
 
-    ASSERT_TRUE(h.stepUntil([&] { return p->popupLayer != nullptr; }));
-    EXPECT_EQ(p->stageGrade, 0);
+    ASSERT_TRUE(h.stepUntil([&] { return p->panels().popupLayer() != nullptr; }));
+    EXPECT_EQ(p->stageClock().stageGrade(), 0);
     EXPECT_FLOAT_EQ(p->state().stagePercentage, 0);
 
     int lines = 0;

@@ -20,7 +20,7 @@ PlayLayer* classicResult(PlayScreen& t, int score)
     PlayLayer* p = t.startPlay();
     t.st().score = score;
     p->gameOver();
-    EXPECT_TRUE(t.h.stepUntil([&] { return p->popupLayer != nullptr; }));
+    EXPECT_TRUE(t.h.stepUntil([&] { return p->panels().popupLayer() != nullptr; }));
     return p;
 }
 
@@ -40,9 +40,9 @@ TEST_F(PlayPanels, ANewClassicRecordIsStoredBadgedAndSent)
     SettingsStore::instance().flush();
     PlayLayer* p = classicResult(*this, 1500);
     // Beside NEW!, the best is the record just made.
-    EXPECT_NE(readOutHolding(p->popupLayer, "best_score", "1500"), nullptr);
-    EXPECT_EQ(readOutHolding(p->popupLayer, "best_score", "1200"), nullptr);
-    Node* score = readOutHolding(p->popupLayer, "result_score", "1500");
+    EXPECT_NE(readOutHolding(p->panels().popupLayer(), "best_score", "1500"), nullptr);
+    EXPECT_EQ(readOutHolding(p->panels().popupLayer(), "best_score", "1200"), nullptr);
+    Node* score = readOutHolding(p->panels().popupLayer(), "result_score", "1500");
     ASSERT_NE(score, nullptr);
     Sprite* badge =
         findPicture(score, FileUtils::instance().fullPathForFilename("result_classic_new.png"));
@@ -51,8 +51,8 @@ TEST_F(PlayPanels, ANewClassicRecordIsStoredBadgedAndSent)
     EXPECT_EQ(storedInt(keys::kBestScore, -1), 1500);
     EXPECT_EQ(host->rankings, (std::vector<std::pair<int, int>>{{0, 1500}}));
     // The result's level and lines read-outs took over the play screen's tags.
-    EXPECT_EQ(p->designNode->getChildByTag(PlayLayer::kLevelTag), nullptr);
-    EXPECT_EQ(p->designNode->getChildByTag(PlayLayer::kLinesTag), nullptr);
+    EXPECT_EQ(p->designNode->getChildByTag(ReadOuts::kLevelTag), nullptr);
+    EXPECT_EQ(p->designNode->getChildByTag(ReadOuts::kLinesTag), nullptr);
 }
 
 TEST_F(PlayPanels, TheNewBadgeClearsAScoreOfAnyLengthAndStaysOnScreen)
@@ -63,7 +63,8 @@ TEST_F(PlayPanels, TheNewBadgeClearsAScoreOfAnyLengthAndStaysOnScreen)
         SCOPED_TRACE(score);
         SettingsStore::instance().setIntegerForKey(keys::kBestScore, 0);
         PlayLayer* p = classicResult(*this, score);
-        Node* number = readOutHolding(p->popupLayer, "result_score", std::to_string(score));
+        Node* number =
+            readOutHolding(p->panels().popupLayer(), "result_score", std::to_string(score));
         ASSERT_NE(number, nullptr);
         Sprite* badge = findPicture(number, badgeFile);
         ASSERT_NE(badge, nullptr);
@@ -101,7 +102,7 @@ TEST_F(PlayPanels, AScoreEqualToTheBestIsNoRecordButIsStillSent)
     SettingsStore::instance().setIntegerForKey(keys::kBestScore, 1200);
     SettingsStore::instance().flush();
     PlayLayer* p = classicResult(*this, 1200);
-    EXPECT_EQ(findPicture(p->popupLayer,
+    EXPECT_EQ(findPicture(p->panels().popupLayer(),
                           FileUtils::instance().fullPathForFilename("result_classic_new.png")),
               nullptr);
     EXPECT_EQ(storedInt(keys::kBestScore, -1), 1200);
@@ -128,7 +129,7 @@ TEST_F(PlayPanels, NextStageIsDebouncedAndStartsTheFollowingStage)
     p->state().remainLines = 0;
     st().playing = false;
     p->levelClear();
-    ASSERT_TRUE(h.stepUntil([&] { return p->popupLayer != nullptr; }));
+    ASSERT_TRUE(h.stepUntil([&] { return p->panels().popupLayer() != nullptr; }));
     h.tapBase(kActionNext.x, kActionNext.y);
     h.tapBase(kActionNext.x, kActionNext.y);
     EXPECT_EQ(status->stage, 6);
@@ -147,9 +148,9 @@ TEST_F(PlayPanels, AClearedLastStageOffersNoNextStage)
         PlayLayer* p = startStage(stage, 60);
         st().playing = false;
         p->levelClear();
-        ASSERT_TRUE(h.stepUntil([&] { return p->popupLayer != nullptr; }));
+        ASSERT_TRUE(h.stepUntil([&] { return p->panels().popupLayer() != nullptr; }));
         std::vector<Node*> all;
-        collectNodes(p->popupLayer, all);
+        collectNodes(p->panels().popupLayer(), all);
         size_t items = 0;
         for (Node* n : all) {
             items += dynamic_cast<MenuItem*>(n) != nullptr;
@@ -164,18 +165,18 @@ TEST_F(PlayPanels, AFailedStageShowsFailNoLightItsTimeAndTheOldBest)
     SettingsStore::instance().setIntegerForKey(keys::stageBest(4), 75);
     SettingsStore::instance().flush();
     PlayLayer* p = startStage(4, 3);
-    ASSERT_TRUE(h.stepUntil([&] { return p->popupLayer != nullptr; }));
+    ASSERT_TRUE(h.stepUntil([&] { return p->panels().popupLayer() != nullptr; }));
     const auto file = [](const char* n) { return FileUtils::instance().fullPathForFilename(n); };
-    EXPECT_NE(findPicture(p->popupLayer, file("result_action_fail.png")), nullptr);
-    EXPECT_NE(findPicture(p->popupLayer, file("result_action_star_0.png")), nullptr);
-    Sprite* light = findPicture(p->popupLayer, file("result_light.png"));
+    EXPECT_NE(findPicture(p->panels().popupLayer(), file("result_action_fail.png")), nullptr);
+    EXPECT_NE(findPicture(p->panels().popupLayer(), file("result_action_star_0.png")), nullptr);
+    Sprite* light = findPicture(p->panels().popupLayer(), file("result_light.png"));
     ASSERT_NE(light, nullptr);
     EXPECT_FALSE(light->isVisible());
     std::vector<std::string> times;
     std::vector<Node*> all;
-    collectNodes(p->popupLayer, all);
+    collectNodes(p->panels().popupLayer(), all);
     for (Node* n : all) {
-        if (n->tag() == PlayLayer::kTimeTag) {
+        if (n->tag() == ReadOuts::kTimeTag) {
             times.push_back(shownText(n, "game_score", false));
         }
     }
@@ -208,11 +209,11 @@ TEST_F(PlayPanels, ConfettiOnlyOnAResultWorthIt)
         } else {
             p->gameOver();
         }
-        ASSERT_TRUE(h.stepUntil([&] { return p->popupLayer != nullptr; }));
-        EXPECT_NE(findPicture(p->popupLayer, file(c.background)), nullptr);
+        ASSERT_TRUE(h.stepUntil([&] { return p->panels().popupLayer() != nullptr; }));
+        EXPECT_NE(findPicture(p->panels().popupLayer(), file(c.background)), nullptr);
         const char* other =
             std::string(c.background) == "result_bg.jpg" ? "result_bg_plain.jpg" : "result_bg.jpg";
-        EXPECT_EQ(findPicture(p->popupLayer, file(other)), nullptr);
+        EXPECT_EQ(findPicture(p->panels().popupLayer(), file(other)), nullptr);
         Director::instance().reset();
         status->actionMode = false;
     }
@@ -226,20 +227,20 @@ TEST_F(PlayPanels, NoComboPictureCoversTheEndBanner)
         for (int c = 0; c < 9; ++c) {
             p->placeCell(0, c, 3);
         }
-        for (const auto& sprite : p->blockSprites()) {
+        for (const auto& sprite : p->board().blockSprites()) {
             sprite->removeFromParent();
         }
         p->state().block.type = 0;
-        p->createBlock();
+        p->deal();
         p->state().block.cells[0] = {9, 0};
-        p->fixCellAtMatrix();
+        p->fix();
     };
     clearBottomRow();
     clearBottomRow(); // the first combo step, shown
-    EXPECT_NE(p->designNode->getChildByTag(Game::kComboTag), nullptr);
+    EXPECT_NE(p->designNode->getChildByTag(ReadOuts::kComboTag), nullptr);
     clearBottomRow(); // the second, with the last line: the level's end
     ASSERT_TRUE(st().playEnded);
-    EXPECT_EQ(p->designNode->getChildByTag(Game::kComboTag), nullptr);
+    EXPECT_EQ(p->designNode->getChildByTag(ReadOuts::kComboTag), nullptr);
     EXPECT_EQ(AudioEngine::instance().countOf("effect sound/comboclear.wav"), 2u);
 }
 
@@ -253,12 +254,13 @@ TEST_F(PlayPanels, ThePausePanelSpeaksTheDevicesLanguage)
         SCOPED_TRACE(language);
         setCurrentLanguage(language);
         PlayLayer* p = startPlay();
-        p->selPauseMenu();
+        p->panels().selPauseMenu();
         for (const char* name :
              {"game_pause_bg", "game_pause_resume", "game_pause_retry", "game_pause_quit"}) {
-            EXPECT_NE(findPicture(p->popupLayer, file(name + suffix + ".png")), nullptr) << name;
+            EXPECT_NE(findPicture(p->panels().popupLayer(), file(name + suffix + ".png")), nullptr)
+                << name;
         }
-        p->selDoResume();
+        p->panels().selDoResume();
         Director::instance().reset();
     }
     setCurrentLanguage("en");
@@ -275,7 +277,7 @@ TEST_F(PlayPanels, RestartAsksWhileAGameIsUnderWayAndNotOnceItHasEnded)
     } cases[] = {
         {"playing", [](PlayLayer&) {}, 1.0f, true, true},
         {"playing, pressed again too late", [](PlayLayer&) {}, 2.2f, true, false},
-        {"paused", [](PlayLayer& p) { p.selPauseMenu(); }, 0.5f, true, true},
+        {"paused", [](PlayLayer& p) { p.panels().selPauseMenu(); }, 0.5f, true, true},
         {"game over", [](PlayLayer& p) { p.gameOver(); }, 0, false, false},
     };
     for (const auto& c : cases) {
@@ -284,14 +286,14 @@ TEST_F(PlayPanels, RestartAsksWhileAGameIsUnderWayAndNotOnceItHasEnded)
         Ref<Node> keep = p;
         c.before(*p);
         const int builds = playBuilds;
-        p->restartKey();
+        p->panels().restartKey();
         if (!c.asks) {
             EXPECT_EQ(playBuilds, builds + 1) << "an ended game restarts at once";
         } else {
             EXPECT_EQ(playBuilds, builds);
             EXPECT_NE(findPicture(p, hint), nullptr);
             h.stepSeconds(c.pause);
-            p->restartKey();
+            p->panels().restartKey();
             EXPECT_EQ(playBuilds, builds + (c.restartsOnTheSecond ? 1 : 0));
         }
         Director::instance().resume();
@@ -308,14 +310,14 @@ TEST_F(PlayPanels, PauseStopsEverythingAndResumeGoesOn)
     EXPECT_TRUE(Director::instance().isPaused());
     EXPECT_EQ(gameStatusCode(*status), 1);
     EXPECT_FALSE(p->isTouchEnabled());
-    EXPECT_FALSE(p->playMenu->isTouchEnabled());
+    EXPECT_FALSE(p->controls().playMenu()->isTouchEnabled());
     h.stepSeconds(3);
     EXPECT_EQ(blockY(), y);
     h.tapBase(kPauseResume.x, kPauseResume.y);
     EXPECT_FALSE(st().paused);
     EXPECT_FALSE(Director::instance().isPaused());
-    EXPECT_EQ(p->popupLayer, nullptr);
-    EXPECT_TRUE(p->playMenu->isTouchEnabled());
+    EXPECT_EQ(p->panels().popupLayer(), nullptr);
+    EXPECT_TRUE(p->controls().playMenu()->isTouchEnabled());
     h.stepSeconds(1);
     EXPECT_LT(blockY(), y);
 }
@@ -324,18 +326,18 @@ TEST_F(PlayPanels, PauseIsRefusedWhilePausedOrAfterTheEnd)
 {
     PlayLayer* p = startPlay();
     auto& audio = AudioEngine::instance();
-    p->selPauseMenu();
-    Sprite* first = p->popupLayer;
-    p->selPauseMenu();
-    EXPECT_EQ(p->popupLayer, first);
+    p->panels().selPauseMenu();
+    Sprite* first = p->panels().popupLayer();
+    p->panels().selPauseMenu();
+    EXPECT_EQ(p->panels().popupLayer(), first);
     EXPECT_EQ(audio.countOf("effect sound/button_click.mp3"), 1u);
-    p->selDoResume();
+    p->panels().selDoResume();
 
     p->gameOver();
-    p->selPauseMenu();
+    p->panels().selPauseMenu();
     EXPECT_FALSE(st().paused);
     EXPECT_FALSE(Director::instance().isPaused());
-    EXPECT_EQ(p->popupLayer, nullptr);
+    EXPECT_EQ(p->panels().popupLayer(), nullptr);
 }
 
 TEST_F(PlayPanels, QuitLeadsToTheStageSelectInActionModeAndToTheMenuInClassic)
@@ -427,7 +429,7 @@ TEST_F(PlayPanels, PlayTakenAsTheMenuArrivesKeepsItsFrames)
                              "level_num_3.png", "combo_05.png"}) {
         EXPECT_NE(SpriteFrameCache::instance().spriteFrameByName(name), nullptr) << name;
     }
-    EXPECT_EQ(readOut(PlayLayer::kLinesTag), "5");
+    EXPECT_EQ(readOut(ReadOuts::kLinesTag), "5");
 }
 
 } // namespace

@@ -246,7 +246,7 @@ struct PlayScreen : ::testing::Test {
     }
     static bool lit(const Sprite* button)
     {
-        const Node* o = button->getChildByTag(PlayLayer::kOverlayTag);
+        const Node* o = button->getChildByTag(Controls::kOverlayTag);
         return o && o->isVisible();
     }
 

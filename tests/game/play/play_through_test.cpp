@@ -32,13 +32,13 @@ TEST_F(PlayThrough, AnActionStageFromItsFileToItsResultByTheJoystick)
         EXPECT_EQ(blockX(), 4);
         h.tapBase(kDrop.x, kDrop.y);
         EXPECT_EQ(p->state().remainLines, 10 - line);
-        EXPECT_EQ(readOut(PlayLayer::kLinesTag), std::to_string(10 - line));
+        EXPECT_EQ(readOut(ReadOuts::kLinesTag), std::to_string(10 - line));
         h.stepSeconds(0.5f);
     }
     EXPECT_TRUE(p->state().stageCleared);
     EXPECT_TRUE(st().playEnded);
-    ASSERT_TRUE(h.stepUntil([&] { return p->popupLayer != nullptr; }));
-    EXPECT_EQ(p->stageGrade, 3);
+    ASSERT_TRUE(h.stepUntil([&] { return p->panels().popupLayer() != nullptr; }));
+    EXPECT_EQ(p->stageClock().stageGrade(), 3);
     const int used = int(p->state().stageTimeTotal - p->state().stageTimeLeft);
     EXPECT_GE(used, 4);
     EXPECT_LE(used, 5);
@@ -65,7 +65,7 @@ TEST_F(PlayThrough, AClassicGameToItsResultAndARetry)
     }
     ASSERT_TRUE(st().playEnded);
     EXPECT_EQ(drops, 18);
-    ASSERT_TRUE(h.stepUntil([&] { return p->popupLayer != nullptr; }));
+    ASSERT_TRUE(h.stepUntil([&] { return p->panels().popupLayer() != nullptr; }));
     const int score = st().score;
     EXPECT_EQ(score, 18 * 2);
     EXPECT_EQ(storedInt(keys::kBestScore, -1), score);
@@ -77,7 +77,7 @@ TEST_F(PlayThrough, AClassicGameToItsResultAndARetry)
     EXPECT_EQ(st().score, 0);
     EXPECT_EQ(st().level, 1);
     ASSERT_TRUE(h.stepUntil([&] { return st().playing; }));
-    EXPECT_EQ(readOut(PlayLayer::kScoreTag), "2"); // the first block of the new game
+    EXPECT_EQ(readOut(ReadOuts::kScoreTag), "2"); // the first block of the new game
     EXPECT_EQ(storedInt(keys::kBestScore, -1), score);
 }
 

@@ -38,7 +38,7 @@ TEST_F(PlayReadout, NumbersShowTheirLowestDigitsAroundTheSamePoint)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
-        auto r = p->convertImg2Num(c.tag, c.prefix, c.x, 100, c.value);
+        auto r = p->readOuts().convertImg2Num(c.tag, c.prefix, c.x, 100, c.value);
         ASSERT_EQ(r->children().size(), c.tag == 8 ? 6u : 7u); // leading zeros exist, hidden
         EXPECT_EQ(shownText(r, c.prefix, true), c.shown);
         EXPECT_FLOAT_EQ(r->children()[0]->position().x, c.firstX);
@@ -51,7 +51,7 @@ TEST_F(PlayReadout, AnUnknownTagGivesAnEmptySpriteButStillRemovesTheOldChild)
 {
     PlayLayer* p = build();
     p->designNode->addChild(Sprite::create(), 2, 9);
-    auto r = p->convertImg2Num(9, "game_score", 10, 10, 42);
+    auto r = p->readOuts().convertImg2Num(9, "game_score", 10, 10, 42);
     EXPECT_TRUE(r->children().empty());
     EXPECT_EQ(p->designNode->getChildByTag(9), nullptr);
 }
@@ -60,16 +60,16 @@ TEST_F(PlayReadout, HudReadOutsReplaceTheirPredecessors)
 {
     PlayLayer* p = build();
     st().score = 345;
-    p->displayScoreLabel();
-    p->displayScoreLabel();
+    p->readOuts().displayScoreLabel();
+    p->readOuts().displayScoreLabel();
     int scoreNodes = 0;
     for (const auto& c : p->designNode->children()) {
-        scoreNodes += c->tag() == PlayLayer::kScoreTag;
+        scoreNodes += c->tag() == ReadOuts::kScoreTag;
     }
     EXPECT_EQ(scoreNodes, 1);
-    EXPECT_EQ(readOut(PlayLayer::kScoreTag), "345");
-    EXPECT_EQ(readOut(PlayLayer::kLevelTag), "1");
-    EXPECT_EQ(readOut(PlayLayer::kLinesTag), "5"); // level 1 asks for five lines
+    EXPECT_EQ(readOut(ReadOuts::kScoreTag), "345");
+    EXPECT_EQ(readOut(ReadOuts::kLevelTag), "1");
+    EXPECT_EQ(readOut(ReadOuts::kLinesTag), "5"); // level 1 asks for five lines
 }
 
 TEST_F(PlayReadout, TextReadOutsRunLeftToRight)
@@ -77,7 +77,7 @@ TEST_F(PlayReadout, TextReadOutsRunLeftToRight)
     PlayLayer* p = build();
     digitFrames("game_score", 14);
     putFrame("game_score_:.png", 6, 20);
-    auto r = p->convertImg2Str(9, "game_score", 26, 165, "12:05");
+    auto r = p->readOuts().convertImg2Str(9, "game_score", 26, 165, "12:05");
     ASSERT_EQ(r->children().size(), 5u);
     EXPECT_EQ(shownText(r, "game_score", false), "12:05");
     EXPECT_FLOAT_EQ(r->children()[1]->position().x, 26 + 11);
@@ -88,7 +88,7 @@ TEST_F(PlayReadout, TextReadOutsRunLeftToRight)
 std::vector<Sprite*> previews(PlayLayer* p)
 {
     std::vector<Sprite*> out;
-    for (const auto& c : p->nextBlockNode->children()) {
+    for (const auto& c : p->readOuts().nextBlockNode()->children()) {
         out.push_back(dynamic_cast<Sprite*>(c.get()));
     }
     return out;
@@ -130,7 +130,7 @@ TEST_F(PlayReadout, EveryBlockFitsItsBoxInEveryPreviewSlot)
         ASSERT_NE(p->bgSprite, nullptr);
         for (int kind = 0; kind < 9; ++kind) {
             p->state().queue = {kind, kind, kind, kind, kind};
-            p->displayNextBlock();
+            p->readOuts().displayNextBlock();
             const auto shown = previews(p);
             ASSERT_EQ(shown.size(), 4u);
             for (size_t slot = 0; slot < shown.size(); ++slot) {
@@ -160,7 +160,7 @@ TEST_F(PlayReadout, LevelBannerShowsAtMostTwoDigits)
 {
     status->startLevel = 123;
     PlayLayer* p = build();
-    Node* holder = findByTag(p->boardSprite, PlayLayer::kTimeTag);
+    Node* holder = findByTag(p->board().boardSprite(), ReadOuts::kTimeTag);
     ASSERT_NE(holder, nullptr);
     ASSERT_EQ(holder->children().size(), 2u);
     EXPECT_EQ(shownText(holder, "level_num", true), "23");
@@ -168,7 +168,7 @@ TEST_F(PlayReadout, LevelBannerShowsAtMostTwoDigits)
     const float unitsWidth = holder->children()[0]->contentSize().width;
     EXPECT_FLOAT_EQ(holder->children()[1]->position().x, 270 - (unitsWidth - 25));
     h.stepSeconds(2.05f);
-    EXPECT_EQ(findByTag(p->boardSprite, PlayLayer::kTimeTag), nullptr);
+    EXPECT_EQ(findByTag(p->board().boardSprite(), ReadOuts::kTimeTag), nullptr);
 }
 
 TEST_F(PlayReadout, ReadyGoPlaysItsSoundAtHalfASecondAndStartsPlayAt2_65)
@@ -192,7 +192,7 @@ TEST_F(PlayReadout, AComboCounterOfNineteenShowsTheLastFrameAndFadesAway)
 {
     PlayLayer* p = build();
     p->state().comboCount = 19;
-    p->displayComboImage();
+    p->readOuts().displayComboImage();
     auto* last = SpriteFrameCache::instance().spriteFrameByName("combo_20.png");
     Sprite* combo = nullptr;
     for (const auto& c : p->designNode->children()) {
@@ -256,7 +256,7 @@ TEST_P(PreviewFit, TheNextAndTheHeldBlockSitInsideTheirBoxes)
     for (int kind = 0; kind < 9; ++kind) {
         SCOPED_TRACE(kind);
         p->state().queue = {kind, 0, 0, 0, kind};
-        p->displayNextBlock();
+        p->readOuts().displayNextBlock();
         auto shown = previews(p);
         ASSERT_EQ(shown.size(), 4u);
         expectInside(piecePlace(*shown.front(), p->factorX), kNextBox);

@@ -14,11 +14,11 @@ TEST_F(PlayTallHd, TheFieldAndControlsWorkInBaseUnits)
     PlayLayer* p = startPlay();
     ASSERT_FLOAT_EQ(p->factorX, 2);
     ASSERT_TRUE(p->isTallScreen);
-    EXPECT_EQ(p->barLeft->position(), Vec2(80, 116));
-    EXPECT_EQ(p->boardSprite->position(), Vec2(320, 226));
+    EXPECT_EQ(p->controls().bar().left->position(), Vec2(80, 116));
+    EXPECT_EQ(p->board().boardSprite()->position(), Vec2(320, 226));
     // -hd frames and pictures.
     EXPECT_NE(SpriteFrameCache::instance().spriteFrameByName("game_score_0-hd.png"), nullptr);
-    EXPECT_EQ(p->nextBlockNode->children().front()->position(), Vec2(576, 802));
+    EXPECT_EQ(p->readOuts().nextBlockNode()->children().front()->position(), Vec2(576, 802));
 
     h.tapBase(40, 58);
     EXPECT_EQ(blockX(), 3);
@@ -41,7 +41,7 @@ TEST_F(PlayTallHd, ReadOutsScaleTheirPlaceAndGaps)
 {
     PlayLayer* p = build();
     PlayScreen::putFrame("game_score_0-hd.png", 28, 40);
-    auto r = p->convertImg2Num(7, "game_score", 104, 446, 0);
+    auto r = p->readOuts().convertImg2Num(7, "game_score", 104, 446, 0);
     EXPECT_FLOAT_EQ(r->children()[0]->position().x, 104 - 6 * 3 * 2);
     EXPECT_FLOAT_EQ(r->children()[1]->position().x, 104 - 6 * 3 * 2 - (28 - 2 * 2));
 }
@@ -55,10 +55,10 @@ TEST_F(PlayResized, NewBlocksAndReadOutsStillFindTheirFrames)
     PlayLayer* p = startPlay();
     Director::instance().setWindowSize({720, 1280}, {720, 1280});
     refitScreensToWindow();
-    p->blockFall();
-    ASSERT_FALSE(p->blockSprites().empty());
-    EXPECT_NE(p->blockSprites()[0]->displayFrame(), nullptr);
-    EXPECT_EQ(readOut(PlayLayer::kScoreTag), std::to_string(st().score));
+    p->hardDrop();
+    ASSERT_FALSE(p->board().blockSprites().empty());
+    EXPECT_NE(p->board().blockSprites()[0]->displayFrame(), nullptr);
+    EXPECT_EQ(readOut(ReadOuts::kScoreTag), std::to_string(st().score));
     EXPECT_EQ(p->addImageSuffix("game_bg_box.png"), "game_bg_box.png");
 }
 

@@ -45,10 +45,10 @@ TEST_F(PlayStage, PresetCellsComeFromTheStageFile)
     EXPECT_EQ(p->state().grid[0][0], 0);
     EXPECT_EQ(p->state().grid[17][9], 11);
     EXPECT_EQ(p->state().grid[4][2], 3); // fractions are cut
-    EXPECT_EQ(p->cellSprite(4, 2)->position(), p->cellPosition(2, 4));
-    EXPECT_EQ(p->cellSprite(4, 2)->parent(), p->boardSprite);
-    EXPECT_EQ(readOut(PlayLayer::kTimeTag), "01:30");
-    EXPECT_EQ(readOut(PlayLayer::kLinesTag), "10");
+    EXPECT_EQ(p->board().cellSprite(4, 2)->position(), p->board().cellPosition(2, 4));
+    EXPECT_EQ(p->board().cellSprite(4, 2)->parent(), p->board().boardSprite());
+    EXPECT_EQ(readOut(ReadOuts::kTimeTag), "01:30");
+    EXPECT_EQ(readOut(ReadOuts::kLinesTag), "10");
 }
 
 TEST_F(PlayStage, EachPresetColourIsDrawnWithTheFrameOneAboveIt)
@@ -67,7 +67,7 @@ TEST_F(PlayStage, EachPresetColourIsDrawnWithTheFrameOneAboveIt)
     }
     PlayLayer* p = startStage(13, 60, cells);
     for (size_t i = 0; i < std::size(cases); ++i) {
-        const Sprite* sprite = p->cellSprite(0, int(i));
+        const Sprite* sprite = p->board().cellSprite(0, int(i));
         const SpriteFrame* frame =
             SpriteFrameCache::instance().spriteFrameByName(p->addImageSuffix(cases[i].frame));
         ASSERT_NE(frame, nullptr) << cases[i].frame;
@@ -80,15 +80,15 @@ TEST_F(PlayStage, RisingLinesAloneUseTheStoneFrame)
 {
     status->actionMode = false;
     PlayLayer* p = startPlay();
-    p->createUpBlock();
+    p->rise();
     const SpriteFrame* stone =
         SpriteFrameCache::instance().spriteFrameByName(p->addImageSuffix("game_box_10.png"));
     ASSERT_NE(stone, nullptr);
     int risen = 0;
-    for (int c = 0; c < Game::kColumns; ++c) {
+    for (int c = 0; c < GameState::kColumns; ++c) {
         if (p->state().grid[0][size_t(c)] != GameState::kEmpty) {
-            ASSERT_NE(p->cellSprite(0, c), nullptr);
-            EXPECT_EQ(p->cellSprite(0, c)->displayFrame(), stone);
+            ASSERT_NE(p->board().cellSprite(0, c), nullptr);
+            EXPECT_EQ(p->board().cellSprite(0, c)->displayFrame(), stone);
             ++risen;
         }
     }
@@ -98,17 +98,17 @@ TEST_F(PlayStage, RisingLinesAloneUseTheStoneFrame)
 TEST_F(PlayStage, TheClockCountsDownFromTheStartAndStopsAtZeroWithAFailure)
 {
     PlayLayer* p = startStage(5, 60);
-    EXPECT_EQ(readOut(PlayLayer::kTimeTag), "01:00");
+    EXPECT_EQ(readOut(ReadOuts::kTimeTag), "01:00");
     h.stepSeconds(1.0f);
-    EXPECT_EQ(readOut(PlayLayer::kTimeTag), "00:59");
-    EXPECT_NEAR(p->stageTimerNode->percentage(), 100 - 100.0f / 60, 1e-3);
+    EXPECT_EQ(readOut(ReadOuts::kTimeTag), "00:59");
+    EXPECT_NEAR(p->stageClock().stageTimerNode()->percentage(), 100 - 100.0f / 60, 1e-3);
     ASSERT_TRUE(h.stepUntil([&] { return st().playEnded; }, 61 * 60));
-    EXPECT_EQ(readOut(PlayLayer::kTimeTag), "00:00");
+    EXPECT_EQ(readOut(ReadOuts::kTimeTag), "00:00");
     EXPECT_FLOAT_EQ(p->state().stageTimeLeft, 0);
-    EXPECT_FLOAT_EQ(p->stageTimerNode->percentage(), 0);
+    EXPECT_FLOAT_EQ(p->stageClock().stageTimerNode()->percentage(), 0);
     EXPECT_FALSE(p->state().stageCleared);
     h.stepSeconds(2); // the failure animation, before the result takes tag 9
-    EXPECT_EQ(readOut(PlayLayer::kTimeTag), "00:00"); // never below zero
+    EXPECT_EQ(readOut(ReadOuts::kTimeTag), "00:00"); // never below zero
     EXPECT_FLOAT_EQ(p->state().stageTimeLeft, 0);
 }
 
@@ -124,9 +124,9 @@ TEST_F(PlayStage, ATimeTooLongForTheClockIsCutWithALogLine)
         LogCapture log;
         PlayLayer* p = startStage(25, c.time);
         EXPECT_FLOAT_EQ(p->state().stageTimeTotal, float((1 << 24) - 1)) << c.time;
-        EXPECT_EQ(readOut(PlayLayer::kTimeTag), "279620:15") << c.time;
+        EXPECT_EQ(readOut(ReadOuts::kTimeTag), "279620:15") << c.time;
         h.stepSeconds(1.0f);
-        EXPECT_EQ(readOut(PlayLayer::kTimeTag), "279620:14") << c.time;
+        EXPECT_EQ(readOut(ReadOuts::kTimeTag), "279620:14") << c.time;
         EXPECT_EQ(log.contains("plist/action25.plist: \"time\" is " + std::to_string(c.time) +
                                " s, more than the clock can count"),
                   c.cut)
@@ -149,8 +149,8 @@ TEST_P(PlayStageGrade, TheTimeLeftGradesAClearedStage)
     PlayLayer* p = startOneLineShort(7, c.time);
     ASSERT_TRUE(h.stepUntil([&] { return p->state().stageTimeLeft <= float(c.left); }, 70 * 60));
     clearTheLine();
-    ASSERT_TRUE(h.stepUntil([&] { return p->popupLayer != nullptr; }));
-    EXPECT_EQ(p->stageGrade, c.grade);
+    ASSERT_TRUE(h.stepUntil([&] { return p->panels().popupLayer() != nullptr; }));
+    EXPECT_EQ(p->stageClock().stageGrade(), c.grade);
     EXPECT_EQ(storedInt(keys::stageGrade(7), -1), c.grade);
     EXPECT_EQ(storedInt(keys::stageBest(7), -1), c.time - c.left);
 }
@@ -166,8 +166,8 @@ TEST_F(PlayStage, AFailedStageKeepsTheEarlierGradeAndBestTime)
     store.setIntegerForKey(keys::stageBest(9), 30);
     store.flush();
     PlayLayer* p = startStage(9, 2);
-    ASSERT_TRUE(h.stepUntil([&] { return p->popupLayer != nullptr; }));
-    EXPECT_EQ(p->stageGrade, 0);
+    ASSERT_TRUE(h.stepUntil([&] { return p->panels().popupLayer() != nullptr; }));
+    EXPECT_EQ(p->stageClock().stageGrade(), 0);
     EXPECT_EQ(storedInt(keys::stageGrade(9), -1), 2);
     EXPECT_EQ(storedInt(keys::stageBest(9), -1), 30);
 }
@@ -178,8 +178,8 @@ TEST_F(PlayStage, AFailedStageLeavesAnOddNegativeGradeAlone)
     store.setIntegerForKey(keys::stageGrade(11), -1);
     store.flush();
     PlayLayer* p = startStage(11, 2);
-    ASSERT_TRUE(h.stepUntil([&] { return p->popupLayer != nullptr; }));
-    EXPECT_EQ(p->stageGrade, 0);
+    ASSERT_TRUE(h.stepUntil([&] { return p->panels().popupLayer() != nullptr; }));
+    EXPECT_EQ(p->stageClock().stageGrade(), 0);
     EXPECT_EQ(storedInt(keys::stageGrade(11), -99), -1);
     EXPECT_EQ(storedInt(keys::stageBest(11), -99), -99);
 }
@@ -193,8 +193,8 @@ TEST_F(PlayStageClear, AFasterClearLowersTheBestTimeEvenWithALowerGrade)
     PlayLayer* p = startOneLineShort(10, 60);
     ASSERT_TRUE(h.stepUntil([&] { return p->state().stageTimeLeft <= 15; }, 70 * 60));
     clearTheLine();
-    ASSERT_TRUE(h.stepUntil([&] { return p->popupLayer != nullptr; }));
-    EXPECT_EQ(p->stageGrade, 1);
+    ASSERT_TRUE(h.stepUntil([&] { return p->panels().popupLayer() != nullptr; }));
+    EXPECT_EQ(p->stageClock().stageGrade(), 1);
     EXPECT_EQ(storedInt(keys::stageGrade(10), -1), 3);
     EXPECT_EQ(storedInt(keys::stageBest(10), -1), 45);
 }
@@ -227,7 +227,7 @@ TEST_P(PlayStageUnusable, ReturnsToTheStageSelectWithNothingStored)
     EXPECT_TRUE(log.contains("plist/action21.plist")) << c.name;
     EXPECT_TRUE(log.contains(c.logged)) << c.name;
     EXPECT_EQ(gameStatusCode(*status), 2); // no game for the host, and no pause panel
-    p->selPauseMenu();
+    p->panels().selPauseMenu();
     EXPECT_FALSE(p->state().paused);
     ASSERT_TRUE(h.stepUntil([&] { return h.screenAs<StandInStageSelect>() != nullptr; }, 5 * 60));
     EXPECT_FALSE(p->state().playing);
@@ -321,8 +321,8 @@ TEST_F(PlayStage, BadCellsAreSkippedOneLogLineEach)
     }
     EXPECT_EQ(faults, 9);
     int cells = 0;
-    for (int r = 0; r < PlayLayer::kRows; ++r) {
-        for (int c = 0; c < PlayLayer::kColumns; ++c) {
+    for (int r = 0; r < GameState::kRows; ++r) {
+        for (int c = 0; c < GameState::kColumns; ++c) {
             cells += occupied(r, c);
         }
     }
@@ -348,8 +348,8 @@ TEST_F(PlayStage, ALaterCellAtTheSamePlaceReplacesTheEarlierOne)
     PlayLayer* p = startStage(24, 30, {cellXml("1", "{2,2}"), cellXml("7", "{2,2}")});
     EXPECT_EQ(p->state().grid[2][2], 7);
     int boardCells = 0;
-    const Vec2 at = p->cellPosition(2, 2);
-    for (const auto& c : p->boardSprite->children()) {
+    const Vec2 at = p->board().cellPosition(2, 2);
+    for (const auto& c : p->board().boardSprite()->children()) {
         boardCells += c->position() == at;
     }
     EXPECT_EQ(boardCells, 1);

@@ -103,17 +103,17 @@ TEST_F(PauseHint, TheDesktopPausePanelNamesThePauseKey)
     s.save(SettingsStore::instance());
     setHostServices(std::make_unique<DesktopHost>());
     PlayLayer* p = startPlay();
-    p->selPauseMenu();
-    EXPECT_TRUE(showsPicture(p->popupLayer, asset("key_q.png")));
-    EXPECT_TRUE(showsPicture(p->popupLayer, asset("hint_resume_en.png")));
+    p->panels().selPauseMenu();
+    EXPECT_TRUE(showsPicture(p->panels().popupLayer(), asset("key_q.png")));
+    EXPECT_TRUE(showsPicture(p->panels().popupLayer(), asset("hint_resume_en.png")));
 }
 
 TEST_F(PauseHint, OtherHostsShowNoHint)
 {
     PlayLayer* p = startPlay();
-    p->selPauseMenu();
-    EXPECT_FALSE(showsPicture(p->popupLayer, asset("key_p.png")));
-    EXPECT_FALSE(showsPicture(p->popupLayer, asset("hint_resume_en.png")));
+    p->panels().selPauseMenu();
+    EXPECT_FALSE(showsPicture(p->panels().popupLayer(), asset("key_p.png")));
+    EXPECT_FALSE(showsPicture(p->panels().popupLayer(), asset("hint_resume_en.png")));
 }
 
 } // namespace

@@ -41,11 +41,12 @@ TEST_P(PadPlace, TheTurnButtonClearsTheBoardWhereTheWindowHasRoom)
     const auto [window, room] = GetParam();
     PlayLayer* play = playWithThePad();
     ASSERT_NE(play, nullptr);
-    ASSERT_TRUE(play->padRotate && play->padRotate->isVisible());
-    const Rect board = worldBox(play->boardSprite);
-    const Rect turn = opaqueBox(play->padRotate, kDrawn);
-    const Rect drop = opaqueBox(play->padFall, kDrawn);
-    for (Sprite* b : {play->padLeft, play->padRight, play->padRotate, play->padFall}) {
+    ASSERT_TRUE(play->controls().pad().rotate && play->controls().pad().rotate->isVisible());
+    const Rect board = worldBox(play->board().boardSprite());
+    const Rect turn = opaqueBox(play->controls().pad().rotate, kDrawn);
+    const Rect drop = opaqueBox(play->controls().pad().fall, kDrawn);
+    for (Sprite* b : {play->controls().pad().left, play->controls().pad().right,
+                      play->controls().pad().rotate, play->controls().pad().fall}) {
         const Rect r = opaqueBox(b, kDrawn);
         EXPECT_GE(r.minY(), 0) << "a pad button is cut by the window's bottom";
         EXPECT_GE(r.minX(), 0);
@@ -63,8 +64,8 @@ TEST_P(PadPlace, TheTurnButtonClearsTheBoardWhereTheWindowHasRoom)
     }
     // The pad keeps its shape: the turn button above the drop button, between the arrows.
     EXPECT_GT(turn.minY(), drop.maxY() - 1);
-    EXPECT_LT(opaqueBox(play->padLeft, kDrawn).maxX(), turn.maxX());
-    EXPECT_GT(opaqueBox(play->padRight, kDrawn).minX(), turn.minX());
+    EXPECT_LT(opaqueBox(play->controls().pad().left, kDrawn).maxX(), turn.maxX());
+    EXPECT_GT(opaqueBox(play->controls().pad().right, kDrawn).minX(), turn.minX());
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PadPlace,

@@ -1,7 +1,7 @@
 #include "common/settings_keys.h"
 #include "engine/menu.h"
 #include "engine/resources/file_utils.h"
-#include "play/game.h"
+#include "play/play_layer.h"
 #include "screen_fixture.h"
 #include "screens/help_screen.h"
 #include "screens/menu_screen.h"
@@ -306,11 +306,11 @@ TEST_F(MenuTest, ClassicAsksTheHostEachPressAndPlaysOnlyOnItsAnswer)
     EXPECT_TRUE(runPendingCallback(host->ads[0]));
     harness->stepUntil([] {
         Scene* s = Director::instance().runningScene();
-        return s && dynamic_cast<Game*>(s->getChildByTag(Game::kSceneTag)) != nullptr;
+        return s && dynamic_cast<PlayLayer*>(s->getChildByTag(PlayLayer::kSceneTag)) != nullptr;
     });
     Scene* running = Director::instance().runningScene();
     ASSERT_NE(running, nullptr);
-    EXPECT_NE(dynamic_cast<Game*>(running->getChildByTag(Game::kSceneTag)), nullptr);
+    EXPECT_NE(dynamic_cast<PlayLayer*>(running->getChildByTag(PlayLayer::kSceneTag)), nullptr);
     EXPECT_FALSE(GameStatus::sharedInstance()->actionMode);
 }
 

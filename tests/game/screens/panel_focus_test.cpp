@@ -21,7 +21,7 @@ std::vector<Vec2> basePlaces(Common& screen)
 TEST_F(PanelFocus, PausePanelRunsResumeRetryQuitAndAPressResumes)
 {
     PlayLayer* p = startPlay();
-    p->selPauseMenu();
+    p->panels().selPauseMenu();
     h.step();
     // The pause and hold buttons under the panel are not among them.
     EXPECT_EQ(basePlaces(*p), (std::vector<Vec2>{{160, 300}, {160, 240}, {160, 180}}));
@@ -49,7 +49,7 @@ TEST_F(PanelFocus, NothingTakesTheFocusWhileTheEndBannerRuns)
             p->gameOver();
         }
         h.step(3);
-        ASSERT_EQ(p->popupLayer, nullptr);
+        ASSERT_EQ(p->panels().popupLayer(), nullptr);
         EXPECT_TRUE(focus::entriesOf(*p).empty());
         focus::ensure(*p);
         EXPECT_EQ(focus::focusedNode(p), nullptr);
@@ -62,7 +62,7 @@ TEST_F(PanelFocus, ClassicResultRunsLeftToRight)
 {
     PlayLayer* p = startPlay();
     p->gameOver();
-    ASSERT_TRUE(h.stepUntil([&] { return p->popupLayer != nullptr; }));
+    ASSERT_TRUE(h.stepUntil([&] { return p->panels().popupLayer() != nullptr; }));
     EXPECT_EQ(basePlaces(*p), (std::vector<Vec2>{{134, 85}, {186, 85}}));
 }
 

@@ -1,6 +1,6 @@
 #include "common/settings_keys.h"
 #include "engine/resources/sprite_frame_cache.h"
-#include "play/game.h"
+#include "play/play_layer.h"
 #include "screen_fixture.h"
 #include "screens/menu_screen.h"
 #include "screens/stage_select.h"
@@ -188,7 +188,7 @@ TEST_P(StageTapTest, OpenBoxesStartThroughTheHostLockedOnesOnlyClick)
     EXPECT_TRUE(runPendingCallback(host->ads[0]));
     EXPECT_TRUE(harness->stepUntil([] {
         Scene* s = Director::instance().runningScene();
-        return s && dynamic_cast<Game*>(s->getChildByTag(Game::kSceneTag)) != nullptr;
+        return s && dynamic_cast<PlayLayer*>(s->getChildByTag(PlayLayer::kSceneTag)) != nullptr;
     }));
 }
 

@@ -144,7 +144,7 @@ TEST_P(WideWindow, EveryScreenIsDrawnAcrossTheWindowAndWholeInsideIt)
             }
         }
         if (auto* play = dynamic_cast<PlayLayer*>(screen)) {
-            const Rect board = worldBox(play->boardSprite);
+            const Rect board = worldBox(play->board().boardSprite());
             EXPECT_NEAR(board.minX() + board.size.width / 2, window.width / 2, 0.5f);
         }
         if (screen->designNode) {
@@ -166,21 +166,21 @@ TEST_P(WideWindow, PanelsDimTheWholeWindow)
     const Size window = GetParam();
     auto* play = dynamic_cast<PlayLayer*>(open(window, {"classic", ScreenId::Play}));
     ASSERT_NE(play, nullptr);
-    play->selPauseMenu();
+    play->panels().selPauseMenu();
     harness->step();
-    ASSERT_TRUE(play->popupLayer);
-    ASSERT_FALSE(play->popupLayer->children().empty());
-    auto* dimmer = dynamic_cast<Sprite*>(play->popupLayer->children().front().get());
+    ASSERT_TRUE(play->panels().popupLayer());
+    ASSERT_FALSE(play->panels().popupLayer()->children().empty());
+    auto* dimmer = dynamic_cast<Sprite*>(play->panels().popupLayer()->children().front().get());
     ASSERT_NE(dimmer, nullptr);
     EXPECT_TRUE(covers(worldBox(dimmer), window));
-    play->selDoResume();
+    play->panels().selDoResume();
     harness->step();
 
-    play->displayClassicResult();
+    play->panels().displayClassicResult();
     harness->step();
-    ASSERT_TRUE(play->popupLayer);
+    ASSERT_TRUE(play->panels().popupLayer());
     bool covered = false;
-    for (Sprite* s : shownPictures(play->popupLayer)) {
+    for (Sprite* s : shownPictures(play->panels().popupLayer())) {
         covered = covered || covers(worldBox(s), window);
     }
     EXPECT_TRUE(covered) << "the result backdrop covers the window";

@@ -145,6 +145,10 @@ public final class HttpsPromotion {
             if (!framesUntil(() -> TestHost.count("showNews") >= 1, 60 * 20, 2)) {
                 return "the menu did not come: " + TestHost.calls;
             }
+            // On a slow machine the splash may go on before the picture has come (it waits
+            // 3 s of game time at most); the menu takes the transfer over.
+            framesUntil(() -> requests.size() >= 2 && Files.isRegularFile(data.resolve("tls-banner.png")),
+                    60 * 20, 10);
             if (requests.size() != 2 || !requests.get(0).startsWith("/promo/?title=pilo")
                     || !requests.get(1).equals("/pic/tls-banner.png")) {
                 return "requests over https " + requests;
