@@ -53,7 +53,7 @@ void AutoplayDriver::tick()
 {
     if (PlayLayer* play = runningPlay()) {
         if (play->panels().popupLayer() && play->state().playEnded) {
-            if (++idleFrames_ >= kResultPause && play->isAvailable) {
+            if (++idleFrames_ >= kResultPause && play->router().isAvailable()) {
                 idleFrames_ = 0;
                 play->panels().selDoRetry();
             }
@@ -77,7 +77,7 @@ void AutoplayDriver::tick()
         return;
     }
     MainMenu* menu = runningMenu();
-    if (!menu || !menu->isAvailable) {
+    if (!menu || !menu->router().isAvailable()) {
         return;
     }
     if (stage_ > 0) {
@@ -85,7 +85,7 @@ void AutoplayDriver::tick()
         GameStatus* st = GameStatus::sharedInstance();
         st->actionMode = true;
         st->stage = stage_;
-        menu->goClassic();
+        menu->router().goClassic();
     } else {
         menu->moveToClassicMode();
     }

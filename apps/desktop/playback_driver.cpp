@@ -16,7 +16,7 @@ void PlaybackDriver::tick()
         return;
     }
     auto* menu = dynamic_cast<MainMenu*>(runningScreen());
-    if (!menu || !menu->isAvailable) {
+    if (!menu || !menu->router().isAvailable()) {
         return;
     }
     GameStatus* st = GameStatus::sharedInstance();
@@ -37,7 +37,7 @@ void PlaybackDriver::tick()
     } else if (header_.entry & replay::kEntryInsideTick) {
         menu->moveToClassicMode(); // through the host's call-back, as the menu's button
     } else {
-        menu->goClassic();
+        menu->router().goClassic();
     }
 }
 

@@ -12,14 +12,13 @@ bool Common::init()
     if (!initWithColor({255, 255, 255, 255})) {
         return false;
     }
-    isAvailable = true;
     setScreenSize();
     return true;
 }
 
 void Common::onEnter()
 {
-    if (screenNode && Director::instance().winSize() != screenSize) {
+    if (screenNode && Director::instance().winSize() != geometry_.screenSize) {
         refitToWindow();
     } else {
         fitToWindowShape();
@@ -59,7 +58,8 @@ void Common::loadSheet(const std::string& plistName, const std::string& textureN
 
 Ref<Sprite> Common::getBottomSprite() const
 {
-    auto s = Sprite::create(addImageSuffix(isIpad ? "home_bottom-ipad.png" : "home_bottom.png"));
+    auto s = Sprite::create(
+        addImageSuffix(geometry_.isIpad ? "home_bottom-ipad.png" : "home_bottom.png"));
     if (s) {
         s->setAnchorPoint({0, 0});
         s->setPosition(0, 0);

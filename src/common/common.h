@@ -1,11 +1,12 @@
 #pragma once
 
 #include "common/game_status.h"
+#include "common/router.h"
+#include "common/screen_geometry.h"
 #include "engine/geometry.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
 
-#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,16 +21,8 @@ public:
     ~Common() override = default;
     virtual bool init();
 
-    // --- screen geometry (set by setScreenSize)
-    Size screenSize;
-    Size pixelSize;
-    float aspectRatio = 0;
-    Size designSize;
-    float screenScale = 1;
-    float factorX = 1;
-    float factorY = 1;
-    bool isIpad = false;
-    bool isTallScreen = false;
+    // --- screen geometry (set by setScreenSize, followed by refitToWindow)
+    const ScreenGeometry& geometry() const { return geometry_; }
     Node* screenNode = nullptr;
     Node* designNode = nullptr;
     Node* visibleNode = nullptr;
@@ -41,8 +34,11 @@ public:
     void refitToWindow();
     // The name of the variant made for this resolution ("-hd" above 640 pixels). It is
     // fixed by setScreenSize: the sheets a screen loaded keep their names after a resize.
-    std::string addImageSuffix(const std::string& name) const;
-    Vec2 base(float x, float y) const { return {x * factorX, y * factorY}; }
+    std::string addImageSuffix(const std::string& name) const
+    {
+        return geometry_.addImageSuffix(name);
+    }
+    Vec2 base(float x, float y) const { return geometry_.base(x, y); }
 
     Ref<Sprite> getBottomSprite() const;
     static bool isTouchSpriteTouchPoint(const Node* sprite, Vec2 point);
@@ -52,25 +48,9 @@ public:
     // The effect and music levels: the desktop player's, full elsewhere.
     static void applyVolumes();
 
-    // --- routes and debounce
-    bool isAvailable = true;
-    void goMenu();
-    void goClassic();
-    void goAction();
-    void goHelp();
-    void goOption();
-    void goKeySettings();
-    void goBestScores();
-    void replaceFadeScene(Node* sender, void* data);
-    // Once the fade into `incoming` has ended and the screen it left is gone, drops the
-    // cached pictures and frames nothing shows any more. For the menu only: other
-    // screens look frames up long after they were built.
-    static void dropUnusedResourcesOnArrival(Scene* incoming);
-    void delayCallFunc(float delay, std::function<void()> call);
-    void delayCallFuncND(float delay, std::function<void(Node*, void*)> call, void* data);
-    void setAvailableClick();
-    void changeIsAvailable(float dt = 0);
-    void dismissAdsView();
+    // --- routes between screens, with their debounce
+    Router& router() { return router_; }
+    const Router& router() const { return router_; }
 
     // --- wide windows
     // A desktop window at least as wide as it is high: the screens draw their wide
@@ -92,8 +72,6 @@ public:
     Sprite* bottomBar() const { return bottomBar_; }
     // Chooses the portrait or the wide layout for the window as it is now.
     void fitToWindowShape();
-    // Where the design area's bottom-left corner is in the visible node.
-    Vec2 designOriginInVisible() const;
 
     // Fills the window beyond the background (a window of another shape than the game's)
     // with the background's own edge rows and columns, stretched.
@@ -134,7 +112,8 @@ private:
     Texture* wideTexture(const std::string& name);
     bool holds(const Node* node) const;
 
-    bool hdImages_ = false;
+    ScreenGeometry geometry_;
+    Router router_{*this};
     std::vector<Ref<SpriteFrame>> sheetFrames_;
     std::vector<WidePicture> widePictures_;
     Sprite* bottomBar_ = nullptr;

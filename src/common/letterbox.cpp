@@ -82,8 +82,8 @@ void Common::fillLetterbox()
     }
     const Rect bg = bgSprite->boundingBox();
     const Vec2 lo = parent->convertToNodeSpace(convertToWorldSpace({0, 0}));
-    const Vec2 hi =
-        parent->convertToNodeSpace(convertToWorldSpace({screenSize.width, screenSize.height}));
+    const Vec2 hi = parent->convertToNodeSpace(
+        convertToWorldSpace({geometry_.screenSize.width, geometry_.screenSize.height}));
     const std::array<Band, 3> across{
         {{0, lo.x, bg.minX()}, {1, bg.minX(), bg.maxX()}, {2, bg.maxX(), hi.x}}};
     const std::array<Band, 3> up{

@@ -50,7 +50,7 @@ Vec2 runningScreenPoint(float x, float y)
     if (!c || !c->designNode) {
         return {x, y};
     }
-    return c->designNode->convertToWorldSpace({x * c->factorX, y * c->factorY});
+    return c->designNode->convertToWorldSpace(c->base(x, y));
 }
 
 } // namespace pilo

@@ -39,15 +39,6 @@ bool Common::holds(const Node* node) const
     return node == this;
 }
 
-Vec2 Common::designOriginInVisible() const
-{
-    if (!visibleNode) {
-        return {};
-    }
-    const Size v = visibleNode->contentSize();
-    return {(v.width - designSize.width) / 2, (v.height - designSize.height) / 2};
-}
-
 void Common::keepWideVariant(Sprite* picture, const std::string& name)
 {
     if (!picture) {
@@ -130,7 +121,7 @@ void Common::placeBottomBar()
 
 void Common::fitToWindowShape()
 {
-    isWideLayout = isDesktopHost() && screenSize.width >= screenSize.height;
+    isWideLayout = isDesktopHost() && geometry_.screenSize.width >= geometry_.screenSize.height;
     // Pictures taken down with their panel (a closed pause panel) are let go.
     std::erase_if(widePictures_, [this](const WidePicture& p) { return !holds(p.sprite.get()); });
     for (WidePicture& p : widePictures_) {

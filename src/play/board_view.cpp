@@ -16,7 +16,7 @@ void BoardView::build()
     auto board = Sprite::create(screen_.addImageSuffix("game_bg_box.png"));
     if (!board) {
         board = Sprite::create();
-        board->setContentSize({201 * screen_.factorX, 360 * screen_.factorY});
+        board->setContentSize({201 * screen_.geometry().factorX, 360 * screen_.geometry().factorY});
     }
     board->setAnchorPoint({0.5f, 0});
     board->setPosition(screen_.base(160, 113));
@@ -175,7 +175,7 @@ void BoardView::clearLine(int row, const std::array<int, kColumns>& spins)
         return;
     }
     Sprite* board = nodes_.board;
-    const float factorY = screen_.factorY;
+    const float factorY = screen_.geometry().factorY;
     for (int i = 0; i < kColumns; ++i) {
         Sprite* s = cells[size_t(row)][size_t(i)];
         if (!s) {

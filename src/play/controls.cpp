@@ -58,7 +58,7 @@ Ref<Sprite> Controls::addButton(const char* pictureName, const char* overlayName
 
 void Controls::createJoystick()
 {
-    const bool t = layer_.isTallScreen;
+    const bool t = layer_.geometry().isTallScreen;
     Buttons& pad = nodes_.pad;
     pad.left = addButton("game_bt_left2.png", "game_bt_left_on.png", {}, 128);
     pad.right = addButton("game_bt_right2.png", "game_bt_right_on.png", {}, 128);
@@ -108,14 +108,14 @@ void Controls::placePad()
     if (!pad.left || !pad.right || !pad.rotate || !pad.fall) {
         return;
     }
-    const bool t = layer_.isTallScreen;
-    const float factorY = layer_.factorY;
+    const bool t = layer_.geometry().isTallScreen;
+    const float factorY = layer_.geometry().factorY;
     // At its stated places the turn button's middle is over the board's bottom row. The
     // pad goes lower, by what the screen has free below its drop button, until the turn
     // button clears the board.
     const Sprite* board = layer_.board().boardSprite();
     const float boardBottom = board ? board->position().y / factorY : 113;
-    const float screenBottom = -layer_.designOriginInVisible().y / factorY;
+    const float screenBottom = -layer_.geometry().designOriginInVisible().y / factorY;
     const float rotateTop =
         (t ? kPadRotate.tallY : kPadRotate.y) + pad.rotate->contentSize().height / 2 / factorY;
     const float fallBottom =

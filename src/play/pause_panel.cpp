@@ -29,7 +29,7 @@ void Panels::selPauseMenu()
     nodes_.popup = popup;
     // Korean devices get the panel's Korean words, as the menu's.
     const bool korean = Common::getLocale() == 1;
-    const bool ipad = layer_.isIpad;
+    const bool ipad = layer_.geometry().isIpad;
     const char* dimmer = korean ? (ipad ? "game_pause_bg_kr-ipad.png" : "game_pause_bg_kr.png")
                                 : (ipad ? "game_pause_bg-ipad.png" : "game_pause_bg.png");
     if (auto bg = layer_.pictures().picture(dimmer)) {
@@ -83,7 +83,7 @@ void Panels::selDoResume()
 
 void Panels::selDoRetry()
 {
-    if (!layer_.isAvailable) {
+    if (!layer_.router().isAvailable()) {
         return;
     }
     layer_.click();
@@ -91,9 +91,9 @@ void Panels::selDoRetry()
     layer_.clearAllLevelSetting();
     layer_.state().paused = false;
     Director::instance().resume();
-    layer_.setAvailableClick();
+    layer_.router().setAvailableClick();
     layer_.stopPlayForLeaving();
-    layer_.goClassic();
+    layer_.router().goClassic();
 }
 
 void Panels::restartKey()
@@ -111,7 +111,7 @@ void Panels::restartKey()
 
 void Panels::selDoNextActionStage()
 {
-    if (!layer_.isAvailable) {
+    if (!layer_.router().isAvailable()) {
         return;
     }
     layer_.click();
@@ -119,7 +119,7 @@ void Panels::selDoNextActionStage()
     s.paused = false;
     layer_.clearAllLevelSetting();
     GameStatus::sharedInstance()->stage = s.stage + 1;
-    layer_.setAvailableClick();
+    layer_.router().setAvailableClick();
     // Through the registry, so whoever builds play screens (the replay recorder) sees it.
     if (auto next = buildScreen(ScreenId::Play)) {
         Director::instance().replaceScene(next);
@@ -128,7 +128,7 @@ void Panels::selDoNextActionStage()
 
 void Panels::selQuitGame()
 {
-    if (!layer_.isAvailable) {
+    if (!layer_.router().isAvailable()) {
         return;
     }
     layer_.click();
@@ -138,11 +138,11 @@ void Panels::selQuitGame()
     layer_.stopPlayForLeaving();
     Director::instance().resume();
     layer_.clearAllLevelSetting();
-    layer_.setAvailableClick();
+    layer_.router().setAvailableClick();
     if (s.actionMode) {
-        layer_.goAction();
+        layer_.router().goAction();
     } else {
-        layer_.goMenu();
+        layer_.router().goMenu();
     }
     layer_.controls().stopRepeats();
     SpriteFrameCache::instance().removeUnusedSpriteFrames();

@@ -66,7 +66,7 @@ bool PlayLayer::init()
             state_.playEnded = true;
             state_.waitingStart = false;
             setTouchEnabled(false);
-            goAction();
+            router().goAction();
         }
         stageClock_.displayStageTimer();
         displayReadyGoImage();
@@ -83,8 +83,9 @@ bool PlayLayer::init()
 void PlayLayer::buildField()
 {
     const bool action = state_.actionMode;
-    const char* bg = action ? (isIpad ? "game_bg_action-ipad.jpg" : "game_bg_action.jpg")
-                            : (isIpad ? "game_bg_classic-ipad.jpg" : "game_bg_classic.jpg");
+    const char* bg = action
+                         ? (geometry().isIpad ? "game_bg_action-ipad.jpg" : "game_bg_action.jpg")
+                         : (geometry().isIpad ? "game_bg_classic-ipad.jpg" : "game_bg_classic.jpg");
     if (auto s = pictures_.picture(bg)) {
         s->setPosition(base(160, 240));
         designNode->addChild(s, 0);

@@ -94,7 +94,7 @@ void ReadOuts::displayNextBlock()
     if (!strip) {
         return;
     }
-    const float factorX = screen_.factorX;
+    const float factorX = screen_.geometry().factorX;
     const std::vector<int>& queue = rules_.queue;
     const size_t shown = queue.empty() ? 0 : queue.size() - 1;
     for (size_t i = 0; i < shown; ++i) {
@@ -129,7 +129,7 @@ Ref<Sprite> ReadOuts::convertImg2Num(int tag, const std::string& prefix, float x
     for (unsigned v = value / 10; v > 0 && n < layout.count; v /= 10) {
         ++n;
     }
-    const float factorX = screen_.factorX;
+    const float factorX = screen_.geometry().factorX;
     float cx = x + float(n - layout.count) * layout.halfStep * factorX;
     unsigned power = 1; // 10^j; at most 10^6, as no read-out has more than seven digits
     for (int j = 0; j < layout.count; ++j, power *= 10) {
@@ -157,7 +157,7 @@ Ref<Sprite> ReadOuts::convertImg2Str(int tag, const std::string& prefix, float x
             glyph->setAnchorPoint({1, 0});
             glyph->setPosition(cx, y);
             result->addChild(glyph);
-            cx += glyph->contentSize().width - 3 * screen_.factorX;
+            cx += glyph->contentSize().width - 3 * screen_.geometry().factorX;
         }
     }
     return result;
@@ -165,7 +165,7 @@ Ref<Sprite> ReadOuts::convertImg2Str(int tag, const std::string& prefix, float x
 
 void ReadOuts::displayLevelLabel()
 {
-    const float fx = screen_.factorX, fy = screen_.factorY;
+    const float fx = screen_.geometry().factorX, fy = screen_.geometry().factorY;
     screen_.designNode->addChild(
         convertImg2Num(kLevelTag, "game_score", 52 * fx, 263 * fy, unsigned(rules_.level)), 2,
         kLevelTag);
@@ -173,7 +173,7 @@ void ReadOuts::displayLevelLabel()
 
 void ReadOuts::displayScoreLabel()
 {
-    const float fx = screen_.factorX, fy = screen_.factorY;
+    const float fx = screen_.geometry().factorX, fy = screen_.geometry().factorY;
     screen_.designNode->addChild(
         convertImg2Num(kScoreTag, "game_score", 52 * fx, 223 * fy, unsigned(rules_.score)), 2,
         kScoreTag);
@@ -181,7 +181,7 @@ void ReadOuts::displayScoreLabel()
 
 void ReadOuts::displayLineLabel()
 {
-    const float fx = screen_.factorX, fy = screen_.factorY;
+    const float fx = screen_.geometry().factorX, fy = screen_.geometry().factorY;
     const float y = rules_.actionMode ? 263 : 183;
     screen_.designNode->addChild(
         convertImg2Num(kLinesTag, "game_score", 52 * fx, y * fy, unsigned(rules_.remainLines)), 2,
@@ -190,7 +190,7 @@ void ReadOuts::displayLineLabel()
 
 void ReadOuts::displayLabelImage(Node& board)
 {
-    const float fx = screen_.factorX, fy = screen_.factorY;
+    const float fx = screen_.geometry().factorX, fy = screen_.geometry().factorY;
     auto panel = Sprite::create();
     panel->setContentSize({320 * fx, 126 * fy});
     panel->setPosition(screen_.base(160, 240));

@@ -31,7 +31,7 @@ Ref<MenuItemImage> Panels::button(const char* normal, const char* pressed,
 Ref<Sprite> Panels::resultBackground(bool confetti)
 {
     // A failed stage gets the same sky without the confetti.
-    const bool ipad = layer_.isIpad;
+    const bool ipad = layer_.geometry().isIpad;
     const char* name = confetti ? (ipad ? "result_bg-ipad.jpg" : "result_bg.jpg")
                                 : (ipad ? "result_bg_plain-ipad.jpg" : "result_bg_plain.jpg");
     auto bg = layer_.pictures().picture(name);
@@ -66,7 +66,7 @@ void Panels::displayClassicResult()
     auto& store = SettingsStore::instance();
     const GameState& s = layer_.state();
     ReadOuts& readOuts = layer_.readOuts();
-    const float fx = layer_.factorX, fy = layer_.factorY;
+    const float fx = layer_.geometry().factorX, fy = layer_.geometry().factorY;
     const int score = s.score;
     const int best = store.getIntegerForKey(keys::kBestScore, 0);
     popup->addChild(readOuts.convertImg2Num(ReadOuts::kLevelTag, "game_score", 148 * fx, 162 * fy,
@@ -122,7 +122,7 @@ void Panels::displayActionResult()
     if (auto bg = resultBackground(grade > 0)) {
         popup->addChild(bg, 12);
     }
-    const float fx = layer_.factorX, fy = layer_.factorY;
+    const float fx = layer_.geometry().factorX, fy = layer_.geometry().factorY;
     auto content = Sprite::create();
     content->setContentSize({320 * fx, 480 * fy});
     content->setPosition(layer_.base(160, 240));

@@ -83,8 +83,8 @@ void StageClock::setTimeLabel(int minutes, int seconds)
     char text[32];
     std::snprintf(text, sizeof text, "%02i:%02i", minutes, seconds);
     screen_.designNode->addChild(readOuts_.convertImg2Str(ReadOuts::kTimeTag, "game_score",
-                                                          26 * screen_.factorX,
-                                                          165 * screen_.factorY, text),
+                                                          26 * screen_.geometry().factorX,
+                                                          165 * screen_.geometry().factorY, text),
                                  2, ReadOuts::kTimeTag);
 }
 

@@ -28,8 +28,8 @@ void Controls::touchesBegan(const TouchSet& touches)
     touchStartTime_ = Common::getCurrentTime();
     dropRepeatCount_ = 0;
 
-    const float factorX = layer_.factorX;
-    const float top = (joystickType_ == 0 ? 174.0f : 113.0f) * layer_.factorY;
+    const float factorX = layer_.geometry().factorX;
+    const float top = (joystickType_ == 0 ? 174.0f : 113.0f) * layer_.geometry().factorY;
     isGestureTouch_ = GameStatus::sharedInstance()->gestureOn && p.x > 58 * factorX &&
                       p.x < 255 * factorX && p.y > top;
 
@@ -55,7 +55,7 @@ void Controls::touchesMoved(const TouchSet& touches)
     const Vec2 p = designPoint(touches);
     const Vec2 last = touchLastPoint_;
     // The horizontal steps use the vertical factor too.
-    const float step = kSwipeStep * layer_.factorY;
+    const float step = kSwipeStep * layer_.geometry().factorY;
     if (last.y > p.y && std::fabs(last.y - p.y) > step) {
         isGestureMoved_ = true;
         onTouchingDropBt();

@@ -62,8 +62,9 @@ bool BestScores::init()
         return false;
     }
     const bool korean = getLocale() == 1;
-    const char* picture = korean ? (isIpad ? "best_scores_kr-ipad.jpg" : "best_scores_kr.jpg")
-                                 : (isIpad ? "best_scores_en-ipad.jpg" : "best_scores_en.jpg");
+    const char* picture =
+        korean ? (geometry().isIpad ? "best_scores_kr-ipad.jpg" : "best_scores_kr.jpg")
+               : (geometry().isIpad ? "best_scores_en-ipad.jpg" : "best_scores_en.jpg");
     addBackground(picture);
     addBottomBar();
     showClassic();
@@ -177,11 +178,11 @@ void BestScores::showPage(int page)
 
 void BestScores::goBack()
 {
-    if (!isAvailable) {
+    if (!router().isAvailable()) {
         return;
     }
     playEffect(kClick);
-    goMenu();
+    router().goMenu();
 }
 
 void BestScores::onExit()

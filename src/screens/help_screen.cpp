@@ -42,7 +42,7 @@ bool Help::init()
     if (!Common::init()) {
         return false;
     }
-    addBackground(pagePicture(getLocale() == 1, isIpad));
+    addBackground(pagePicture(getLocale() == 1, geometry().isIpad));
     addBottomBar();
     auto menu = Menu::create();
     menu->setPosition(0, 0);
@@ -67,7 +67,8 @@ void Help::toggleKeysPage()
     playEffect("sound/button_click.mp3");
     const bool korean = getLocale() == 1;
     const bool toKeys = keysPage_ == nullptr;
-    const std::string name = toKeys ? keysPagePicture(korean, isIpad) : pagePicture(korean, isIpad);
+    const std::string name = toKeys ? keysPagePicture(korean, geometry().isIpad)
+                                    : pagePicture(korean, geometry().isIpad);
     if (Texture* page = TextureCache::instance().addImage(addImageSuffix(name)); page && bgSprite) {
         bgSprite->setTexture(page);
         keepWideVariant(bgSprite, name);
@@ -102,7 +103,7 @@ void Help::toggleKeysPage()
 void Help::moveToMenuScene()
 {
     playEffect("sound/button_click.mp3");
-    goMenu();
+    router().goMenu();
 }
 
 void Help::onExit()

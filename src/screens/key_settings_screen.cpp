@@ -55,9 +55,9 @@ bool KeySettings::init()
     }
     settings_ = DesktopSettings::load(SettingsStore::instance());
     const bool korean = getLocale() == 1;
-    const char* page = korean
-                           ? (isIpad ? "desktop_settings_kr-ipad.jpg" : "desktop_settings_kr.jpg")
-                           : (isIpad ? "desktop_settings_en-ipad.jpg" : "desktop_settings_en.jpg");
+    const char* page =
+        korean ? (geometry().isIpad ? "desktop_settings_kr-ipad.jpg" : "desktop_settings_kr.jpg")
+               : (geometry().isIpad ? "desktop_settings_en-ipad.jpg" : "desktop_settings_en.jpg");
     addBackground(page);
     addBottomBar();
     buildRows();
@@ -210,11 +210,11 @@ void KeySettings::toggleTouchButtons()
 
 void KeySettings::goBack()
 {
-    if (!isAvailable) {
+    if (!router().isAvailable()) {
         return;
     }
     playEffect(kClick);
-    goOption();
+    router().goOption();
 }
 
 void KeySettings::onExit()

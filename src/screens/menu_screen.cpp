@@ -77,7 +77,7 @@ bool MainMenu::init()
     gameStatus = GameStatus::sharedInstance();
     loadDefaultData();
 
-    addBackground(isIpad ? "home_bg-ipad.jpg" : "home_bg.jpg");
+    addBackground(geometry().isIpad ? "home_bg-ipad.jpg" : "home_bg.jpg");
     addBottomBar();
 
     createMenuItem();
@@ -136,7 +136,7 @@ void MainMenu::createMenuItem()
             addImageSuffix(korean ? b.normalKr : b.normal),
             addImageSuffix(korean ? b.pressedKr : b.pressed),
             [this, handler](Object*) { (this->*handler)(); },
-            base(160, isTallScreen ? b.tallY : b.y));
+            base(160, geometry().isTallScreen ? b.tallY : b.y));
         if (item && handler == &MainMenu::moveToMoreGames && isDesktopHost()) {
             // Nothing to open on the desktop: shown, but plainly out of use.
             item->setEnabled(false);
@@ -172,7 +172,7 @@ void MainMenu::layoutForWindow()
     // A portrait screen keeps the pair in the window's corner; a wide window, whose
     // corners are far from everything, in the design area's, as on the smallest phones.
     if (Node* corner = visibleNode ? visibleNode->getChildByTag(kCornerGroupTag) : nullptr) {
-        corner->setPosition(isWideLayout ? designOriginInVisible() : Vec2{});
+        corner->setPosition(isWideLayout ? geometry().designOriginInVisible() : Vec2{});
     }
 }
 
@@ -212,7 +212,8 @@ int MainMenu::RRand(int lo, int hi)
 
 void MainMenu::startWanderingAni(Sprite* sprite, Vec2 basePoint, int amplitude)
 {
-    const float step = (pixelSize.height > 640 && !isTallScreen) ? 2.0f : 1.0f;
+    const float step =
+        (geometry().pixelSize.height > 640 && !geometry().isTallScreen) ? 2.0f : 1.0f;
     std::vector<Vec2> points;
     points.reserve(21);
     for (int i = 0; i < 20; ++i) {
@@ -327,32 +328,32 @@ void MainMenu::onExit()
 
 void MainMenu::moveToClassicMode()
 {
-    if (!isAvailable) {
+    if (!router().isAvailable()) {
         return;
     }
     playEffect(kClick);
     // No route here: play starts when the host hands the call-back back.
-    java_showAds(CallFunc::create([this] { dismissAdsView(); }), this);
+    java_showAds(CallFunc::create([this] { router().dismissAdsView(); }), this);
 }
 
 void MainMenu::moveToActionMode()
 {
-    if (!isAvailable) {
+    if (!router().isAvailable()) {
         return;
     }
     playEffect(kClick);
-    goAction();
+    router().goAction();
 }
 
 void MainMenu::moveToHighScore()
 {
-    if (!isAvailable) {
+    if (!router().isAvailable()) {
         return;
     }
     playEffect(kClick);
     // The desktop, or a phone without a leaderboard service: the game's own best scores.
     if (hostShowsOwnBestScores()) {
-        goBestScores();
+        router().goBestScores();
         return;
     }
     java_showRanking(0);
@@ -360,20 +361,20 @@ void MainMenu::moveToHighScore()
 
 void MainMenu::moveToHelp()
 {
-    if (!isAvailable) {
+    if (!router().isAvailable()) {
         return;
     }
     playEffect(kClick);
-    goHelp();
+    router().goHelp();
 }
 
 void MainMenu::moveToOption()
 {
-    if (!isAvailable) {
+    if (!router().isAvailable()) {
         return;
     }
     playEffect(kClick);
-    goOption();
+    router().goOption();
 }
 
 void MainMenu::askToQuit()
@@ -390,7 +391,7 @@ void MainMenu::askToQuit()
 
 void MainMenu::moveToMoreGames()
 {
-    if (!isAvailable) {
+    if (!router().isAvailable()) {
         return;
     }
     playEffect(kClick);

@@ -30,7 +30,7 @@ bool Option::init()
     }
     gameStatus = GameStatus::sharedInstance();
 
-    addBackground(isIpad ? "option_bg-ipad.jpg" : "option_bg.jpg");
+    addBackground(geometry().isIpad ? "option_bg-ipad.jpg" : "option_bg.jpg");
     addBottomBar();
 
     musicToggle_ =
@@ -145,16 +145,16 @@ void Option::gestureOnItem()
 void Option::moveToMenuScene()
 {
     playEffect(kClick);
-    goMenu();
+    router().goMenu();
 }
 
 void Option::moveToKeySettings()
 {
-    if (!isAvailable) {
+    if (!router().isAvailable()) {
         return;
     }
     playEffect(kClick);
-    goKeySettings();
+    router().goKeySettings();
 }
 
 void Option::onExit()

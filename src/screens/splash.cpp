@@ -26,7 +26,7 @@ bool Splash::init()
     }
     preLoadSound();
 
-    addBackground(isIpad ? "Default-ipad.png" : "Default.png");
+    addBackground(geometry().isIpad ? "Default-ipad.png" : "Default.png");
 
     // Hosts whose class name contains "_G" get no badge.
     if (getClassName().find("_G") == std::string::npos) {
@@ -61,8 +61,8 @@ void Splash::layoutForWindow()
     // The top-right corner of the window, also after a resize; a wide window's is far
     // from everything, so there the design area's, by the logo.
     if (badge_ && visibleNode) {
-        const Size corner = isWideLayout ? designSize : visibleNode->contentSize();
-        const Vec2 origin = isWideLayout ? designOriginInVisible() : Vec2{};
+        const Size corner = isWideLayout ? geometry().designSize : visibleNode->contentSize();
+        const Vec2 origin = isWideLayout ? geometry().designOriginInVisible() : Vec2{};
         badge_->setPosition(origin.x + corner.width, origin.y + corner.height);
     }
 }
@@ -145,11 +145,11 @@ void Splash::moveToMain()
     }
     // The splash holds the menu scene until the swap, not the call-back: an action
     // must not own the last reference to a node tree.
-    delayCallFuncND(
-        2.0f, [this](Node* sender, void* data) { replaceFadeScene(sender, data); },
+    router().delayCallFuncND(
+        2.0f, [this](Node* sender, void* data) { router().replaceFadeScene(sender, data); },
         menuScene_.get());
     // Like every route to the menu: the splash's pictures go once the menu is in.
-    dropUnusedResourcesOnArrival(menuScene_);
+    Router::dropUnusedResourcesOnArrival(menuScene_);
 }
 
 } // namespace pilo

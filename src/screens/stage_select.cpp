@@ -54,7 +54,7 @@ bool GameAction::init()
     gameStatus = GameStatus::sharedInstance();
     setTouchEnabled(true);
 
-    addBackground(isIpad ? "list_action_bg-ipad.jpg" : "list_action_bg.jpg");
+    addBackground(geometry().isIpad ? "list_action_bg-ipad.jpg" : "list_action_bg.jpg");
     addBottomBar();
     if (auto batch = SpriteBatchNode::create(addImageSuffix("list_action_box0.png"))) {
         addChild(batch, 0, kBatchTag);
@@ -105,8 +105,8 @@ void GameAction::addStageBox(Node* page, int pageIndex, int slot, Texture* boxTe
 
     // The open stage is found even when its box cannot be drawn. The box is 47 base
     // units square, so on the large layout it takes twice the pixels of the picture.
-    auto box =
-        Sprite::createWithTexture(boxTexture, {0, 0, kBoxSize * factorX, kBoxSize * factorY});
+    auto box = Sprite::createWithTexture(
+        boxTexture, {0, 0, kBoxSize * geometry().factorX, kBoxSize * geometry().factorY});
     if (!box) {
         return;
     }
@@ -184,7 +184,7 @@ void GameAction::layoutForWindow()
 {
     const float pitch =
         isWideLayout && visibleNode
-            ? std::max(kPageWidth, std::ceil(visibleNode->contentSize().width / factorX))
+            ? std::max(kPageWidth, std::ceil(visibleNode->contentSize().width / geometry().factorX))
             : kPageWidth;
     if (pitch == pagePitch_) {
         return;
@@ -286,14 +286,15 @@ void GameAction::touchesEnded(const TouchSet& touches)
     }
     const Vec2 p = touchPoint(touches);
     const float dx = p.x - stageListTouchStart_.x;
-    const bool inBand = p.y > kSwipeBandLow * factorY && p.y < kSwipeBandHigh * factorY;
-    if (dx > kSwipeMin * factorX && inBand) {
+    const bool inBand =
+        p.y > kSwipeBandLow * geometry().factorY && p.y < kSwipeBandHigh * geometry().factorY;
+    if (dx > kSwipeMin * geometry().factorX && inBand) {
         hideSelectedMark();
         setVisiblePageButton();
         moveToPreviousPage();
         return;
     }
-    if (dx < -kSwipeMin * factorX && inBand) {
+    if (dx < -kSwipeMin * geometry().factorX && inBand) {
         hideSelectedMark();
         setVisiblePageButton();
         moveToNextPage();
@@ -341,18 +342,18 @@ void GameAction::startStage(int stage)
     gameStatus->stage = stage;
     playEffect(kClick);
     // Play starts when the host hands the call-back back; until then this screen stays.
-    java_showAds(CallFunc::create([this] { dismissAdsView(); }), this);
+    java_showAds(CallFunc::create([this] { router().dismissAdsView(); }), this);
 }
 
 void GameAction::moveToMenuScene()
 {
-    if (!isAvailable) {
+    if (!router().isAvailable()) {
         return;
     }
     cleanLayer();
     playEffect(kClick);
     gameStatus->actionMode = false;
-    goMenu();
+    router().goMenu();
 }
 
 void GameAction::onExit()

@@ -100,7 +100,7 @@ TEST_F(DesktopHostServicesTest, TheAdvertisementCallBackComesBackOnTheNextFrame)
     setHostServices(std::make_unique<DesktopHostServices>(opener.string()));
     auto* menu = runScreen<RouteButtonScreen>();
     menu->route = [](Common& c) {
-        java_showAds(CallFunc::create([&c] { c.dismissAdsView(); }), &c);
+        java_showAds(CallFunc::create([&c] { c.router().dismissAdsView(); }), &c);
     };
     harness.step();
     harness.tapBase(160, 280);

@@ -97,15 +97,15 @@ TEST_F(HostLifecycleTest, ALaterInitWithANewSizeRefitsTheRunningScreen)
     ASSERT_TRUE(lifecycle.nativeInit(1080, 1920));
     Common* screen = harness.screen();
     ASSERT_NE(screen, nullptr);
-    const float tallScale = screen->screenScale;
+    const float tallScale = screen->geometry().screenScale;
 
     EXPECT_FALSE(lifecycle.nativeInit(720, 1280));
     auto& d = Director::instance();
     EXPECT_EQ(d.winSize().width, 720);
     EXPECT_EQ(d.winSizeInPixels().height, 1280);
     EXPECT_EQ(harness.screen(), screen);
-    EXPECT_FLOAT_EQ(screen->screenScale, tallScale * 720 / 1080);
-    EXPECT_EQ(screen->screenSize.width, 720);
+    EXPECT_FLOAT_EQ(screen->geometry().screenScale, tallScale * 720 / 1080);
+    EXPECT_EQ(screen->geometry().screenSize.width, 720);
     EXPECT_EQ(foregroundEvents, 1);
 
     LogCapture log;
@@ -133,7 +133,7 @@ TEST_F(HostLifecycleTest, FramesWaitForTheStartAndIgnoreBrokenTimes)
     auto* screen = harness.screen();
     ASSERT_NE(screen, nullptr);
     int calls = 0;
-    screen->delayCallFunc(0.04f, [&] { ++calls; });
+    screen->router().delayCallFunc(0.04f, [&] { ++calls; });
     LogCapture log;
     for (float broken : {NAN, -1.0f, INFINITY}) {
         lifecycle.renderFrame(broken);

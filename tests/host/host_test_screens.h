@@ -38,7 +38,7 @@ private:
     void pressed()
     {
         ++presses;
-        if (!isAvailable) {
+        if (!router().isAvailable()) {
             return;
         }
         if (route) {

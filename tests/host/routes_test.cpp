@@ -46,19 +46,19 @@ protected:
 
 struct RouteCase {
     const char* name;
-    void (Common::*route)();
+    void (Router::*route)();
     ScreenId target;
 };
 
 TEST_F(RoutesTest, EachRouteFadesThroughWhiteToItsScreenOnTheNextFrame)
 {
     const RouteCase cases[] = {
-        {"goMenu", &Common::goMenu, ScreenId::Menu},
-        {"goClassic", &Common::goClassic, ScreenId::Play},
-        {"goAction", &Common::goAction, ScreenId::StageSelect},
-        {"goHelp", &Common::goHelp, ScreenId::Help},
-        {"goOption", &Common::goOption, ScreenId::Option},
-        {"dismissAdsView", &Common::dismissAdsView, ScreenId::Play},
+        {"goMenu", &Router::goMenu, ScreenId::Menu},
+        {"goClassic", &Router::goClassic, ScreenId::Play},
+        {"goAction", &Router::goAction, ScreenId::StageSelect},
+        {"goHelp", &Router::goHelp, ScreenId::Help},
+        {"goOption", &Router::goOption, ScreenId::Option},
+        {"dismissAdsView", &Router::dismissAdsView, ScreenId::Play},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -67,9 +67,9 @@ TEST_F(RoutesTest, EachRouteFadesThroughWhiteToItsScreenOnTheNextFrame)
         auto* screen = runScreen<RouteButtonScreen>();
         harness.step();
 
-        (screen->*c.route)();
+        (screen->router().*c.route)();
         EXPECT_EQ(built[c.target], 1);
-        EXPECT_FALSE(screen->isAvailable);
+        EXPECT_FALSE(screen->router().isAvailable());
         // Still the old scene until the next frame has run.
         EXPECT_EQ(Director::instance().runningScene(), screen->parent());
         harness.step();
@@ -90,7 +90,7 @@ TEST_F(RoutesTest, TheFadePassesThroughWhite)
     harness.step();
     auto& renderer = static_cast<NullRenderer&>(*Director::instance().renderer());
     renderer.setRecording(true);
-    screen->goMenu();
+    screen->router().goMenu();
     harness.step(2);
     harness.stepSeconds(0.55f); // the middle of the fade: the colour covers everything
     bool white = false;
@@ -104,7 +104,7 @@ TEST_F(RoutesTest, TheFadePassesThroughWhite)
 TEST_F(RoutesTest, TwoTapsWithinHalfASecondTakeOneRoute)
 {
     auto* screen = runScreen<RouteButtonScreen>();
-    screen->route = [](Common& c) { c.goMenu(); };
+    screen->route = [](Common& c) { c.router().goMenu(); };
     harness.step();
     harness.tapBase(160, 280);
     harness.tapBase(160, 280); // before the frame that starts the fade
@@ -128,7 +128,7 @@ TEST_F(RoutesTest, TheButtonsComeBackAfterHalfASecond)
         Director::instance().reset();
         built.clear();
         auto* screen = runScreen<RouteButtonScreen>();
-        screen->route = [](Common& s) { s.goHelp(); };
+        screen->route = [](Common& s) { s.router().goHelp(); };
         harness.step();
         harness.tapBase(160, 280);
         harness.stepSeconds(c.secondTapAfter);
@@ -145,8 +145,8 @@ TEST_F(RoutesTest, DelayedCallsRunOnceAfterTheirDelay)
     Node* sender = nullptr;
     void* received = nullptr;
     int payload = 7;
-    screen->delayCallFunc(0.5f, [&] { ++calls; });
-    screen->delayCallFuncND(
+    screen->router().delayCallFunc(0.5f, [&] { ++calls; });
+    screen->router().delayCallFuncND(
         0.25f, [&](Node* node, void* data) { sender = node, received = data; }, &payload);
     harness.stepSeconds(0.2f);
     EXPECT_EQ(received, nullptr);
@@ -164,7 +164,7 @@ TEST_F(RoutesTest, ReplaceFadeSceneWithoutASceneDoesNothing)
 {
     auto* screen = runScreen<RouteButtonScreen>();
     Scene* before = Director::instance().runningScene();
-    screen->replaceFadeScene(screen, nullptr);
+    screen->router().replaceFadeScene(screen, nullptr);
     harness.step(2);
     EXPECT_EQ(Director::instance().runningScene(), before);
 }

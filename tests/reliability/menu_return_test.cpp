@@ -42,8 +42,8 @@ TEST(MenuReturn, CountsComeBackToTheFirstMenusAfterEveryRoute)
 
     // Each screen loads its own pictures and sheets; the stage select alone brings
     // two sheets of frames.
-    for (void (Common::*route)() : {&Common::goAction, &Common::goOption, &Common::goHelp}) {
-        (h.screen()->*route)();
+    for (void (Router::*route)() : {&Router::goAction, &Router::goOption, &Router::goHelp}) {
+        (h.screen()->router().*route)();
         ASSERT_TRUE(h.stepUntil(
             [&] {
                 return h.screenAs<MainMenu>() == nullptr &&
@@ -51,10 +51,10 @@ TEST(MenuReturn, CountsComeBackToTheFirstMenusAfterEveryRoute)
             },
             300));
         h.step(30);
-        if (route == &Common::goAction) {
+        if (route == &Router::goAction) {
             EXPECT_GT(SpriteFrameCache::instance().count(), first.frames);
         }
-        h.screen()->goMenu();
+        h.screen()->router().goMenu();
         ASSERT_TRUE(h.stepUntil(
             [&] {
                 return h.screenAs<MainMenu>() != nullptr &&

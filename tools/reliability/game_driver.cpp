@@ -293,7 +293,8 @@ void GameDriver::tapBase(float x, float y)
     if (!c || !c->designNode) {
         return tapWorld(x, y);
     }
-    const Vec2 p = c->designNode->convertToWorldSpace({x * c->factorX, y * c->factorY});
+    const Vec2 p =
+        c->designNode->convertToWorldSpace({x * c->geometry().factorX, y * c->geometry().factorY});
     tapWorld(p.x, p.y);
 }
 
@@ -304,7 +305,8 @@ void GameDriver::tapCorner(float x, float y)
     if (!corner) {
         return tapWorld(x, y);
     }
-    const Vec2 p = corner->convertToWorldSpace({x * c->factorX, y * c->factorY});
+    const Vec2 p =
+        corner->convertToWorldSpace({x * c->geometry().factorX, y * c->geometry().factorY});
     tapWorld(p.x, p.y);
 }
 

@@ -23,23 +23,23 @@ struct GeometryCase {
     bool tall;
 };
 
-class ScreenGeometry : public ::testing::TestWithParam<GeometryCase> {};
+class WindowGeometry : public ::testing::TestWithParam<GeometryCase> {};
 
-TEST_P(ScreenGeometry, ClassifiesTheWindowAndFitsTheDesignArea)
+TEST_P(WindowGeometry, ClassifiesTheWindowAndFitsTheDesignArea)
 {
     const auto& p = GetParam();
     GameHarness h(p.window);
     auto layer = createScreen<PlainScreen>();
     ASSERT_TRUE(layer);
-    EXPECT_EQ(layer->designSize, p.design);
-    EXPECT_NEAR(layer->screenScale, p.scale, 1e-3);
+    EXPECT_EQ(layer->geometry().designSize, p.design);
+    EXPECT_NEAR(layer->geometry().screenScale, p.scale, 1e-3);
     EXPECT_NEAR(layer->visibleNode->contentSize().width, p.visible.width, 0.01);
     EXPECT_NEAR(layer->visibleNode->contentSize().height, p.visible.height, 0.01);
-    EXPECT_EQ(layer->isIpad, p.ipad);
-    EXPECT_EQ(layer->isTallScreen, p.tall);
+    EXPECT_EQ(layer->geometry().isIpad, p.ipad);
+    EXPECT_EQ(layer->geometry().isTallScreen, p.tall);
     const float f = p.design.width / 320;
-    EXPECT_EQ(layer->factorX, f);
-    EXPECT_EQ(layer->factorY, f);
+    EXPECT_EQ(layer->geometry().factorX, f);
+    EXPECT_EQ(layer->geometry().factorY, f);
 
     // The visible area's corners are the window's corners.
     const Vec2 bl = layer->visibleNode->convertToWorldSpace({0, 0});
@@ -52,7 +52,7 @@ TEST_P(ScreenGeometry, ClassifiesTheWindowAndFitsTheDesignArea)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    WorkedSizes, ScreenGeometry,
+    WorkedSizes, WindowGeometry,
     ::testing::Values(GeometryCase{{480, 800}, {640, 960}, 0.75f, {640, 1066.67f}, false, true},
                       GeometryCase{{720, 1280}, {640, 960}, 1.125f, {640, 1137.78f}, false, true},
                       GeometryCase{{320, 480}, {320, 480}, 1.0f, {320, 480}, false, false},
@@ -134,11 +134,11 @@ TEST(ScreenGeometryRefit, ResizedWindowKeepsTheDesignAreaFitted)
 {
     GameHarness h({480, 800});
     auto layer = createScreen<PlainScreen>();
-    const Size before = layer->designSize;
+    const Size before = layer->geometry().designSize;
     for (Size window : {Size{720, 1280}, Size{900, 800}, Size{400, 900}}) {
         Director::instance().setWindowSize(window, window);
         layer->refitToWindow();
-        EXPECT_EQ(layer->designSize, before); // the pictures chosen at start stay
+        EXPECT_EQ(layer->geometry().designSize, before); // the pictures chosen at start stay
         const Vec2 bl = layer->visibleNode->convertToWorldSpace({0, 0});
         const Size v = layer->visibleNode->contentSize();
         const Vec2 tr = layer->visibleNode->convertToWorldSpace({v.width, v.height});

@@ -20,7 +20,8 @@ struct BackedScreen : Common {
         if (!Common::init()) {
             return false;
         }
-        const int w = int(designSize.width), h = int(designSize.height * 1.25f);
+        const int w = int(geometry().designSize.width),
+                  h = int(geometry().designSize.height * 1.25f);
         std::vector<uint8_t> rgba(size_t(w * h * 4), 255);
         for (int y = 0; y < h; ++y) {
             for (int x = 0; x < w; ++x) {

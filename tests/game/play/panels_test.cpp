@@ -420,10 +420,10 @@ TEST_F(PlayPanels, PlayTakenAsTheMenuArrivesKeepsItsFrames)
     status->actionMode = false;
     Director::instance().runWithScene(standInScene<StandInStageSelect>());
     h.step();
-    h.screen()->goMenu();
+    h.screen()->router().goMenu();
     ASSERT_TRUE(h.stepUntil(
         [&] { return h.screenAs<StandInMenu>() && !Director::instance().isTransitionRunning(); }));
-    h.screen()->goClassic();
+    h.screen()->router().goClassic();
     ASSERT_TRUE(h.stepUntil([&] { return play() && st().playing; }));
     for (const char* name : {"game_score_2.png", "game_score_9.png", "game_box_08.png",
                              "level_num_3.png", "combo_05.png"}) {

@@ -259,8 +259,8 @@ TEST_P(PreviewFit, TheNextAndTheHeldBlockSitInsideTheirBoxes)
         p->readOuts().displayNextBlock();
         auto shown = previews(p);
         ASSERT_EQ(shown.size(), 4u);
-        expectInside(piecePlace(*shown.front(), p->factorX), kNextBox);
-        expectInside(piecePlace(*shown.back(), p->factorX), kHoldBox);
+        expectInside(piecePlace(*shown.front(), p->geometry().factorX), kNextBox);
+        expectInside(piecePlace(*shown.back(), p->geometry().factorX), kHoldBox);
     }
 }
 

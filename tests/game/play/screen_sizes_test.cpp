@@ -12,8 +12,8 @@ struct PlayTallHd : PlayScreen {
 TEST_F(PlayTallHd, TheFieldAndControlsWorkInBaseUnits)
 {
     PlayLayer* p = startPlay();
-    ASSERT_FLOAT_EQ(p->factorX, 2);
-    ASSERT_TRUE(p->isTallScreen);
+    ASSERT_FLOAT_EQ(p->geometry().factorX, 2);
+    ASSERT_TRUE(p->geometry().isTallScreen);
     EXPECT_EQ(p->controls().bar().left->position(), Vec2(80, 116));
     EXPECT_EQ(p->board().boardSprite()->position(), Vec2(320, 226));
     // -hd frames and pictures.

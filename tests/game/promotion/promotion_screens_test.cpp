@@ -380,7 +380,7 @@ TEST_F(PromotionScreensTest, TheBannerTakesTapsOverTheMenuButtonsUnderIt)
     harness->stepSeconds(0.1f);
     ASSERT_EQ(host->events.size(), 1u);
     EXPECT_EQ(host->events[0].first, "openURL");
-    EXPECT_TRUE(menu->isAvailable) << "the menu took a route under the banner";
+    EXPECT_TRUE(menu->router().isAvailable()) << "the menu took a route under the banner";
 }
 
 TEST_F(PromotionScreensTest, ClosingAsksForANewRecordAndShowsNoBannerUntilMoreGames)

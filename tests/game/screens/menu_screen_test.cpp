@@ -196,7 +196,7 @@ TEST_P(MenuShapeTest, TallScreensPullTheLowerButtonsDown)
     boot(c.window);
     auto* menu = showMenu();
     ASSERT_NE(menu, nullptr);
-    ASSERT_EQ(menu->isTallScreen, c.tall);
+    ASSERT_EQ(menu->geometry().isTallScreen, c.tall);
     const auto large = largeButtons(menu);
     ASSERT_EQ(large.size(), 4u);
     for (size_t i = 0; i < 4; ++i) {
@@ -275,7 +275,7 @@ TEST_P(MenuRouteTest, TwoQuickPressesTakeTheRouteOnce)
     AudioEngine::instance().clearHistory();
 
     tapNode(button);
-    EXPECT_FALSE(menu->isAvailable);
+    EXPECT_FALSE(menu->router().isAvailable());
     tapNode(button);
     EXPECT_EQ(builds, 1);
     EXPECT_EQ(sounds("effect sound/button_click.mp3"), 1u);
@@ -299,7 +299,7 @@ TEST_F(MenuTest, ClassicAsksTheHostEachPressAndPlaysOnlyOnItsAnswer)
     tapNode(classic);
     tapNode(classic);
     ASSERT_EQ(host->ads.size(), 2u) << "no route is taken, so the button stays live";
-    EXPECT_TRUE(menu->isAvailable);
+    EXPECT_TRUE(menu->router().isAvailable());
     harness->stepSeconds(1.0f);
     EXPECT_EQ(harness->screenAs<MainMenu>(), menu);
 

@@ -13,7 +13,7 @@ std::vector<Vec2> basePlaces(Common& screen)
     std::vector<Vec2> places;
     for (const auto& e : focus::entriesOf(screen)) {
         const Vec2 p = e.node->position();
-        places.push_back({p.x / screen.factorX, p.y / screen.factorY});
+        places.push_back({p.x / screen.geometry().factorX, p.y / screen.geometry().factorY});
     }
     return places;
 }

@@ -104,7 +104,7 @@ TEST_F(SplashTest, TabletShowsTheTabletPictureUnderItsOwnName)
     boot({768, 1024});
     auto* splash = show<Splash>(ScreenId::Splash);
     ASSERT_NE(splash, nullptr);
-    ASSERT_TRUE(splash->isIpad);
+    ASSERT_TRUE(splash->geometry().isIpad);
     EXPECT_TRUE(showsFile(splash->bgSprite, "Default-ipad.png"));
 }
 

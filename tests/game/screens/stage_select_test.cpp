@@ -303,7 +303,7 @@ TEST_F(StageSelectTest, HomeKeepsOnlyTheShownPageClearsActionModeAndGoesToTheMen
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(screen->pageLayer(i) != nullptr, i == 1) << i;
     }
-    EXPECT_FALSE(screen->isAvailable);
+    EXPECT_FALSE(screen->router().isAvailable());
     harness->tapBase(160, 60);
     EXPECT_EQ(sounds("effect sound/button_click.mp3"), 1u) << "a second press is ignored";
     EXPECT_NE(waitFor<MainMenu>(), nullptr);

@@ -1,3 +1,5 @@
+#include "common/router.h"
+
 #include "common/common.h"
 #include "common/screen_registry.h"
 #include "engine/actions/actions.h"
@@ -8,7 +10,7 @@
 
 namespace pilo {
 
-void Common::takeRoute(Ref<Scene> scene)
+void Router::takeRoute(Ref<Scene> scene)
 {
     if (scene) {
         // The swap waits for the next frame, after the current touch handler returns;
@@ -29,7 +31,7 @@ struct ResourceDrop {
 
 } // namespace
 
-void Common::dropUnusedResourcesOnArrival(Scene* incoming)
+void Router::dropUnusedResourcesOnArrival(Scene* incoming)
 {
     if (!incoming) {
         return;
@@ -56,7 +58,7 @@ void Common::dropUnusedResourcesOnArrival(Scene* incoming)
         0);
 }
 
-void Common::goMenu()
+void Router::goMenu()
 {
     // A long session comes back to the menu many times; each time the caches keep only
     // what the menu shows, not what the last screen loaded.
@@ -65,37 +67,42 @@ void Common::goMenu()
     takeRoute(menu);
 }
 
-void Common::goClassic()
+void Router::goClassic()
 {
     takeRoute(buildScreen(ScreenId::Play));
 }
 
-void Common::goAction()
+void Router::goAction()
 {
     takeRoute(buildScreen(ScreenId::StageSelect));
 }
 
-void Common::goHelp()
+void Router::goHelp()
 {
     takeRoute(buildScreen(ScreenId::Help));
 }
 
-void Common::goOption()
+void Router::goOption()
 {
     takeRoute(buildScreen(ScreenId::Option));
 }
 
-void Common::goKeySettings()
+void Router::goKeySettings()
 {
     takeRoute(buildScreen(ScreenId::KeySettings));
 }
 
-void Common::goBestScores()
+void Router::goBestScores()
 {
     takeRoute(buildScreen(ScreenId::BestScores));
 }
 
-void Common::replaceFadeScene(Node*, void* data)
+void Router::dismissAdsView()
+{
+    goClassic();
+}
+
+void Router::replaceFadeScene(Node*, void* data)
 {
     auto* scene = static_cast<Scene*>(data);
     if (!scene) {
@@ -104,35 +111,35 @@ void Common::replaceFadeScene(Node*, void* data)
     Director::instance().replaceScene(TransitionFade::create(1.2f, scene, {255, 255, 255}));
 }
 
-void Common::delayCallFunc(float delay, std::function<void()> call)
+void Router::delayCallFunc(float delay, std::function<void()> call)
 {
-    runAction(Sequence::create({DelayTime::create(delay), CallFunc::create(std::move(call))}));
+    screen_.runAction(
+        Sequence::create({DelayTime::create(delay), CallFunc::create(std::move(call))}));
 }
 
-void Common::delayCallFuncND(float delay, std::function<void(Node*, void*)> call, void* data)
+void Router::delayCallFuncND(float delay, std::function<void(Node*, void*)> call, void* data)
 {
-    runAction(Sequence::create(
+    Node* screen = &screen_;
+    screen_.runAction(Sequence::create(
         {DelayTime::create(delay),
-         CallFuncND::create([this, call = std::move(call)](Node*, void* d) { call(this, d); },
+         CallFuncND::create([screen, call = std::move(call)](Node*, void* d) { call(screen, d); },
                             data)}));
 }
 
-void Common::setAvailableClick()
+void Router::setAvailableClick()
 {
-    isAvailable = false;
-    scheduleOnce(&Common::changeIsAvailable, 0.5f);
+    isAvailable_ = false;
+    // As the screen's own timer: it goes with the screen's other timers.
+    Director::instance().scheduler().schedule(
+        &screen_, TimerKey::of(&Router::changeIsAvailable),
+        [this](float dt) { changeIsAvailable(dt); }, 0, 1, 0.5f);
 }
 
-void Common::changeIsAvailable(float)
+void Router::changeIsAvailable(float)
 {
-    if (!isAvailable) {
-        isAvailable = true;
+    if (!isAvailable_) {
+        isAvailable_ = true;
     }
-}
-
-void Common::dismissAdsView()
-{
-    goClassic();
 }
 
 } // namespace pilo
