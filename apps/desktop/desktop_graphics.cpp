@@ -7,6 +7,7 @@
 #include "engine/resources/image.h"
 
 #include <SDL.h>
+#include <cstring>
 #include <filesystem>
 
 namespace pilo::desktop {
@@ -80,17 +81,39 @@ std::unique_ptr<DesktopGraphics> DesktopGraphics::createWindow(RendererKind kind
     }
     // Both SDL's GL renderer and ours need a GL window; asking for one at once spares
     // SDL destroying the first window and mapping a second.
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_OPENGL;
-    g->window_ = SDL_CreateWindow("Pilo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                  height, flags);
+    const auto openGlWindow = [&] {
+        // Asked each time: SDL's video starting anew forgets them.
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        g->window_ = SDL_CreateWindow("Pilo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                      height, flags);
+        g->glContext_ = g->window_ ? SDL_GL_CreateContext(g->window_) : nullptr;
+    };
+    // EGL rather than GLX on X11: only an EGL surface can say what its back buffer holds
+    // after a swap, which lets a frame redraw only what changed on the window itself.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    openGlWindow();
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!g->glContext_ && driver && std::strcmp(driver, "x11") == 0) {
+        PILO_LOGI(kTag, "no EGL context for the window (%s); trying GLX", SDL_GetError());
+        if (g->window_) {
+            SDL_DestroyWindow(g->window_);
+            g->window_ = nullptr;
+        }
+        // SDL keeps to EGL once it has been asked for: its video starts anew for GLX.
+        SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+            openGlWindow();
+        }
+    }
     if (!g->window_) {
         // No GL for windows at all: a plain window for SDL's own renderer.
         g->window_ = SDL_CreateWindow("Pilo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
@@ -102,18 +125,13 @@ std::unique_ptr<DesktopGraphics> DesktopGraphics::createWindow(RendererKind kind
     }
     SDL_GetWindowSize(g->window_, &g->width_, &g->height_);
     g->kind_ = RendererKind::Sdl;
-    if (kind == RendererKind::Gles) {
-        g->glContext_ = (SDL_GetWindowFlags(g->window_) & SDL_WINDOW_OPENGL)
-                            ? SDL_GL_CreateContext(g->window_)
-                            : nullptr;
-        if (g->glContext_) {
-            // vsync paces the frames; where it is refused the frame loop's sleep does.
-            SDL_GL_SetSwapInterval(1);
-            g->kind_ = RendererKind::Gles;
-        } else {
-            PILO_LOGW(kTag, "no GL ES 2 context for the window (%s); drawing with SDL's renderer",
-                      SDL_GetError());
-        }
+    if (g->glContext_) {
+        // vsync paces the frames; where it is refused the frame loop's sleep does.
+        SDL_GL_SetSwapInterval(1);
+        g->kind_ = RendererKind::Gles;
+    } else {
+        PILO_LOGW(kTag, "no GL ES 2 context for the window (%s); drawing with SDL's renderer",
+                  SDL_GetError());
     }
     return g;
 }
@@ -140,11 +158,22 @@ std::unique_ptr<Renderer> DesktopGraphics::makeRenderer(bool keepPixels)
         } else {
             SDL_Window* win = window_;
             SDL_GL_MakeCurrent(win, static_cast<SDL_GLContext>(glContext_));
-            options.drawableSize = [win](int& w, int& h) { SDL_GL_GetDrawableSize(win, &w, &h); };
             options.present = [win] { SDL_GL_SwapWindow(win); };
-            // The window's back buffer is undefined after a swap; a kept copy lets a
-            // frame redraw only what changed.
-            options.keepsFrame = true;
+            windowBuffer_ = EglWindowBuffer::forCurrentSurface();
+            if (windowBuffer_.kind() != EglWindowBuffer::Kind::Undefined) {
+                const EglWindowBuffer* buffer = &windowBuffer_;
+                options.backBufferAge = [buffer] { return buffer->age(); };
+                // The surface's own size: it may be ahead of the window's resize event, and
+                // a buffer of a new size holds nothing to build on.
+                options.drawableSize = [buffer](int& w, int& h) { buffer->size(w, h); };
+            } else {
+                options.drawableSize = [win](int& w, int& h) {
+                    SDL_GL_GetDrawableSize(win, &w, &h);
+                };
+                // The window's back buffer is undefined after a swap; a kept copy lets a
+                // frame redraw only what changed.
+                options.keepsFrame = true;
+            }
         }
         if (auto r = GlesRenderer::create(std::move(options))) {
             return r;

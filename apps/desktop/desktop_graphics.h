@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/backend/gles/egl_window_buffer.h"
 #include "options.h"
 
 #include <filesystem>
@@ -54,6 +55,7 @@ private:
     void* glContext_ = nullptr; // SDL_GLContext
     bool software_ = false;     // a plain window that SDL's software renderer draws on
     std::unique_ptr<EglOffscreenContext> egl_;
+    EglWindowBuffer windowBuffer_; // what the window's surface keeps after a swap
 };
 
 // Whether the folder holds a render node (renderD*): a graphics device GL can draw with.

@@ -76,6 +76,20 @@ void Damage::add(float x0, float y0, float x1, float y1)
     }
 }
 
+void Damage::add(const PixelRect& rect)
+{
+    const int x0 = std::max(rect.x0, 0), y0 = std::max(rect.y0, 0);
+    const int x1 = std::min(rect.x1, width_), y1 = std::min(rect.y1, height_);
+    if (whole_ || x0 >= x1 || y0 >= y1) {
+        return;
+    }
+    const size_t last = std::min(kBands - 1, size_t((y1 - 1) / bandHeight_));
+    for (size_t band = size_t(y0 / bandHeight_); band <= last; ++band) {
+        addToBand(band, float(x0), float(std::max(y0, bandTop(band))), float(x1),
+                  float(std::min(y1, bandTop(band + 1))));
+    }
+}
+
 void Damage::add(const Quad& quad)
 {
     float y0 = quad.v[0].y, y1 = quad.v[0].y;

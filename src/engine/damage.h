@@ -29,6 +29,8 @@ public:
     void add(float x0, float y0, float x1, float y1);
     // A quad's outline (any convex quadrilateral), band by band.
     void add(const Quad& quad);
+    // Pixels already worked out (a rectangle of an earlier frame's damage), as they are.
+    void add(const PixelRect& rect);
     // Done adding: makes the rectangles, or the whole target when they cover most of it.
     void finish();
 

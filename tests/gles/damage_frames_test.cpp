@@ -89,15 +89,102 @@ struct AnimatedScene {
 };
 
 // GL reads the bottom row first; frames come top row first.
-void flipRows(std::vector<uint8_t>& px)
+void flipRows(std::vector<uint8_t>& px, int w = kW, int h = kH)
 {
-    const size_t row = size_t(kW) * 4;
-    for (size_t y = 0; y < size_t(kH) / 2; ++y) {
+    const size_t row = size_t(w) * 4;
+    for (size_t y = 0; y < size_t(h) / 2; ++y) {
         std::swap_ranges(px.begin() + std::ptrdiff_t(y * row),
                          px.begin() + std::ptrdiff_t((y + 1) * row),
-                         px.begin() + std::ptrdiff_t((size_t(kH) - 1 - y) * row));
+                         px.begin() + std::ptrdiff_t((size_t(h) - 1 - y) * row));
     }
 }
+
+// Stands for a window's buffers: `count` framebuffers drawn on in turn, each telling its
+// age as a driver does (presents since it was presented, 0 while new), or with
+// `preserved` one buffer that always says it holds the last present, also when it was
+// made anew at another size, as a surface set to keep its buffer does after a resize.
+// A new buffer is filled with a colour no frame has, so a pixel not redrawn shows.
+class SwapChain {
+public:
+    SwapChain(size_t count, bool preserved) : count_(preserved ? 1 : count), preserved_(preserved)
+    {
+    }
+    ~SwapChain() { drop(); }
+
+    void make(int w, int h)
+    {
+        drop();
+        width = w;
+        height = h;
+        for (size_t i = 0; i < count_; ++i) {
+            Buffer b;
+            glGenTextures(1, &b.texture);
+            glBindTexture(GL_TEXTURE_2D, b.texture);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            glGenFramebuffers(1, &b.framebuffer);
+            glBindFramebuffer(GL_FRAMEBUFFER, b.framebuffer);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, b.texture,
+                                   0);
+            glClearColor(1, 0, 1, 0.5f);
+            glClear(GL_COLOR_BUFFER_BIT);
+            buffers_.push_back(b);
+        }
+        back_ = front_ = 0;
+        glBindFramebuffer(GL_FRAMEBUFFER, buffers_[back_].framebuffer);
+    }
+    int age() const
+    {
+        if (preserved_) {
+            return 1;
+        }
+        const Buffer& b = buffers_[back_];
+        return b.presentedAt < 0 ? 0 : int(presents_ - b.presentedAt);
+    }
+    void present()
+    {
+        buffers_[back_].presentedAt = presents_++;
+        front_ = back_;
+        back_ = (back_ + 1) % buffers_.size();
+        glBindFramebuffer(GL_FRAMEBUFFER, buffers_[back_].framebuffer);
+    }
+    // What the window shows: the last buffer presented, top row first.
+    std::vector<uint8_t> shown() const
+    {
+        std::vector<uint8_t> px(size_t(width) * size_t(height) * 4);
+        GLint bound = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+        glBindFramebuffer(GL_FRAMEBUFFER, buffers_[front_].framebuffer);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(bound));
+        flipRows(px, width, height);
+        return px;
+    }
+
+    int width = 0, height = 0;
+
+private:
+    struct Buffer {
+        GLuint framebuffer = 0, texture = 0;
+        long presentedAt = -1;
+    };
+    void drop()
+    {
+        for (Buffer& b : buffers_) {
+            glDeleteFramebuffers(1, &b.framebuffer);
+            glDeleteTextures(1, &b.texture);
+        }
+        buffers_.clear();
+    }
+    size_t count_;
+    bool preserved_;
+    std::vector<Buffer> buffers_;
+    size_t back_ = 0, front_ = 0;
+    long presents_ = 0;
+};
+
+// The size the window takes on at kResizeFrame.
+constexpr int kResizeFrame = 30;
+constexpr int kW2 = 80, kH2 = 140;
 
 class DamageFrames : public GlesFixture {
 protected:
@@ -197,6 +284,78 @@ protected:
         }
     }
 
+    // Every frame drawn whole into the renderer's own target, the window taking the second
+    // size at kResizeFrame.
+    std::vector<std::vector<uint8_t>> runWholeWithResize()
+    {
+        auto& d = Director::instance();
+        d.reset();
+        d.setRenderer(ownTarget());
+        d.setWindowSize({kW, kH}, {kW, kH});
+        d.setDrawsEveryFrame(false);
+        AnimatedScene s;
+        d.runWithScene(s.scene);
+        std::vector<std::vector<uint8_t>> frames;
+        for (int f = 0; f < kFrames; ++f) {
+            s.before(f);
+            d.mainLoop(1.0f / 30);
+            const bool second = f >= kResizeFrame;
+            d.setWindowSize({float(second ? kW2 : kW), float(second ? kH2 : kH)},
+                            {float(second ? kW2 : kW), float(second ? kH2 : kH)});
+            d.drawScene();
+            int w = 0, h = 0;
+            frames.push_back(d.renderer()->readFramePixels(w, h));
+        }
+        d.reset();
+        d.setRenderer(nullptr);
+        return frames;
+    }
+
+    // The same scene drawn by damage on a swap chain that the window resizes at
+    // kResizeFrame; with `surfaceAhead` the buffers take the new size a frame before the
+    // engine hears of it, as a window system's may. What the window shows after each frame.
+    std::vector<std::vector<uint8_t>> runOnSwapChain(SwapChain& chain, bool surfaceAhead)
+    {
+        auto& d = Director::instance();
+        d.reset();
+        chain.make(kW, kH);
+        GlesRenderer::Options options;
+        options.backBufferAge = [&chain] { return chain.age(); };
+        options.drawableSize = [&chain](int& w, int& h) {
+            w = chain.width;
+            h = chain.height;
+        };
+        options.present = [&chain] { chain.present(); };
+        auto renderer = GlesRenderer::create(std::move(options));
+        EXPECT_TRUE(renderer);
+        if (!renderer) {
+            return {};
+        }
+        d.setRenderer(std::move(renderer));
+        d.setWindowSize({kW, kH}, {kW, kH});
+        d.setDrawsEveryFrame(false);
+        AnimatedScene s;
+        d.runWithScene(s.scene);
+        std::vector<std::vector<uint8_t>> frames;
+        for (int f = 0; f < kFrames; ++f) {
+            s.before(f);
+            d.mainLoop(1.0f / 30);
+            if (f == kResizeFrame - (surfaceAhead ? 1 : 0)) {
+                chain.make(kW2, kH2);
+            }
+            if (f == kResizeFrame) {
+                d.setWindowSize({kW2, kH2}, {kW2, kH2});
+            }
+            d.drawScene();
+            d.drawScene(); // nothing changed: presents nothing
+            frames.push_back(chain.shown());
+        }
+        partialFrames = static_cast<GlesRenderer*>(d.renderer())->partialFrames();
+        d.reset();
+        d.setRenderer(nullptr);
+        return frames;
+    }
+
     // Frames the renderer drew over its kept frame, in the last run.
     unsigned long partialFrames = 0;
 };
@@ -222,6 +381,55 @@ TEST_F(DamageFrames, AWindowShowsTheKeptFrameWhole)
     expectSame(damaged, run(true, false));
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
+
+struct ChainCase {
+    const char* name;
+    size_t buffers;
+    bool preserved;
+    bool surfaceAhead;
+    bool buildsOnIt; // some frames redraw only their damage
+};
+
+class WindowBufferFrames : public DamageFrames, public ::testing::WithParamInterface<ChainCase> {};
+
+// A window whose back buffer outlives a swap: every frame the window shows is the frame
+// drawn whole, whatever the buffer's age, through a resize, and when the buffers take the
+// new size before the engine does (that frame, drawn stretched, is not compared).
+TEST_P(WindowBufferFrames, ShowsEveryFrameAsDrawnWhole)
+{
+    const ChainCase& c = GetParam();
+    const auto full = runWholeWithResize();
+    SwapChain chain(c.buffers, c.preserved);
+    const auto shown = runOnSwapChain(chain, c.surfaceAhead);
+    ASSERT_EQ(shown.size(), full.size());
+    for (size_t f = 0; f < full.size(); ++f) {
+        if (c.surfaceAhead && f + 1 == size_t(kResizeFrame)) {
+            continue;
+        }
+        ASSERT_EQ(shown[f].size(), full[f].size()) << "frame " << f;
+        size_t differ = 0;
+        for (size_t i = 0; i < full[f].size(); ++i) {
+            differ += shown[f][i] != full[f][i];
+        }
+        EXPECT_EQ(differ, 0u) << "frame " << f;
+    }
+    if (c.buildsOnIt) {
+        EXPECT_GT(partialFrames, unsigned(kFrames / 2));
+    } else {
+        EXPECT_EQ(partialFrames, 0u);
+    }
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chains, WindowBufferFrames,
+    ::testing::Values(ChainCase{"Preserved", 1, true, false, true},
+                      ChainCase{"PreservedSurfaceAhead", 1, true, true, true},
+                      ChainCase{"TwoBuffers", 2, false, false, true},
+                      ChainCase{"ThreeBuffersSurfaceAhead", 3, false, true, true},
+                      // Older than the presents the renderer keeps: drawn whole.
+                      ChainCase{"SixBuffers", 6, false, false, false}),
+    [](const ::testing::TestParamInfo<ChainCase>& p) { return std::string(p.param.name); });
 
 } // namespace
 } // namespace pilo::test

@@ -88,7 +88,8 @@ bool stableGrab(XCapture& x, Picture& out, std::string& error)
 } // namespace
 
 TourRun playTour(const std::string& script, Drawer drawer, int width, int height,
-                 const std::string& name, const std::vector<std::string>& extraArgs)
+                 const std::string& name, const std::vector<std::string>& extraArgs,
+                 const std::vector<std::string>& windowEnv)
 {
     TourRun run;
     run.folder = std::string(PILO_WINDOW_SHOTS) + "/" + name;
@@ -141,12 +142,13 @@ TourRun playTour(const std::string& script, Drawer drawer, int width, int height
     windowed.push_back(std::to_string(s.frames));
     windowed.push_back("--script");
     windowed.push_back(run.folder + "/window.txt");
-    auto windowEnv = env;
-    windowEnv.push_back("DISPLAY=" + x.display());
-    windowEnv.push_back("SDL_VIDEODRIVER=x11"); // CI picks the off-screen driver for the rest
+    auto allWindowEnv = env;
+    allWindowEnv.insert(allWindowEnv.end(), windowEnv.begin(), windowEnv.end());
+    allWindowEnv.push_back("DISPLAY=" + x.display());
+    allWindowEnv.push_back("SDL_VIDEODRIVER=x11"); // CI picks the off-screen driver for the rest
     std::string grabError;
     const RunResult win = runProgram(
-        windowed, windowEnv,
+        windowed, allWindowEnv,
         [&](const std::string& shot) {
             Picture p;
             if (!stableGrab(capture, p, grabError)) {
@@ -165,6 +167,7 @@ TourRun playTour(const std::string& script, Drawer drawer, int width, int height
                     std::to_string(s.shots.size()) + " shots:\n" + win.log;
     }
     write(run.folder + "/window.log", win.log);
+    run.windowLog = win.log;
     return run;
 }
 

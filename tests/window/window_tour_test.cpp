@@ -113,6 +113,11 @@ TEST_P(WindowResize, FollowsTheGameThroughResizes)
     const TourRun run =
         playTour(readFile("resize_tour.txt"), c.drawer, c.width, c.height, "resize-" + caseName(c));
     ASSERT_TRUE(run.error.empty()) << run.error;
+    if (c.drawer == Drawer::Gles) {
+        // Mesa's EGL keeps the window's back buffer: frames draw their damage on it.
+        EXPECT_NE(run.windowLog.find("frames redraw what changed"), std::string::npos)
+            << run.windowLog;
+    }
     expectFollows(run, c.drawer);
 }
 
@@ -120,6 +125,18 @@ INSTANTIATE_TEST_SUITE_P(, WindowResize, ::testing::Values(Drawer::Gles, Drawer:
                          [](const ::testing::TestParamInfo<Drawer>& p) {
                              return std::string(p.param == Drawer::Gles ? "Gles" : "Sdl");
                          });
+
+// Where the window's GL comes through GLX (EGL's library made unfindable), whose back
+// buffer is undefined after a swap, the GL ES window keeps a frame of its own and copies it.
+TEST(KeptFrameWindow, FollowsTheGameThroughResizes)
+{
+    const TourRun run =
+        playTour(readFile("resize_tour.txt"), Drawer::Gles, 1080, 1920, "resize-kept-frame", {},
+                 {"SDL_VIDEO_EGL_DRIVER=/nonexistent/libEGL.so.1"});
+    ASSERT_TRUE(run.error.empty()) << run.error;
+    EXPECT_NE(run.windowLog.find("trying GLX"), std::string::npos) << run.windowLog;
+    expectFollows(run, Drawer::Gles);
+}
 
 } // namespace
 } // namespace pilo::window_test

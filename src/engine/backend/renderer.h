@@ -53,10 +53,12 @@ public:
     // renderer that keeps its last frame can use it, so the others save the comparison.
     virtual bool wantsDamage() const { return false; }
     // Called once a frame, before its first quad, with what changed since the last
-    // frame. True when the renderer still holds the last frame and redraws only the
-    // damage: every part to redraw then comes through redrawRegion. False (the default):
-    // the whole frame is drawn, on a target cleared by now.
-    virtual bool redrawsOnlyDamage(const Damage& /*damage*/) { return false; }
+    // frame. True when the renderer still holds an earlier frame and redraws only the
+    // damage: every part to redraw then comes through redrawRegion. A renderer whose
+    // target holds a frame older than the last adds to the damage what changed since
+    // (finished again). False (the default): the whole frame is drawn, on a target
+    // cleared by now.
+    virtual bool redrawsOnlyDamage(Damage& /*damage*/) { return false; }
     // Only after redrawsOnlyDamage said true: clears the rectangle to the frame's clear
     // colour, and what is drawn from here to the next call (or the frame's end) lands
     // only inside it.

@@ -266,7 +266,7 @@ TEST(DamageRects, MostOfTheTargetBecomesTheWhole)
 class KeepingRenderer : public NullRenderer {
 public:
     KeepingRenderer() { setWantsDamage(true); }
-    bool redrawsOnlyDamage(const Damage& d) override { return !d.whole(); }
+    bool redrawsOnlyDamage(Damage& d) override { return !d.whole(); }
     void redrawRegion(const PixelRect& r) override { regions.push_back({r, 0}); }
     void drawQuads(const Texture* t, const Quad* q, size_t n) override
     {

@@ -129,6 +129,7 @@ void GlesRenderer::releaseNames()
     offscreen_.clear();
     frameTarget_ = {};
     targetHoldsFrame_ = planned_ = partial_ = intoTarget_ = false;
+    presentedCount_ = 0; // a new context's window holds nothing of ours
     vertexBuffer_ = indexBuffer_ = 0;
     textured_ = {};
     colour_ = {};
@@ -231,6 +232,7 @@ void GlesRenderer::beginFrame(int targetWidth, int targetHeight, Color4 clear)
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &windowFramebuffer_);
     }
     planned_ = partial_ = false;
+    frameDamageKnown_ = drawableMeasured_ = false;
     // Made here, before anyone's GL calls of this frame, whose errors are not its own.
     if ((options_.ownFrameTarget || options_.keepsFrame) &&
         (frameTarget_.width != frameWidth_ || frameTarget_.height != frameHeight_)) {
@@ -262,14 +264,23 @@ void GlesRenderer::beginFrame(int targetWidth, int targetHeight, Color4 clear)
     clear_ = clear;
 }
 
-bool GlesRenderer::plan(bool whole, double damagedShare)
+void GlesRenderer::measureDrawable()
 {
-    planned_ = true;
+    if (drawableMeasured_) {
+        return;
+    }
+    drawableMeasured_ = true;
     drawableWidth_ = frameWidth_;
     drawableHeight_ = frameHeight_;
     if (!options_.ownFrameTarget && options_.drawableSize) {
         options_.drawableSize(drawableWidth_, drawableHeight_);
     }
+}
+
+bool GlesRenderer::plan(bool whole, double damagedShare, bool onWindow)
+{
+    planned_ = true;
+    measureDrawable();
     // A kept frame pays for its copy onto the window only when little changes; a frame
     // drawn on the window leaves the kept one behind.
     intoTarget_ = false;
@@ -288,23 +299,82 @@ bool GlesRenderer::plan(bool whole, double damagedShare)
     }
     pixelPerUnit_ = drawableWidth_ == frameWidth_ && drawableHeight_ == frameHeight_;
     glViewport(0, 0, drawableWidth_, drawableHeight_);
-    partial_ = intoTarget_ && targetHoldsFrame_ && !whole;
+    partial_ = !whole && (intoTarget_ ? targetHoldsFrame_ : onWindow);
     glClearColor(float(clear_.r) / 255.0f, float(clear_.g) / 255.0f, float(clear_.b) / 255.0f,
                  float(clear_.a) / 255.0f);
     if (!partial_) {
         glClear(GL_COLOR_BUFFER_BIT);
-    } else {
-        ++partialFrames_;
     }
     return partial_;
 }
 
-bool GlesRenderer::redrawsOnlyDamage(const Damage& damage)
+bool GlesRenderer::redrawsOnlyDamage(Damage& damage)
 {
     if (!live_ || planned_) {
         return false; // already drawing the whole frame
     }
+    if (options_.backBufferAge) {
+        return planOnWindow(damage);
+    }
     return plan(damage.whole(), damage.fraction());
+}
+
+bool GlesRenderer::planOnWindow(Damage& damage)
+{
+    frameDamage_ = damage;
+    frameDamageKnown_ = true;
+    measureDrawable();
+    // Drawn one pixel to a unit on a surface of the size the kept presents had; anything
+    // else (a resize, a stretched frame, nothing presented yet) is drawn whole.
+    const bool sameSurface = presentedCount_ > 0 && drawableWidth_ == frameWidth_ &&
+                             drawableHeight_ == frameHeight_ && drawableWidth_ == presentedWidth_ &&
+                             drawableHeight_ == presentedHeight_;
+    if (sameSurface && damage.empty()) {
+        // The window shows this very frame already: nothing to draw or present.
+        return plan(false, 0, true);
+    }
+    // Asked only now: asking may make the driver take a new buffer of the surface's size.
+    const int age = sameSurface ? options_.backBufferAge() : 0;
+    bool builds = age >= 1 && size_t(age) <= presentedCount_ && !damage.whole();
+    // The presents after the buffer's own: what changed on them is missing from it.
+    for (size_t i = 0; builds && i + 1 < size_t(age); ++i) {
+        if (presented_[i].whole()) {
+            builds = false;
+            break;
+        }
+        for (const PixelRect& r : presented_[i]) {
+            damage.add(r);
+        }
+    }
+    if (builds && age > 1) {
+        damage.finish();
+        builds = !damage.whole();
+    }
+    return plan(!builds, damage.fraction(), builds);
+}
+
+void GlesRenderer::notePresented()
+{
+    if (!pixelPerUnit_) {
+        presentedCount_ = 0; // stretched: nothing to build on
+        return;
+    }
+    const bool sameSurface = presentedCount_ > 0 && drawableWidth_ == presentedWidth_ &&
+                             drawableHeight_ == presentedHeight_;
+    std::move_backward(presented_.begin(), presented_.end() - 1, presented_.end());
+    Damage& newest = presented_[0];
+    if (frameDamageKnown_ && sameSurface) {
+        newest = frameDamage_;
+    } else {
+        // What it changed against a buffer of another size, or unknown: everything.
+        newest.reset(drawableWidth_, drawableHeight_);
+        newest.addAll();
+        newest.finish();
+        presentedCount_ = 0;
+    }
+    presentedCount_ = std::min(presentedCount_ + 1, kPresentsKept);
+    presentedWidth_ = drawableWidth_;
+    presentedHeight_ = drawableHeight_;
 }
 
 void GlesRenderer::redrawRegion(const PixelRect& rect)
@@ -416,6 +486,9 @@ void GlesRenderer::endFrame()
     }
     targetHoldsFrame_ = intoTarget_;
     const bool unchanged = partial_ && regionsThisFrame_ == 0;
+    if (partial_ && !unchanged) {
+        ++partialFrames_;
+    }
     planned_ = partial_ = false;
     regionsThisFrame_ = 0;
     if (!options_.ownFrameTarget) {
@@ -431,6 +504,9 @@ void GlesRenderer::endFrame()
             copyFrameToWindow();
         }
         glBindFramebuffer(GL_FRAMEBUFFER, GLuint(windowFramebuffer_));
+        if (options_.backBufferAge) {
+            notePresented();
+        }
     }
     if (options_.present) {
         options_.present();

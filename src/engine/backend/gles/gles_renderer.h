@@ -2,8 +2,10 @@
 
 #include "engine/backend/gles/gles_texture_cache.h"
 #include "engine/backend/renderer.h"
+#include "engine/damage.h"
 
 #include <GLES2/gl2.h>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -25,6 +27,11 @@ public:
         // surface whose owner draws on it between frames or that swaps every frame needs no copy of
         // its own.
         bool keepsFrame = false;
+        // The window's back buffer outlives a swap: called before each frame's first drawing,
+        // it tells how many presents ago the frame the buffer holds was presented (1: the
+        // last one), 0 when it holds nothing known. Frames then redraw only what changed
+        // since that one, on the window itself, with no kept frame and no copy.
+        std::function<int()> backBufferAge;
         // Pixel size of the bound framebuffer; the frame is stretched over it. Without
         // it the framebuffer is taken to be the frame's size.
         std::function<void(int& width, int& height)> drawableSize;
@@ -58,8 +65,11 @@ public:
     void drawQuads(const Texture* texture, const Quad* quads, size_t count) override;
     void drawOpaqueQuads(const Texture* texture, const Quad* quads, size_t count) override;
     void endFrame() override;
-    bool wantsDamage() const override { return options_.keepsFrame || options_.ownFrameTarget; }
-    bool redrawsOnlyDamage(const Damage& damage) override;
+    bool wantsDamage() const override
+    {
+        return options_.keepsFrame || options_.ownFrameTarget || bool(options_.backBufferAge);
+    }
+    bool redrawsOnlyDamage(Damage& damage) override;
     void redrawRegion(const PixelRect& rect) override;
     void beginOffscreen(int width, int height) override;
     std::vector<uint8_t> endOffscreen() override;
@@ -73,7 +83,8 @@ public:
     size_t cachedTextureCount() const { return textures_ ? textures_->size() : 0; }
     unsigned long textureUploads() const { return textures_ ? textures_->uploads() : 0; }
     unsigned long drawCalls() const { return drawCalls_; }
-    // Frames that redrew only their damage over the kept frame.
+    // Frames that redrew only their damage (and some) over the kept frame or the window's
+    // own; not those that presented nothing.
     unsigned long partialFrames() const { return partialFrames_; }
 
 private:
@@ -94,9 +105,15 @@ private:
     void dropTarget(Target& target);
     bool readPixels(int width, int height, std::vector<uint8_t>& out);
     void copyFrameToWindow();
-    // Picks where this frame is drawn and clears it unless it builds on the kept frame;
-    // true when it does.
-    bool plan(bool whole, double damagedShare);
+    // Picks where this frame is drawn and clears it unless it builds on the kept frame,
+    // or with onWindow on what the window's back buffer holds; true when it does.
+    bool plan(bool whole, double damagedShare, bool onWindow = false);
+    // backBufferAge: whether the frame can build on the window's back buffer, with the
+    // damage widened by what that buffer lacks.
+    bool planOnWindow(Damage& damage);
+    // After a present with backBufferAge: what it changed, for back buffers older than it.
+    void notePresented();
+    void measureDrawable();
 
     struct Program {
         GLuint id = 0;
@@ -129,6 +146,16 @@ private:
     GLint windowFramebuffer_ = 0; // keepsFrame: where the frame is copied
     Color4 clear_;
     std::vector<Offscreen> offscreen_;
+
+    // backBufferAge: what each of the last presents changed, newest first, while they were
+    // all drawn one pixel to a unit at one size; a buffer older than all of them is redrawn.
+    static constexpr size_t kPresentsKept = 4;
+    std::array<Damage, kPresentsKept> presented_{};
+    size_t presentedCount_ = 0;
+    int presentedWidth_ = 0, presentedHeight_ = 0;
+    Damage frameDamage_;            // this frame's own, before widening
+    bool frameDamageKnown_ = false; // ... when it came through redrawsOnlyDamage
+    bool drawableMeasured_ = false;
 
     struct GpuVertex {
         float x, y, u, v;

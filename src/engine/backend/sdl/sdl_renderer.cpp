@@ -311,7 +311,7 @@ void SdlRenderer::setPictureScale(float scale)
     }
 }
 
-bool SdlRenderer::redrawsOnlyDamage(const Damage& damage)
+bool SdlRenderer::redrawsOnlyDamage(Damage& damage)
 {
     if (!keepsWindowFrame_ || !clearPending_ || !offscreen_.empty()) {
         return false;

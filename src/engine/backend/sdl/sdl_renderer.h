@@ -46,7 +46,7 @@ public:
     // its pixels between frames: a frame then redraws only what changed, and a frame in
     // which nothing did presents nothing.
     bool wantsDamage() const override { return keepsWindowFrame_; }
-    bool redrawsOnlyDamage(const Damage& damage) override;
+    bool redrawsOnlyDamage(Damage& damage) override;
     void redrawRegion(const PixelRect& rect) override;
     // SDL's software triangles start and end on whole pixels.
     bool snapsToPixels() const override { return keepsWindowFrame_ && unscaled_; }
