@@ -30,16 +30,16 @@ bool Autoplayer::move(PlayLayer& game)
     case Step::Hold:
         game.hold();
         break;
-    case Step::Rotate:
+    case Step::Turn:
         game.turn();
         break;
-    case Step::Left:
+    case Step::MoveLeft:
         game.move(-1);
         break;
-    case Step::Right:
+    case Step::MoveRight:
         game.move(1);
         break;
-    case Step::Drop:
+    case Step::HardDrop:
         game.hardDrop();
         break;
     }

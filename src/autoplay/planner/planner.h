@@ -21,7 +21,7 @@ struct Situation {
 };
 
 // The first operation on the way to the chosen placement.
-enum class Step { Hold, Rotate, Left, Right, Drop };
+enum class Step { Hold, Turn, MoveLeft, MoveRight, HardDrop };
 
 struct Choice {
     bool hold = false;

@@ -21,7 +21,7 @@ Situation RulesPlayer::read(const GameState& state, double clockLeft)
         }
     }
     s.current = state.block;
-    s.angle = state.rotateAngle % 360;
+    s.angle = state.turnAngle % 360;
     s.nextType = state.queue.empty() ? -1 : state.queue.front();
     s.heldType = state.heldType();
     s.holdUsed = state.holdUsed;
@@ -42,7 +42,7 @@ std::optional<Step> RulesPlayer::next(const GameState& state, bool live)
     const auto choice = planner_.choose(read(state, clock));
     ++moves_;
     cooldown_ = std::max(0, config_.framesPerMove - 1);
-    return choice ? choice->next() : Step::Drop;
+    return choice ? choice->next() : Step::HardDrop;
 }
 
 bool RulesPlayer::move(GameState& state)
@@ -55,16 +55,16 @@ bool RulesPlayer::move(GameState& state)
     case Step::Hold:
         state.hold();
         break;
-    case Step::Rotate:
+    case Step::Turn:
         state.turn();
         break;
-    case Step::Left:
+    case Step::MoveLeft:
         state.move(-1);
         break;
-    case Step::Right:
+    case Step::MoveRight:
         state.move(1);
         break;
-    case Step::Drop:
+    case Step::HardDrop:
         state.hardDrop();
         break;
     }
