@@ -38,7 +38,7 @@ public:
     double fingerprint() const
     {
         double sum = 0;
-        for (const auto& c : s_.play()->boardSprite->children()) {
+        for (const auto& c : s_.play()->board().boardSprite()->children()) {
             sum += double(c->position().x) * 3 + double(c->position().y) + double(c->rotation());
         }
         return sum;

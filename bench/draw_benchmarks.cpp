@@ -173,7 +173,7 @@ void stillFramesPresented(benchmark::State& state)
         {
             PlaySession play(std::make_unique<NullRenderer>());
             Director::instance().setSkipsUnchangedFrames(true);
-            play.play()->selPauseMenu();
+            play.play()->panels().selPauseMenu();
             play.frames(120);
             auto* null = static_cast<NullRenderer*>(Director::instance().renderer());
             const unsigned long before = null->frames();

@@ -228,9 +228,8 @@ void KeyInput::softDrop(PlayLayer& p, bool down)
         return;
     }
     p.controls().onTouchingDropBt();
-    if (settings_.softDropMs != DesktopSettings::kDefaultSoftDropMs &&
-        p.isScheduled(&PlayLayer::softDropStep)) {
-        p.schedule(&PlayLayer::softDropStep, float(settings_.softDropMs) / 1000.0f);
+    if (settings_.softDropMs != DesktopSettings::kDefaultSoftDropMs) {
+        p.controls().setDropRepeat(float(settings_.softDropMs) / 1000.0f);
     }
 }
 

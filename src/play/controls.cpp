@@ -313,6 +313,13 @@ void Controls::onTouchingDropBt()
     layer_.schedule(&PlayLayer::softDropStep, 0.1f);
 }
 
+void Controls::setDropRepeat(float seconds)
+{
+    if (layer_.isScheduled(&PlayLayer::softDropStep)) {
+        layer_.schedule(&PlayLayer::softDropStep, seconds);
+    }
+}
+
 void Controls::offTouchingDropBt()
 {
     if (!controlsLive()) {

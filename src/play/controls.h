@@ -48,6 +48,8 @@ public:
     void offTouchingRightBt();
     void onTouchingDropBt();
     void offTouchingDropBt();
+    // While the drop button is held, its soft drop repeats every `seconds` from now on.
+    void setDropRepeat(float seconds);
     // A new press of left (-1) or right (1): it moves at once, then repeats. Its release.
     void pressMove(int direction);
     void releaseMove(int direction);
