@@ -31,9 +31,6 @@ public:
     void setJoystick();
     void selItemJoystick();
     int joystickType() const { return joystickType_; }
-    // The desktop player's choice, read when play is built: no pad, no button row, no
-    // layout button.
-    bool touchButtonsHidden() const { return touchButtonsHidden_; }
     const Buttons& pad() const { return nodes_.pad; }
     const Buttons& bar() const { return nodes_.bar; }
     Menu* playMenu() const { return nodes_.playMenu.get(); }
@@ -79,6 +76,8 @@ private:
 
     PlayLayer& layer_;
     int joystickType_ = 1;
+    // The desktop player's choice, read when play is built: no pad, no button row, no
+    // layout button.
     bool touchButtonsHidden_ = false;
     Vec2 touchStartPoint_;
     Vec2 touchLastPoint_;
