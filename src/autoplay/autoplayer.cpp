@@ -21,29 +21,7 @@ void Autoplayer::tick()
 
 bool Autoplayer::move(PlayLayer& game)
 {
-    const GameState& s = game.state();
-    const auto step = player_.next(s, s.playing && !s.playEnded && !s.paused);
-    if (!step) {
-        return false;
-    }
-    switch (*step) {
-    case Step::Hold:
-        game.hold();
-        break;
-    case Step::Turn:
-        game.turn();
-        break;
-    case Step::MoveLeft:
-        game.move(-1);
-        break;
-    case Step::MoveRight:
-        game.move(1);
-        break;
-    case Step::HardDrop:
-        game.hardDrop();
-        break;
-    }
-    return true;
+    return player_.move(game, game.state());
 }
 
 } // namespace pilo::autoplay

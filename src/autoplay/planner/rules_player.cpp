@@ -29,8 +29,9 @@ Situation RulesPlayer::read(const GameState& state, double clockLeft)
     return s;
 }
 
-std::optional<Step> RulesPlayer::next(const GameState& state, bool live)
+std::optional<Step> RulesPlayer::next(const GameState& state)
 {
+    const bool live = state.playing && !state.playEnded && !state.paused;
     if (!live || !state.hasBlock()) {
         return std::nullopt;
     }
@@ -43,32 +44,6 @@ std::optional<Step> RulesPlayer::next(const GameState& state, bool live)
     ++moves_;
     cooldown_ = std::max(0, config_.framesPerMove - 1);
     return choice ? choice->next() : Step::HardDrop;
-}
-
-bool RulesPlayer::move(GameState& state)
-{
-    const auto step = next(state, state.playing && !state.playEnded && !state.paused);
-    if (!step) {
-        return false;
-    }
-    switch (*step) {
-    case Step::Hold:
-        state.hold();
-        break;
-    case Step::Turn:
-        state.turn();
-        break;
-    case Step::MoveLeft:
-        state.move(-1);
-        break;
-    case Step::MoveRight:
-        state.move(1);
-        break;
-    case Step::HardDrop:
-        state.hardDrop();
-        break;
-    }
-    return true;
 }
 
 } // namespace pilo::autoplay
