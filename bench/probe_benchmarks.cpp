@@ -125,7 +125,7 @@ void inputLatency(benchmark::State& state)
             if (!frameShowsBlock(*null, *p)) {
                 scenarioBroken("the drawn frame does not show the falling block");
             }
-            const bool right = trial % 2 == 0 ? p->state().canMoveRight() : !p->state().canMoveLeft();
+            const bool right = trial % 2 == 0 ? p->state().canMove(1) : !p->state().canMove(-1);
             const int x = p->state().block.cells[0].x;
             s.tap(right ? PlaySession::Control::Right : PlaySession::Control::Left);
             if (p->state().block.cells[0].x == x) {

@@ -33,16 +33,16 @@ replay::Event::Op opFor(autoplay::Step step)
     switch (step) {
     case Step::Hold:
         return Op::Hold;
-    case Step::Rotate:
-        return Op::Rotate;
-    case Step::Left:
-        return Op::Left;
-    case Step::Right:
-        return Op::Right;
-    case Step::Drop:
+    case Step::Turn:
+        return Op::Turn;
+    case Step::MoveLeft:
+        return Op::MoveLeft;
+    case Step::MoveRight:
+        return Op::MoveRight;
+    case Step::HardDrop:
         break;
     }
-    return Op::Drop;
+    return Op::HardDrop;
 }
 
 } // namespace
@@ -72,7 +72,7 @@ void AutoplayDriver::tick()
         const double clock =
             s.stageTimeTotal > 0 ? double(s.stageTimeLeft / s.stageTimeTotal) : 1.0;
         const auto choice = planner_.choose(autoplay::RulesPlayer::read(play->state(), clock));
-        apply_(opFor(choice ? choice->next() : autoplay::Step::Drop));
+        apply_(opFor(choice ? choice->next() : autoplay::Step::HardDrop));
         cooldown_ = kFramesPerMove - 1;
         return;
     }

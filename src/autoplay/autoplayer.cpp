@@ -21,29 +21,7 @@ void Autoplayer::tick()
 
 bool Autoplayer::move(PlayLayer& game)
 {
-    const GameState& s = game.state();
-    const auto step = player_.next(s, s.playing && !s.playEnded && !s.paused);
-    if (!step) {
-        return false;
-    }
-    switch (*step) {
-    case Step::Hold:
-        game.hold();
-        break;
-    case Step::Rotate:
-        game.turn();
-        break;
-    case Step::Left:
-        game.move(-1);
-        break;
-    case Step::Right:
-        game.move(1);
-        break;
-    case Step::Drop:
-        game.hardDrop();
-        break;
-    }
-    return true;
+    return player_.move(game, game.state());
 }
 
 } // namespace pilo::autoplay

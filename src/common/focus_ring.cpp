@@ -1,6 +1,6 @@
 #include "common/focus_ring.h"
 
-#include "common/common.h"
+#include "common/screen.h"
 #include "engine/menu.h"
 #include "engine/resources/texture_cache.h"
 #include "engine/sprite.h"
@@ -70,7 +70,7 @@ Node* findFrame(Node* node)
 
 // Nine pieces of the frame picture: corners kept, edges and middle stretched, so one
 // picture fits every button.
-Ref<Node> makeFrame(Common& screen, Size around)
+Ref<Node> makeFrame(Screen& screen, Size around)
 {
     Texture* texture = TextureCache::instance().addImage(screen.addImageSuffix(kFramePicture));
     auto frame = Node::create();
@@ -106,7 +106,7 @@ Ref<Node> makeFrame(Common& screen, Size around)
     return frame;
 }
 
-void putFrameOn(Common& screen, Node* node)
+void putFrameOn(Screen& screen, Node* node)
 {
     hide(&screen);
     if (auto frame = makeFrame(screen, node->contentSize())) {
@@ -135,7 +135,7 @@ std::vector<Entry> menuEntries(Node* root)
     return out;
 }
 
-std::vector<Entry> entriesOf(Common& screen)
+std::vector<Entry> entriesOf(Screen& screen)
 {
     std::vector<Entry> entries;
     if (auto* order = dynamic_cast<FocusOrder*>(&screen)) {
@@ -153,7 +153,7 @@ Node* focusedNode(Node* root)
     return frame ? frame->parent() : nullptr;
 }
 
-void ensure(Common& screen)
+void ensure(Screen& screen)
 {
     const auto entries = entriesOf(screen);
     Node* current = focusedNode(&screen);
@@ -176,7 +176,7 @@ void hide(Node* root)
     }
 }
 
-bool focusOn(Common& screen, Node* node)
+bool focusOn(Screen& screen, Node* node)
 {
     const auto entries = entriesOf(screen);
     if (std::none_of(entries.begin(), entries.end(),
@@ -187,7 +187,7 @@ bool focusOn(Common& screen, Node* node)
     return true;
 }
 
-bool move(Common& screen, Direction direction)
+bool move(Screen& screen, Direction direction)
 {
     const auto entries = entriesOf(screen);
     Node* current = focusedNode(&screen);
@@ -238,7 +238,7 @@ bool move(Common& screen, Direction direction)
     return true;
 }
 
-bool press(Common& screen)
+bool press(Screen& screen)
 {
     const auto entries = entriesOf(screen);
     Node* current = focusedNode(&screen);

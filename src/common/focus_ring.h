@@ -7,7 +7,7 @@
 
 namespace pilo {
 
-class Common;
+class Screen;
 
 // Keyboard and game-pad focus over a screen's buttons. No state of its own: the
 // focused button is the one carrying the frame picture, so a screen that rebuilds or
@@ -36,18 +36,18 @@ constexpr int kFrameTag = 0x7f0c05;
 // left to right within a row.
 std::vector<Entry> menuEntries(Node* root);
 // The screen's own order when it has one, the menu items otherwise.
-std::vector<Entry> entriesOf(Common& screen);
+std::vector<Entry> entriesOf(Screen& screen);
 
 Node* focusedNode(Node* root);
 // Puts the frame on the first entry when no shown entry has it.
-void ensure(Common& screen);
+void ensure(Screen& screen);
 void hide(Node* root);
 // Puts the frame on `node` when it is one of the screen's entries.
-bool focusOn(Common& screen, Node* node);
+bool focusOn(Screen& screen, Node* node);
 // Moves to the nearest entry that way; false when there is none.
-bool move(Common& screen, Direction direction);
+bool move(Screen& screen, Direction direction);
 // Presses the focused entry; false when nothing is focused.
-bool press(Common& screen);
+bool press(Screen& screen);
 
 } // namespace focus
 } // namespace pilo

@@ -4,6 +4,7 @@
 #include "common/host_services.h"
 #include "common/kp_util.h"
 #include "common/screen_registry.h"
+#include "engine/current_context.h"
 
 namespace pilo {
 
@@ -12,14 +13,8 @@ namespace pilo {
 // it, in the reverse order of their members. GameStatus::sharedInstance() and the other
 // accessors are thin accessors to it; reset() is the one a test harness calls.
 class GameContext {
-    // First of all members: see EngineContext.
-    struct Current {
-        explicit Current(GameContext* context);
-        ~Current();
-        Current(const Current&) = delete;
-        Current& operator=(const Current&) = delete;
-        GameContext* context;
-    } current_registration_;
+    // First of all members (see CurrentContext).
+    CurrentContext<GameContext> current_;
 
 public:
     GameContext();
@@ -27,8 +22,8 @@ public:
     GameContext(const GameContext&) = delete;
     GameContext& operator=(const GameContext&) = delete;
 
-    static GameContext& instance();
-    static bool exists() { return current_ != nullptr; }
+    static GameContext& instance() { return CurrentContext<GameContext>::get("game"); }
+    static bool exists() { return CurrentContext<GameContext>::exists(); }
 
     // Back to a new process: the status and the touch priority as built, no host and no
     // call-back waiting, no menu shown yet. The screens stay registered.
@@ -42,9 +37,6 @@ public:
     // Declared last, so it goes first: the call-backs it holds may reach every object
     // above as they go.
     HostServicesState hostServices;
-
-private:
-    static GameContext* current_;
 };
 
 } // namespace pilo

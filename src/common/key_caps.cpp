@@ -1,11 +1,11 @@
 #include "common/key_caps.h"
 
-#include "common/common.h"
+#include "common/screen.h"
 #include "engine/sprite.h"
 
 namespace pilo {
 
-Ref<Node> keyCap(const Common& screen, const std::string& keyName)
+Ref<Node> keyCap(const Screen& screen, const std::string& keyName)
 {
     return Sprite::create(screen.addImageSuffix("key_" + keyName + ".png"));
 }

@@ -1,4 +1,4 @@
-#include "common/common.h"
+#include "common/screen.h"
 
 #include <algorithm>
 #include <array>
@@ -66,7 +66,7 @@ Ref<Texture> edgeTexture(const Texture& picture, Rect r, int sideX, int sideY)
 
 } // namespace
 
-void Common::fillLetterbox()
+void Screen::fillLetterbox()
 {
     Node* parent = bgSprite ? bgSprite->parent() : nullptr;
     if (!parent) {

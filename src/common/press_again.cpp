@@ -1,6 +1,6 @@
 #include "common/press_again.h"
 
-#include "common/common.h"
+#include "common/screen.h"
 #include "engine/actions/actions.h"
 #include "engine/sprite.h"
 
@@ -22,14 +22,14 @@ bool SecondPress::press(double nowMs)
     return false;
 }
 
-void showPressAgainHint(Common& screen, Node* parent, const char* english, const char* korean,
+void showPressAgainHint(Screen& screen, Node* parent, const char* english, const char* korean,
                         Vec2 where)
 {
     if (!parent) {
         return;
     }
     parent->removeChildByTag(kHintTag, true);
-    auto hint = Sprite::create(screen.addImageSuffix(Common::getLocale() == 1 ? korean : english));
+    auto hint = Sprite::create(screen.addImageSuffix(Screen::getLocale() == 1 ? korean : english));
     if (!hint) {
         return; // the key still asks; the player only misses the words
     }

@@ -4,7 +4,7 @@
 
 namespace pilo {
 
-class Common;
+class Screen;
 class Node;
 
 // A key that acts only on its second press within the window: the first press asks,
@@ -23,7 +23,7 @@ private:
 // The hint of the asking press, English or Korean by the device's language, at `where`
 // (base units) in `parent`: gone after the window, or with `parent` while the director
 // is paused (its actions do not run then).
-void showPressAgainHint(Common& screen, Node* parent, const char* english, const char* korean,
+void showPressAgainHint(Screen& screen, Node* parent, const char* english, const char* korean,
                         Vec2 where);
 
 } // namespace pilo

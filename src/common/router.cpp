@@ -1,6 +1,6 @@
 #include "common/router.h"
 
-#include "common/common.h"
+#include "common/screen.h"
 #include "common/screen_registry.h"
 #include "engine/actions/actions.h"
 #include "engine/director.h"
@@ -38,7 +38,7 @@ void Router::dropUnusedResourcesOnArrival(Scene* incoming)
     }
     Node* target = incoming;
     for (const auto& child : incoming->children()) {
-        if (dynamic_cast<Common*>(child.get())) {
+        if (dynamic_cast<Screen*>(child.get())) {
             target = child.get();
             break;
         }

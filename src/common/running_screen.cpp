@@ -1,6 +1,6 @@
 #include "common/running_screen.h"
 
-#include "common/common.h"
+#include "common/screen.h"
 #include "engine/director.h"
 #include "engine/transition.h"
 
@@ -10,13 +10,13 @@ namespace pilo {
 
 namespace {
 
-Common* screenOf(Scene* s)
+Screen* screenOf(Scene* s)
 {
     if (!s) {
         return nullptr;
     }
     for (const auto& c : s->children()) {
-        if (auto* layer = dynamic_cast<Common*>(c.get())) {
+        if (auto* layer = dynamic_cast<Screen*>(c.get())) {
             return layer;
         }
     }
@@ -25,7 +25,7 @@ Common* screenOf(Scene* s)
 
 } // namespace
 
-Common* runningScreen()
+Screen* runningScreen()
 {
     return screenOf(Director::instance().runningScene());
 }
@@ -38,7 +38,7 @@ void refitScreensToWindow()
         fade ? std::array<Scene*, 2>{fade->outgoing(), fade->incoming()}
              : std::array<Scene*, 2>{running, nullptr};
     for (Scene* s : shown) {
-        if (Common* screen = screenOf(s)) {
+        if (Screen* screen = screenOf(s)) {
             screen->refitToWindow();
         }
     }
@@ -46,7 +46,7 @@ void refitScreensToWindow()
 
 Vec2 runningScreenPoint(float x, float y)
 {
-    Common* c = runningScreen();
+    Screen* c = runningScreen();
     if (!c || !c->designNode) {
         return {x, y};
     }

@@ -4,11 +4,11 @@
 
 namespace pilo {
 
-class Common;
+class Screen;
 
 // The screen layer of the running scene, or null (no scene, or a transition with no
 // screen of its own).
-Common* runningScreen();
+Screen* runningScreen();
 
 // Fits the screens on show to a resized window: the running one, or both screens of a
 // fade (the incoming one has entered already and would keep the old size).

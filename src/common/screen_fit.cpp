@@ -1,6 +1,6 @@
-#include "common/common.h"
 #include "common/desktop_settings.h"
 #include "common/host_services.h"
+#include "common/screen.h"
 #include "engine/audio_engine.h"
 #include "engine/backend/renderer.h"
 #include "engine/director.h"
@@ -9,7 +9,7 @@
 
 namespace pilo {
 
-void Common::applyVolumes()
+void Screen::applyVolumes()
 {
     // Other hosts play at full level, as they always have.
     float effects = 1.0f, music = 1.0f;
@@ -25,7 +25,7 @@ void Common::applyVolumes()
     }
 }
 
-void Common::setScreenSize()
+void Screen::setScreenSize()
 {
     applyVolumes();
     auto& d = Director::instance();
@@ -60,7 +60,7 @@ void Common::setScreenSize()
     }
 }
 
-void Common::refitToWindow()
+void Screen::refitToWindow()
 {
     if (!screenNode || !designNode || !visibleNode) {
         return;

@@ -1,5 +1,5 @@
-#include "common/common.h"
 #include "common/host_services.h"
+#include "common/screen.h"
 #include "engine/log.h"
 #include "engine/resources/texture_cache.h"
 
@@ -21,7 +21,7 @@ std::string wideNameOf(std::string name)
 
 } // namespace
 
-Texture* Common::wideTexture(const std::string& name)
+Texture* Screen::wideTexture(const std::string& name)
 {
     Texture* t = TextureCache::instance().addImage(name);
     // A missing wide picture leaves the portrait one with its letterbox: said once.
@@ -31,7 +31,7 @@ Texture* Common::wideTexture(const std::string& name)
     return t;
 }
 
-bool Common::holds(const Node* node) const
+bool Screen::holds(const Node* node) const
 {
     while (node && node != this) {
         node = node->parent();
@@ -39,7 +39,7 @@ bool Common::holds(const Node* node) const
     return node == this;
 }
 
-void Common::keepWideVariant(Sprite* picture, const std::string& name)
+void Screen::keepWideVariant(Sprite* picture, const std::string& name)
 {
     if (!picture) {
         return;
@@ -55,7 +55,7 @@ void Common::keepWideVariant(Sprite* picture, const std::string& name)
     showWideVariant(*it);
 }
 
-void Common::showWideVariant(WidePicture& picture)
+void Screen::showWideVariant(WidePicture& picture)
 {
     Texture* wanted = picture.portrait.get();
     if (isWideLayout) {
@@ -68,7 +68,7 @@ void Common::showWideVariant(WidePicture& picture)
     }
 }
 
-Sprite* Common::addBackground(const std::string& name)
+Sprite* Screen::addBackground(const std::string& name)
 {
     auto bg = Sprite::create(addImageSuffix(name));
     if (!bg || !designNode) {
@@ -81,7 +81,7 @@ Sprite* Common::addBackground(const std::string& name)
     return bg.get();
 }
 
-Sprite* Common::addBottomBar()
+Sprite* Screen::addBottomBar()
 {
     auto bar = getBottomSprite();
     if (!bar || !visibleNode) {
@@ -94,7 +94,7 @@ Sprite* Common::addBottomBar()
     return bottomBar_;
 }
 
-void Common::placeBottomBar()
+void Screen::placeBottomBar()
 {
     if (!bottomBar_ || !visibleNode) {
         return;
@@ -119,7 +119,7 @@ void Common::placeBottomBar()
     bottomBar_->setScaleX(std::max(1.0f, width / bottomBar_->contentSize().width));
 }
 
-void Common::fitToWindowShape()
+void Screen::fitToWindowShape()
 {
     isWideLayout = isDesktopHost() && geometry_.screenSize.width >= geometry_.screenSize.height;
     // Pictures taken down with their panel (a closed pause panel) are let go.

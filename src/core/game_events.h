@@ -11,11 +11,11 @@ namespace pilo {
 // into sprites, actions and sounds; headless drivers may ignore them.
 struct GameEvent {
     enum class Kind {
-        Shifted,      // piece: after a move left or right
+        Moved,        // piece: after a move left or right
         Turned,       // piece: after a quarter turn
         TurnRefused,  // the turn's targets were blocked; nothing moved
-        Fell,         // piece: one row down by gravity or a soft drop
-        Dropped,      // piece: after a hard drop, just before its fix
+        SoftDropped,  // piece: one row down by gravity or a soft drop
+        HardDropped,  // piece: after a hard drop, just before its fix
         Lifted,       // piece: pushed up out of rows that rose into it
         CellsFixed,   // piece: the cells now in the board (those inside the play area)
         LineCleared,  // row: the board index removed; values: each cell's flight draw

@@ -198,13 +198,13 @@ void GameState::start(GameEvents& out)
 void GameState::move(int dx, GameEvents& out)
 {
     const InvariantCheck check(*this);
-    if (!playing || !rules::canShift(*this, block, dx)) {
+    if (!playing || !rules::canMove(*this, block, dx)) {
         return;
     }
     for (int i = 0; i < block.count; ++i) {
         block.cells[size_t(i)].x += dx;
     }
-    out.push_back(event(Kind::Shifted, block));
+    out.push_back(event(Kind::Moved, block));
 }
 
 void GameState::turn(GameEvents& out)
@@ -213,15 +213,15 @@ void GameState::turn(GameEvents& out)
     if (!playing || block.count == 0) {
         return;
     }
-    rotateAngle %= 360;
+    turnAngle %= 360;
     rules::Piece target;
-    // A refused turn keeps rotateAngle, so the next attempt uses the same offsets.
-    if (!rules::rotateTargets(*this, block, rotateAngle, target)) {
+    // A refused turn keeps turnAngle, so the next attempt uses the same offsets.
+    if (!rules::turnTargets(*this, block, turnAngle, target)) {
         out.push_back(event(Kind::TurnRefused, block));
         return;
     }
     block = target;
-    rotateAngle += 90;
+    turnAngle += 90;
     out.push_back(event(Kind::Turned, block));
 }
 
@@ -231,11 +231,11 @@ void GameState::softDrop(GameEvents& out)
     if (!playing || playEnded || paused) {
         return;
     }
-    if (canMoveDown()) {
+    if (canSoftDrop()) {
         for (int i = 0; i < block.count; ++i) {
             --block.cells[size_t(i)].y;
         }
-        out.push_back(event(Kind::Fell, block));
+        out.push_back(event(Kind::SoftDropped, block));
     } else {
         fix(out);
     }
@@ -247,8 +247,8 @@ void GameState::hardDrop(GameEvents& out)
     if (!playing || playEnded) {
         return;
     }
-    block = rules::dropped(*this, block);
-    out.push_back(event(Kind::Dropped, block));
+    block = rules::landing(*this, block);
+    out.push_back(event(Kind::HardDropped, block));
     fix(out);
 }
 
@@ -367,7 +367,7 @@ void GameState::dealNext(GameEvents& out)
 void GameState::deal(GameEvents& out)
 {
     const InvariantCheck check(*this);
-    rotateAngle = 0;
+    turnAngle = 0;
     block = rules::spawnPiece(block.type);
     out.push_back(event(Kind::BlockDealt, block));
     if (!actionMode) {

@@ -83,17 +83,17 @@ public:
     // False outside the play area, so the motion rules stop at its edges.
     bool empty(int row, int column) const;
     bool hasBlock() const { return block.count > 0; }
-    bool canMoveLeft() const { return rules::canShift(*this, block, -1); }
-    bool canMoveRight() const { return rules::canShift(*this, block, 1); }
-    bool canMoveDown() const { return rules::canFall(*this, block); }
+    // Whether the block could move a column that way (-1 left, 1 right), fall a row, turn.
+    bool canMove(int dx) const { return rules::canMove(*this, block, dx); }
+    bool canSoftDrop() const { return rules::canSoftDrop(*this, block); }
     // Whether a quarter turn from the block's rotation step would be accepted.
-    bool canRotate() const
+    bool canTurn() const
     {
         rules::Piece target;
-        return rules::rotateTargets(*this, block, rotateAngle, target);
+        return rules::turnTargets(*this, block, turnAngle, target);
     }
     bool canMakeMoreBlocks() const;
-    rules::Piece landing() const { return rules::dropped(*this, block); }
+    rules::Piece landing() const { return rules::landing(*this, block); }
     // The highest occupied row of the play area, -1 when it is empty.
     int topRow() const;
     int heldType() const { return queue.size() > 4 ? queue[4] : -1; }
@@ -106,7 +106,7 @@ public:
     // clears bring them back down.
     std::vector<Row> grid = std::vector<Row>(size_t(kRows), kEmptyRow);
     rules::Piece block{}; // count 0: no block falls; type stays the last dealt
-    int rotateAngle = 0;
+    int turnAngle = 0;
     std::vector<int> queue; // four types; a fifth is the held one
     bool holdUsed = false;
 

@@ -23,7 +23,7 @@ inline Piece spawnPiece(int type)
     return {type, s.count, s.cells};
 }
 
-template <class Board> bool canShift(const Board& b, const Piece& p, int dx)
+template <class Board> bool canMove(const Board& b, const Piece& p, int dx)
 {
     if (p.count == 0) {
         return false;
@@ -38,7 +38,7 @@ template <class Board> bool canShift(const Board& b, const Piece& p, int dx)
 
 // The fall test: a cell on row 0 stops the block; others need the cell below empty,
 // except the single cell, which sinks while any cell below it in its column is empty.
-template <class Board> bool canFall(const Board& b, const Piece& p)
+template <class Board> bool canSoftDrop(const Board& b, const Piece& p)
 {
     if (p.count == 0) {
         return false;
@@ -68,7 +68,7 @@ template <class Board> bool canFall(const Board& b, const Piece& p)
 // Targets of a clockwise quarter turn from rotation step `angle` (0, 90, 180, 270),
 // with the wall and ceiling pushes. False when the turn is refused: a target still off
 // the board or on an occupied cell. The single cell always turns in place.
-template <class Board> bool rotateTargets(const Board& b, const Piece& p, int angle, Piece& out)
+template <class Board> bool turnTargets(const Board& b, const Piece& p, int angle, Piece& out)
 {
     out = p;
     if (p.count == 0) {
@@ -101,9 +101,9 @@ template <class Board> bool rotateTargets(const Board& b, const Piece& p, int an
 }
 
 // Where a hard drop puts the piece.
-template <class Board> Piece dropped(const Board& b, Piece p)
+template <class Board> Piece landing(const Board& b, Piece p)
 {
-    while (canFall(b, p)) {
+    while (canSoftDrop(b, p)) {
         for (int i = 0; i < p.count; ++i) {
             --p.cells[size_t(i)].y;
         }

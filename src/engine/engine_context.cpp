@@ -1,46 +1,15 @@
 #include "engine/engine_context.h"
 
-#include "engine/assert.h"
 #include "engine/device.h"
-#include "engine/log.h"
-
-#include <cstdlib>
 
 namespace pilo {
 
-// The one pointer through which the engine's objects are reached: set by the entry
-// point's context for as long as it lives.
-EngineContext* EngineContext::current_ = nullptr;
-
-EngineContext::Current::Current(EngineContext* c) : context(c)
-{
-    PILO_ASSERT(current_ == nullptr, "a second engine context while one lives");
-    current_ = c;
-}
-
-EngineContext::Current::~Current()
-{
-    if (current_ == context) {
-        current_ = nullptr;
-    }
-}
-
-EngineContext::EngineContext() : current_registration_(this), language(languageFromEnvironment()) {}
+EngineContext::EngineContext() : current_(this), language(languageFromEnvironment()) {}
 
 EngineContext::~EngineContext()
 {
     // Scenes go while every cache their nodes may talk to is still here.
     director.dropScenes();
-}
-
-EngineContext& EngineContext::instance()
-{
-    if (!current_) {
-        // Nothing of the engine can run without its objects: say which mistake it is.
-        PILO_LOGE("engine", "no engine context: the program's entry point builds one first");
-        std::abort();
-    }
-    return *current_;
 }
 
 void EngineContext::reset()

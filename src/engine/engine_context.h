@@ -2,6 +2,7 @@
 
 #include "engine/audio_engine.h"
 #include "engine/clock.h"
+#include "engine/current_context.h"
 #include "engine/director.h"
 #include "engine/node.h"
 #include "engine/notification_center.h"
@@ -23,15 +24,8 @@ namespace pilo {
 // next, since textures tell its renderer when they go and nodes leave its scheduler and
 // action manager; the files before what reads them; frames after the textures they hold.
 class EngineContext {
-    // First of all members: it makes this the context before any object below is built
-    // and stays until the last has gone, since they reach each other through it.
-    struct Current {
-        explicit Current(EngineContext* context);
-        ~Current();
-        Current(const Current&) = delete;
-        Current& operator=(const Current&) = delete;
-        EngineContext* context;
-    } current_registration_;
+    // First of all members (see CurrentContext).
+    CurrentContext<EngineContext> current_;
 
 public:
     EngineContext();
@@ -40,8 +34,8 @@ public:
     EngineContext& operator=(const EngineContext&) = delete;
 
     // The context built by the entry point; a call without one is a programming error.
-    static EngineContext& instance();
-    static bool exists() { return current_ != nullptr; }
+    static EngineContext& instance() { return CurrentContext<EngineContext>::get("engine"); }
+    static bool exists() { return CurrentContext<EngineContext>::exists(); }
 
     // Back to a fresh start between tests: no scene, timer, action or touch, nothing
     // deferred, no cached picture, no observer, the settings closed and silent audio.
@@ -61,9 +55,6 @@ public:
     NotificationCenter notifications;
     AudioEngine audio;
     SettingsStore settings;
-
-private:
-    static EngineContext* current_;
 };
 
 } // namespace pilo

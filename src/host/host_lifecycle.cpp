@@ -1,7 +1,7 @@
 #include "host/host_lifecycle.h"
 
-#include "common/common.h"
 #include "common/running_screen.h"
+#include "common/screen.h"
 #include "engine/audio_engine.h"
 #include "engine/director.h"
 #include "engine/log.h"
@@ -91,7 +91,7 @@ bool HostLifecycle::refit(int widthPixels, int heightPixels)
     // desktop does when its window is resized.
     const Size frame{float(widthPixels), float(heightPixels)};
     director.setWindowSize(frame, frame);
-    if (Common* screen = runningScreen()) {
+    if (Screen* screen = runningScreen()) {
         screen->refitToWindow();
     }
     PILO_LOGI("host", "drawing size now %dx%d", widthPixels, heightPixels);

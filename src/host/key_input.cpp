@@ -1,9 +1,9 @@
 #include "host/key_input.h"
 
-#include "common/common.h"
 #include "common/focus_ring.h"
 #include "common/key_capture.h"
 #include "common/running_screen.h"
+#include "common/screen.h"
 #include "engine/director.h"
 #include "engine/resources/settings_store.h"
 #include "host/back_to_menu.h"
@@ -47,7 +47,7 @@ std::optional<focus::Direction> directionOf(const std::string& name)
 }
 
 // Arrows move the focus and the press keys press it; true when the key was one of them.
-bool menuKey(Common& screen, const std::string& name)
+bool menuKey(Screen& screen, const std::string& name)
 {
     if (auto direction = directionOf(name)) {
         focus::move(screen, *direction);
@@ -105,7 +105,7 @@ bool isFocusKey(const std::string& name)
 
 void KeyInput::key(const std::string& name, bool down)
 {
-    Common* screen = runningScreen();
+    Screen* screen = runningScreen();
     if (!screen) {
         return;
     }
@@ -228,9 +228,8 @@ void KeyInput::softDrop(PlayLayer& p, bool down)
         return;
     }
     p.controls().onTouchingDropBt();
-    if (settings_.softDropMs != DesktopSettings::kDefaultSoftDropMs &&
-        p.isScheduled(&PlayLayer::softDropStep)) {
-        p.schedule(&PlayLayer::softDropStep, float(settings_.softDropMs) / 1000.0f);
+    if (settings_.softDropMs != DesktopSettings::kDefaultSoftDropMs) {
+        p.controls().setDropRepeat(float(settings_.softDropMs) / 1000.0f);
     }
 }
 
@@ -257,7 +256,7 @@ void KeyInput::releaseAll()
 
 void KeyInput::showFocus()
 {
-    Common* screen = runningScreen();
+    Screen* screen = runningScreen();
     if (!screen) {
         return;
     }
@@ -270,7 +269,7 @@ void KeyInput::showFocus()
 
 void KeyInput::hideFocus()
 {
-    if (Common* screen = runningScreen()) {
+    if (Screen* screen = runningScreen()) {
         focus::hide(screen);
     }
 }

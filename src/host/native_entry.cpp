@@ -1,9 +1,9 @@
 #include "host/native_entry.h"
 
-#include "common/common.h"
 #include "common/game_status.h"
 #include "common/host_services.h"
 #include "common/running_screen.h"
+#include "common/screen.h"
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/scene.h"
@@ -32,13 +32,13 @@ void nativeShowPausePopup()
 
 bool backGoesToGame()
 {
-    Common* screen = runningScreen();
+    Screen* screen = runningScreen();
     return dynamic_cast<PlayLayer*>(screen) || backReturnsToMenu(screen);
 }
 
 void nativeBackPressed()
 {
-    Common* screen = runningScreen();
+    Screen* screen = runningScreen();
     if (auto* play = dynamic_cast<PlayLayer*>(screen)) {
         if (play->state().paused) {
             play->panels().selDoResume();

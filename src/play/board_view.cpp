@@ -1,6 +1,6 @@
 #include "play/board_view.h"
 
-#include "common/common.h"
+#include "common/screen.h"
 #include "engine/actions/actions.h"
 #include "engine/log.h"
 #include "engine/resources/sprite_frame_cache.h"

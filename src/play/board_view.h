@@ -9,7 +9,7 @@
 
 namespace pilo {
 
-class Common;
+class Screen;
 
 // The board as the player sees it: the well's frame, a sprite grid kept row for row in
 // step with the rules' board, the falling block and its landing preview, the fly-offs
@@ -20,7 +20,7 @@ public:
     static constexpr int kRows = GameState::kRows;
     static constexpr int kColumns = GameState::kColumns;
 
-    BoardView(Common& screen, const GameState& rules) : screen_(screen), rules_(rules) {}
+    BoardView(Screen& screen, const GameState& rules) : screen_(screen), rules_(rules) {}
 
     // "game_bg_box.png" at its place in the design node, and an empty grid for the
     // rules' rows. The rules put every cell into the board, so it exists even without
@@ -77,7 +77,7 @@ private:
 
     static constexpr int kRisingLineFrame = 10;
 
-    Common& screen_;
+    Screen& screen_;
     const GameState& rules_;
     struct Nodes {
         Ref<Sprite> board;

@@ -147,7 +147,7 @@ void Controls::setJoystick()
 bool Controls::hitsButton(const Sprite* button, Vec2 point) const
 {
     // Only the shown layout takes touches; hidden buttons are not there to press.
-    return button && button->isVisible() && Common::isTouchSpriteTouchPoint(button, point);
+    return button && button->isVisible() && Screen::isTouchSpriteTouchPoint(button, point);
 }
 
 void Controls::selItemJoystick()
@@ -311,6 +311,13 @@ void Controls::onTouchingDropBt()
     setLit(pad.fall, true);
     setLit(bar.fall, true);
     layer_.schedule(&PlayLayer::softDropStep, 0.1f);
+}
+
+void Controls::setDropRepeat(float seconds)
+{
+    if (layer_.isScheduled(&PlayLayer::softDropStep)) {
+        layer_.schedule(&PlayLayer::softDropStep, seconds);
+    }
 }
 
 void Controls::offTouchingDropBt()

@@ -31,9 +31,6 @@ public:
     void setJoystick();
     void selItemJoystick();
     int joystickType() const { return joystickType_; }
-    // The desktop player's choice, read when play is built: no pad, no button row, no
-    // layout button.
-    bool touchButtonsHidden() const { return touchButtonsHidden_; }
     const Buttons& pad() const { return nodes_.pad; }
     const Buttons& bar() const { return nodes_.bar; }
     Menu* playMenu() const { return nodes_.playMenu.get(); }
@@ -48,6 +45,8 @@ public:
     void offTouchingRightBt();
     void onTouchingDropBt();
     void offTouchingDropBt();
+    // While the drop button is held, its soft drop repeats every `seconds` from now on.
+    void setDropRepeat(float seconds);
     // A new press of left (-1) or right (1): it moves at once, then repeats. Its release.
     void pressMove(int direction);
     void releaseMove(int direction);
@@ -77,6 +76,8 @@ private:
 
     PlayLayer& layer_;
     int joystickType_ = 1;
+    // The desktop player's choice, read when play is built: no pad, no button row, no
+    // layout button.
     bool touchButtonsHidden_ = false;
     Vec2 touchStartPoint_;
     Vec2 touchLastPoint_;

@@ -1,19 +1,19 @@
 #include "play/pause_key_hint.h"
 
-#include "common/common.h"
 #include "common/desktop_settings.h"
 #include "common/key_caps.h"
+#include "common/screen.h"
 #include "engine/resources/settings_store.h"
 
 namespace pilo {
 
-void addPauseKeyHint(Common& screen, Node* popup)
+void addPauseKeyHint(Screen& screen, Node* popup)
 {
     if (!popup) {
         return;
     }
     const auto settings = DesktopSettings::load(SettingsStore::instance());
-    const bool korean = Common::getLocale() == 1;
+    const bool korean = Screen::getLocale() == 1;
     auto words =
         Sprite::create(screen.addImageSuffix(korean ? "hint_resume_kr.png" : "hint_resume_en.png"));
     // The pictures' clear margins part them.

@@ -2,10 +2,10 @@
 
 namespace pilo {
 
-class Common;
+class Screen;
 class Node;
 
 // The desktop's one-line hint under the pause panel: the pause key resumes.
-void addPauseKeyHint(Common& screen, Node* popup);
+void addPauseKeyHint(Screen& screen, Node* popup);
 
 } // namespace pilo

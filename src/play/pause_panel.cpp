@@ -28,7 +28,7 @@ void Panels::selPauseMenu()
     popup->setPosition(0, 0);
     nodes_.popup = popup;
     // Korean devices get the panel's Korean words, as the menu's.
-    const bool korean = Common::getLocale() == 1;
+    const bool korean = Screen::getLocale() == 1;
     const bool ipad = layer_.geometry().isIpad;
     const char* dimmer = korean ? (ipad ? "game_pause_bg_kr-ipad.png" : "game_pause_bg_kr.png")
                                 : (ipad ? "game_pause_bg-ipad.png" : "game_pause_bg.png");
@@ -99,7 +99,7 @@ void Panels::selDoRetry()
 void Panels::restartKey()
 {
     const GameState& s = layer_.state();
-    if (!s.playEnded && !restartPress_.press(Common::getCurrentTime())) {
+    if (!s.playEnded && !restartPress_.press(Screen::getCurrentTime())) {
         // Over the panel while paused: the paused director would never take the hint away.
         Node* parent = s.paused && nodes_.popup ? nodes_.popup.get() : layer_.designNode;
         showPressAgainHint(layer_, parent, "hint_restart_en.png", "hint_restart_kr.png",

@@ -39,7 +39,7 @@ PlayLayer::~PlayLayer()
 
 bool PlayLayer::init()
 {
-    if (!Common::init()) {
+    if (!Screen::init()) {
         return false;
     }
     setTouchEnabled(true);
@@ -116,7 +116,7 @@ void PlayLayer::loadSheets()
 
 void PlayLayer::onEnter()
 {
-    Common::onEnter();
+    Screen::onEnter();
     status()->play = &state_;
 }
 
@@ -125,7 +125,7 @@ void PlayLayer::onExit()
     controls_.stopRepeats();
     dropPlayTree();
     TextureCache::instance().removeUnusedTextures();
-    Common::onExit();
+    Screen::onExit();
 }
 
 void PlayLayer::dropPlayTree()

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/common.h"
 #include "common/focus_ring.h"
+#include "common/screen.h"
 #include "core/game_state.h"
 #include "engine/touch.h"
 #include "play/board_view.h"
@@ -18,7 +18,7 @@ namespace pilo {
 // game), steps them once a frame and runs the player's operations on them, and hands
 // what each did to the part of the screen that shows it: the board view, the read-outs,
 // the stage clock and the panels; the controls turn presses into its operations.
-class PlayLayer : public Common, public focus::FocusOrder {
+class PlayLayer : public Screen, public focus::FocusOrder {
 public:
     static constexpr int kSceneTag = 99;
 

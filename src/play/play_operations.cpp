@@ -64,7 +64,7 @@ void PlayLayer::present(const GameEvents& events)
     bool queueChanged = false;
     for (const GameEvent& e : events) {
         switch (e.kind) {
-        case Kind::Shifted:
+        case Kind::Moved:
             board_.placeBlock(e.piece);
             playEffect("sound/move.wav");
             break;
@@ -74,11 +74,11 @@ void PlayLayer::present(const GameEvents& events)
             break;
         case Kind::TurnRefused:
             break;
-        case Kind::Fell:
+        case Kind::SoftDropped:
         case Kind::Lifted:
             board_.placeBlock(e.piece);
             break;
-        case Kind::Dropped:
+        case Kind::HardDropped:
             board_.placeBlock(e.piece);
             board_.bounce();
             playEffect("sound/fall.mp3");

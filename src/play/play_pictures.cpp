@@ -1,6 +1,6 @@
 #include "play/play_pictures.h"
 
-#include "common/common.h"
+#include "common/screen.h"
 #include "engine/log.h"
 #include "engine/resources/file_utils.h"
 #include "engine/resources/sprite_frame_cache.h"

@@ -10,13 +10,13 @@
 
 namespace pilo {
 
-class Common;
+class Screen;
 
 // The play screen's pictures by name. Every name passes through the screen's
 // addImageSuffix; a missing picture or frame gives null and one log line per name.
 class PlayPictures {
 public:
-    explicit PlayPictures(const Common& screen) : screen_(screen) {}
+    explicit PlayPictures(const Screen& screen) : screen_(screen) {}
 
     bool pictureExists(const std::string& file); // file: a name already suffixed
     Ref<Sprite> picture(const std::string& name);
@@ -29,7 +29,7 @@ public:
     bool reportOnce(const std::string& what) { return reported_.insert(what).second; }
 
 private:
-    const Common& screen_;
+    const Screen& screen_;
     std::set<std::string> reported_;
 };
 

@@ -1,6 +1,6 @@
 #include "play/read_outs.h"
 
-#include "common/common.h"
+#include "common/screen.h"
 #include "core/game_state.h"
 #include "engine/actions/actions.h"
 #include "engine/log.h"

@@ -7,7 +7,7 @@
 
 namespace pilo {
 
-class Common;
+class Screen;
 class GameState;
 class PlayPictures;
 
@@ -28,7 +28,7 @@ public:
     static constexpr int kComboTag = 12;
     static constexpr int kPreviewTextureTag = 2; // child of the layer itself
 
-    ReadOuts(Common& screen, PlayPictures& pictures, const GameState& rules)
+    ReadOuts(Screen& screen, PlayPictures& pictures, const GameState& rules)
         : screen_(screen), pictures_(pictures), rules_(rules)
     {
     }
@@ -59,7 +59,7 @@ public:
     void release() { nodes_ = {}; }
 
 private:
-    Common& screen_;
+    Screen& screen_;
     PlayPictures& pictures_;
     const GameState& rules_;
     struct Nodes {

@@ -1,6 +1,6 @@
 #include "play/stage_clock.h"
 
-#include "common/common.h"
+#include "common/screen.h"
 #include "common/settings_keys.h"
 #include "core/game_state.h"
 #include "engine/resources/settings_store.h"

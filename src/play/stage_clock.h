@@ -5,7 +5,7 @@
 namespace pilo {
 
 class BoardView;
-class Common;
+class Screen;
 class GameState;
 class PlayPictures;
 class ReadOuts;
@@ -16,7 +16,7 @@ class StageClock {
 public:
     static constexpr int kLastStage = 80;
 
-    StageClock(Common& screen, PlayPictures& pictures, GameState& rules, BoardView& board,
+    StageClock(Screen& screen, PlayPictures& pictures, GameState& rules, BoardView& board,
                ReadOuts& readOuts)
         : screen_(screen), pictures_(pictures), rules_(rules), board_(board), readOuts_(readOuts)
     {
@@ -43,7 +43,7 @@ public:
 private:
     bool colourHasPicture(int colour) const;
 
-    Common& screen_;
+    Screen& screen_;
     PlayPictures& pictures_;
     GameState& rules_;
     BoardView& board_;

@@ -25,7 +25,7 @@ void Controls::touchesBegan(const TouchSet& touches)
     }
     const Vec2 p = designPoint(touches);
     touchStartPoint_ = touchLastPoint_ = p;
-    touchStartTime_ = Common::getCurrentTime();
+    touchStartTime_ = Screen::getCurrentTime();
     dropRepeatCount_ = 0;
 
     const float factorX = layer_.geometry().factorX;
@@ -80,10 +80,10 @@ void Controls::touchesEnded(const TouchSet& touches)
     }
     const Vec2 p = designPoint(touches);
     leftRepeatTime_ = rightRepeatTime_ = 0;
-    const double elapsed = Common::getCurrentTime() - touchStartTime_;
+    const double elapsed = Screen::getCurrentTime() - touchStartTime_;
     const GameState& s = layer_.state();
 
-    if (s.playing && !isGestureTouch_ && Common::isTouchSpriteTouchPoint(nodes_.holdButton, p)) {
+    if (s.playing && !isGestureTouch_ && Screen::isTouchSpriteTouchPoint(nodes_.holdButton, p)) {
         layer_.hold();
     }
 

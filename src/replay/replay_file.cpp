@@ -227,7 +227,7 @@ bool decodeEvents(std::span<const uint8_t> raw, uint32_t count, size_t keyCount,
         }
         case Event::Kind::Op:
             e.op = Event::Op(r.u8());
-            if (uint8_t(e.op) > uint8_t(Event::Op::Drop)) {
+            if (uint8_t(e.op) > uint8_t(Event::Op::HardDrop)) {
                 error = "unknown move " + std::to_string(int(e.op));
                 return false;
             }

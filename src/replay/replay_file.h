@@ -19,14 +19,20 @@ inline constexpr uint16_t kOldestFormatVersion = 1;
 // first screen was built) before which it is applied.
 struct Event {
     enum class Kind : uint8_t { KeyDown, KeyUp, Touch, Op, Background, Foreground };
-    enum class Op : uint8_t { Hold, Rotate, Left, Right, Drop };
+    enum class Op : uint8_t {
+        Hold,
+        Turn,
+        MoveLeft,
+        MoveRight,
+        HardDrop
+    }; // stored: values never change
     uint32_t tick = 0;
     Kind kind = Kind::KeyDown;
     uint8_t key = 0;   // index into gameKeyNames() for KeyDown and KeyUp
     uint8_t phase = 0; // touch phase: began, moved, ended, cancelled
     uint32_t touchId = 0;
     float x = 0, y = 0; // touch point in window points, origin at the bottom left
-    Op op = Op::Drop;
+    Op op = Op::HardDrop;
 
     bool operator==(const Event&) const = default;
 };

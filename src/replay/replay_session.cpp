@@ -187,16 +187,16 @@ void Session::applyOp(PlayLayer& game, Event::Op op)
     case Event::Op::Hold:
         game.hold();
         break;
-    case Event::Op::Rotate:
+    case Event::Op::Turn:
         game.turn();
         break;
-    case Event::Op::Left:
+    case Event::Op::MoveLeft:
         game.move(-1);
         break;
-    case Event::Op::Right:
+    case Event::Op::MoveRight:
         game.move(1);
         break;
-    case Event::Op::Drop:
+    case Event::Op::HardDrop:
         game.hardDrop();
         break;
     }

@@ -48,7 +48,7 @@ uint64_t stateDigest(const PlayLayer& game)
     for (int t : s.queue) {
         h.add(t);
     }
-    for (int64_t v : {int64_t(s.rotateAngle), int64_t(s.remainLines), int64_t(s.upBlockCounter),
+    for (int64_t v : {int64_t(s.turnAngle), int64_t(s.remainLines), int64_t(s.upBlockCounter),
                       int64_t(s.holdUsed), int64_t(s.stageCleared), int64_t(s.comboReady),
                       int64_t(s.comboCount)}) {
         h.add(v);

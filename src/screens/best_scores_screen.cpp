@@ -58,7 +58,7 @@ std::string BestScores::timeText(int seconds)
 
 bool BestScores::init()
 {
-    if (!Common::init()) {
+    if (!Screen::init()) {
         return false;
     }
     const bool korean = getLocale() == 1;
@@ -189,7 +189,7 @@ void BestScores::onExit()
 {
     dropDesignTree();
     nodes_ = {};
-    Common::onExit();
+    Screen::onExit();
 }
 
 } // namespace pilo

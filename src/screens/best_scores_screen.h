@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/back_target.h"
-#include "common/common.h"
+#include "common/screen.h"
 #include "engine/menu.h"
 #include "engine/scene.h"
 
@@ -12,7 +12,7 @@ namespace pilo {
 // The desktop's own best scores, opened by HIGH SCORE: the classic best and the local
 // top ten with their dates, and the action stages' grades and best times, a page of
 // sixteen at a time. Back (escape, home) returns to the menu.
-class BestScores : public Common, public BackTarget {
+class BestScores : public Screen, public BackTarget {
 public:
     static constexpr int kStagesPerPage = 16;
     static constexpr int kPageCount = 5;

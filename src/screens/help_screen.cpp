@@ -39,7 +39,7 @@ std::string Help::keysPagePicture(bool korean, bool ipad)
 
 bool Help::init()
 {
-    if (!Common::init()) {
+    if (!Screen::init()) {
         return false;
     }
     addBackground(pagePicture(getLocale() == 1, geometry().isIpad));
@@ -111,7 +111,7 @@ void Help::onExit()
     SpriteFrameCache::instance().removeUnusedSpriteFrames();
     dropDesignTree();
     keysPage_ = nullptr;
-    Common::onExit();
+    Screen::onExit();
 }
 
 } // namespace pilo

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/common.h"
+#include "common/screen.h"
 #include "engine/scene.h"
 
 #include <string>
@@ -9,7 +9,7 @@ namespace pilo {
 
 // One picture explaining the game, Korean or English by the device language. On the
 // desktop a second page lists the player's keys.
-class Help : public Common {
+class Help : public Screen {
 public:
     static Ref<Scene> scene();
     static Ref<Help> create();

@@ -50,7 +50,7 @@ Ref<KeySettings> KeySettings::create()
 
 bool KeySettings::init()
 {
-    if (!Common::init()) {
+    if (!Screen::init()) {
         return false;
     }
     settings_ = DesktopSettings::load(SettingsStore::instance());
@@ -221,7 +221,7 @@ void KeySettings::onExit()
 {
     dropDesignTree();
     nodes_ = {};
-    Common::onExit();
+    Screen::onExit();
 }
 
 } // namespace pilo

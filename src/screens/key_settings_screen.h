@@ -1,9 +1,9 @@
 #pragma once
 
 #include "common/back_target.h"
-#include "common/common.h"
 #include "common/desktop_settings.h"
 #include "common/key_capture.h"
+#include "common/screen.h"
 #include "engine/menu.h"
 #include "engine/scene.h"
 
@@ -15,7 +15,7 @@ namespace pilo {
 // (press its key cap, then the new key), the key repeat, the soft-drop step, the two
 // volumes and whether play shows the on-screen buttons. Every change is stored at once
 // and heard or felt at once.
-class KeySettings : public Common, public KeyCapture, public BackTarget {
+class KeySettings : public Screen, public KeyCapture, public BackTarget {
 public:
     static constexpr float kRowTop = 404, kRowStep = 25;
     static constexpr float kCapX = 250, kMinusX = 196, kValueX = 244, kPlusX = 292;

@@ -71,7 +71,7 @@ Ref<MainMenu> MainMenu::create()
 
 bool MainMenu::init()
 {
-    if (!Common::init()) {
+    if (!Screen::init()) {
         return false;
     }
     gameStatus = GameStatus::sharedInstance();
@@ -316,14 +316,14 @@ void MainMenu::onEnter()
 {
     playBackground(kMenuMusic, true);
     java_showNews();
-    Common::onEnter();
+    Screen::onEnter();
 }
 
 void MainMenu::onExit()
 {
     stopAllActions();
     dropDesignTree();
-    Common::onExit();
+    Screen::onExit();
 }
 
 void MainMenu::moveToClassicMode()

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "common/common.h"
 #include "common/focus_ring.h"
 #include "common/press_again.h"
+#include "common/screen.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
 
@@ -14,7 +14,7 @@ class HttpResponse;
 
 // The main menu, hub of the game. Named MainMenu because the engine's item group is
 // pilo::Menu. Building one counts as one more play in the stored counter.
-class MainMenu : public Common, public focus::FocusOrder {
+class MainMenu : public Screen, public focus::FocusOrder {
 public:
     static constexpr int kMainGroupTag = 500;
     static constexpr int kCornerGroupTag = 501;

@@ -13,19 +13,19 @@ constexpr const char* kClick = "sound/button_click.mp3";
 constexpr const char* kMenuMusic = "sound/mainbgm.mp3";
 } // namespace
 
-Ref<Scene> Option::scene()
+Ref<Scene> OptionsScreen::scene()
 {
     return screens::sceneWith(create());
 }
 
-Ref<Option> Option::create()
+Ref<OptionsScreen> OptionsScreen::create()
 {
-    return createScreen<Option>();
+    return createScreen<OptionsScreen>();
 }
 
-bool Option::init()
+bool OptionsScreen::init()
 {
-    if (!Common::init()) {
+    if (!Screen::init()) {
         return false;
     }
     gameStatus = GameStatus::sharedInstance();
@@ -33,14 +33,14 @@ bool Option::init()
     addBackground(geometry().isIpad ? "option_bg-ipad.jpg" : "option_bg.jpg");
     addBottomBar();
 
-    musicToggle_ =
-        makeToggle("option_1_on.png", "option_1_off.png", base(105, 285), &Option::bgMusicOnOff);
+    musicToggle_ = makeToggle("option_1_on.png", "option_1_off.png", base(105, 285),
+                              &OptionsScreen::bgMusicOnOff);
     effectToggle_ = makeToggle("option_2_on.png", "option_2_off.png", base(232, 285),
-                               &Option::effectSoundOnOff);
-    forecastToggle_ =
-        makeToggle("option_3_on.png", "option_3_off.png", base(105, 157), &Option::previewOnItem);
-    gestureToggle_ =
-        makeToggle("option_4_on.png", "option_4_off.png", base(232, 157), &Option::gestureOnItem);
+                               &OptionsScreen::effectSoundOnOff);
+    forecastToggle_ = makeToggle("option_3_on.png", "option_3_off.png", base(105, 157),
+                                 &OptionsScreen::previewOnItem);
+    gestureToggle_ = makeToggle("option_4_on.png", "option_4_off.png", base(232, 157),
+                                &OptionsScreen::gestureOnItem);
     auto home = screens::makeButton(
         addImageSuffix("result_home.png"), addImageSuffix("result_home_on.png"),
         [this](Object*) { moveToMenuScene(); }, base(160, 60));
@@ -68,8 +68,8 @@ bool Option::init()
     return true;
 }
 
-Ref<MenuItemToggle> Option::makeToggle(const char* onPicture, const char* offPicture, Vec2 position,
-                                       void (Option::*handler)())
+Ref<MenuItemToggle> OptionsScreen::makeToggle(const char* onPicture, const char* offPicture,
+                                              Vec2 position, void (OptionsScreen::*handler)())
 {
     const std::string on = addImageSuffix(onPicture), off = addImageSuffix(offPicture);
     auto onItem = MenuItemImage::create(on, on);
@@ -86,7 +86,7 @@ Ref<MenuItemToggle> Option::makeToggle(const char* onPicture, const char* offPic
     return toggle;
 }
 
-void Option::chkBtnState()
+void OptionsScreen::chkBtnState()
 {
     const std::pair<MenuItemToggle*, bool> states[] = {
         {musicToggle_, gameStatus->bgMusicOn},
@@ -101,7 +101,7 @@ void Option::chkBtnState()
     }
 }
 
-void Option::storeSwitch(const char* key, bool& value)
+void OptionsScreen::storeSwitch(const char* key, bool& value)
 {
     const bool old = value;
     auto& store = SettingsStore::instance();
@@ -110,7 +110,7 @@ void Option::storeSwitch(const char* key, bool& value)
     value = !old;
 }
 
-void Option::bgMusicOnOff()
+void OptionsScreen::bgMusicOnOff()
 {
     playEffect(kClick);
     auto& audio = AudioEngine::instance();
@@ -123,32 +123,32 @@ void Option::bgMusicOnOff()
     storeSwitch(keys::kBgMusic, gameStatus->bgMusicOn);
 }
 
-void Option::effectSoundOnOff()
+void OptionsScreen::effectSoundOnOff()
 {
     // The click comes before the flip: turning effects off is heard, turning them on is not.
     playEffect(kClick);
     storeSwitch(keys::kEffectSound, gameStatus->effectSoundOn);
 }
 
-void Option::previewOnItem()
+void OptionsScreen::previewOnItem()
 {
     playEffect(kClick);
     storeSwitch(keys::kForecast, gameStatus->forecastOn);
 }
 
-void Option::gestureOnItem()
+void OptionsScreen::gestureOnItem()
 {
     playEffect(kClick);
     storeSwitch(keys::kGesture, gameStatus->gestureOn);
 }
 
-void Option::moveToMenuScene()
+void OptionsScreen::moveToMenuScene()
 {
     playEffect(kClick);
     router().goMenu();
 }
 
-void Option::moveToKeySettings()
+void OptionsScreen::moveToKeySettings()
 {
     if (!router().isAvailable()) {
         return;
@@ -157,11 +157,11 @@ void Option::moveToKeySettings()
     router().goKeySettings();
 }
 
-void Option::onExit()
+void OptionsScreen::onExit()
 {
     SpriteFrameCache::instance().removeUnusedSpriteFrames();
     dropDesignTree();
-    Common::onExit();
+    Screen::onExit();
 }
 
 } // namespace pilo

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/common.h"
+#include "common/screen.h"
 #include "engine/menu.h"
 #include "engine/scene.h"
 
@@ -8,15 +8,15 @@ namespace pilo {
 
 // The four player switches (music, effects, forecast, gesture) as toggles; each press
 // flips the switch, stores it and flushes at once.
-class Option : public Common {
+class OptionsScreen : public Screen {
 public:
     // Sub-item indices of every toggle.
     static constexpr unsigned kOnIndex = 0;
     static constexpr unsigned kOffIndex = 1;
 
     static Ref<Scene> scene();
-    static Ref<Option> create();
-    ~Option() override = default;
+    static Ref<OptionsScreen> create();
+    ~OptionsScreen() override = default;
     bool init() override;
     void onExit() override;
 
@@ -36,7 +36,7 @@ public:
 
 private:
     Ref<MenuItemToggle> makeToggle(const char* onPicture, const char* offPicture, Vec2 position,
-                                   void (Option::*handler)());
+                                   void (OptionsScreen::*handler)());
     // Stores the switch's new state and flips it in the game status.
     void storeSwitch(const char* key, bool& value);
 

@@ -6,7 +6,7 @@
 
 namespace pilo::banner {
 
-KpButton* addPromotionBanner(Common& screen, const std::string& imagePath, Object* target,
+KpButton* addPromotionBanner(Screen& screen, const std::string& imagePath, Object* target,
                              KpButton::NodeCallback onPress)
 {
     if (!screen.designNode) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/common.h"
+#include "common/screen.h"
 #include "screens/kp_button.h"
 
 #include <string>
@@ -18,7 +18,7 @@ inline constexpr const char* kClosePicture = "bt_close.png";
 // themselves. The pictures load under their own names, without a resolution suffix.
 // Null, and nothing added, when the picture does not load; the cached picture of the
 // promotion record is then removed, to be fetched again at the next reply.
-KpButton* addPromotionBanner(Common& screen, const std::string& imagePath, Object* target,
+KpButton* addPromotionBanner(Screen& screen, const std::string& imagePath, Object* target,
                              KpButton::NodeCallback onPress);
 
 // What a press on the banner does. The banner asks the host to open `linkUrl` and

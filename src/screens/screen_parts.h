@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/common.h"
+#include "common/screen.h"
 #include "engine/menu.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"

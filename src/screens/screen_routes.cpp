@@ -17,9 +17,9 @@ void registerAllScreens()
     registerScreen(ScreenId::Splash, &Splash::scene);
     registerScreen(ScreenId::Menu, &MainMenu::scene);
     registerScreen(ScreenId::Play, &PlayLayer::scene);
-    registerScreen(ScreenId::StageSelect, &GameAction::scene);
+    registerScreen(ScreenId::StageSelect, &StageSelect::scene);
     registerScreen(ScreenId::Help, &Help::scene);
-    registerScreen(ScreenId::Option, &Option::scene);
+    registerScreen(ScreenId::Option, &OptionsScreen::scene);
     registerScreen(ScreenId::KeySettings, &KeySettings::scene);
     registerScreen(ScreenId::BestScores, &BestScores::scene);
 }

@@ -21,7 +21,7 @@ Ref<Splash> Splash::create()
 
 bool Splash::init()
 {
-    if (!Common::init()) {
+    if (!Screen::init()) {
         return false;
     }
     preLoadSound();

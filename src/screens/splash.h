@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/common.h"
+#include "common/screen.h"
 #include "engine/scene.h"
 
 namespace pilo {
@@ -13,7 +13,7 @@ class MainMenu;
 // the main menu once the promotion request has ended, or after kLongestWait whatever
 // the service does (a phone on a bad network): the menu then takes the reply and the
 // picture, and shows their banner when they come.
-class Splash : public Common {
+class Splash : public Screen {
 public:
     static constexpr int kTitleTag = 123;
     static constexpr float kLongestWait = 3.0f;

@@ -36,19 +36,19 @@ std::string numbered(const char* pattern, int n)
 
 } // namespace
 
-Ref<Scene> GameAction::scene()
+Ref<Scene> StageSelect::scene()
 {
     return screens::sceneWith(create());
 }
 
-Ref<GameAction> GameAction::create()
+Ref<StageSelect> StageSelect::create()
 {
-    return createScreen<GameAction>();
+    return createScreen<StageSelect>();
 }
 
-bool GameAction::init()
+bool StageSelect::init()
 {
-    if (!Common::init()) {
+    if (!Screen::init()) {
         return false;
     }
     gameStatus = GameStatus::sharedInstance();
@@ -68,12 +68,12 @@ bool GameAction::init()
     return true;
 }
 
-Node* GameAction::pageLayer(int page) const
+Node* StageSelect::pageLayer(int page) const
 {
     return designNode ? designNode->getChildByTag(page + 1) : nullptr;
 }
 
-void GameAction::displayStage()
+void StageSelect::displayStage()
 {
     auto* batch = dynamic_cast<SpriteBatchNode*>(getChildByTag(kBatchTag));
     Texture* boxTexture = batch ? batch->texture() : nullptr;
@@ -88,7 +88,7 @@ void GameAction::displayStage()
     }
 }
 
-void GameAction::addStageBox(Node* page, int pageIndex, int slot, Texture* boxTexture)
+void StageSelect::addStageBox(Node* page, int pageIndex, int slot, Texture* boxTexture)
 {
     const int stage = kBoxesPerPage * pageIndex + slot + 1;
     const int stored = SettingsStore::instance().getIntegerForKey(keys::stageGrade(stage));
@@ -146,7 +146,7 @@ void GameAction::addStageBox(Node* page, int pageIndex, int slot, Texture* boxTe
     }
 }
 
-void GameAction::displayMainMenu()
+void StageSelect::displayMainMenu()
 {
     auto menu = Menu::create();
     menu->setPosition(0, 0);
@@ -171,7 +171,7 @@ void GameAction::displayMainMenu()
     designNode->addChild(menu, 12);
 }
 
-void GameAction::turnPagesTo(int page)
+void StageSelect::turnPagesTo(int page)
 {
     for (int i = 0; i < kPageCount; ++i) {
         if (Node* layer = pageLayer(i)) {
@@ -180,7 +180,7 @@ void GameAction::turnPagesTo(int page)
     }
 }
 
-void GameAction::layoutForWindow()
+void StageSelect::layoutForWindow()
 {
     const float pitch =
         isWideLayout && visibleNode
@@ -199,7 +199,7 @@ void GameAction::layoutForWindow()
     }
 }
 
-void GameAction::moveToNextPage()
+void StageSelect::moveToNextPage()
 {
     if (currentPage_ <= kPageCount - 2) {
         turnPagesTo(currentPage_ + 1);
@@ -211,7 +211,7 @@ void GameAction::moveToNextPage()
     }
 }
 
-void GameAction::moveToPreviousPage()
+void StageSelect::moveToPreviousPage()
 {
     if (currentPage_ >= 1) {
         turnPagesTo(currentPage_ - 1);
@@ -223,7 +223,7 @@ void GameAction::moveToPreviousPage()
     }
 }
 
-void GameAction::setVisiblePageButton()
+void StageSelect::setVisiblePageButton()
 {
     const bool first = currentPage_ == 0, last = currentPage_ == kPageCount - 1;
     if (prevPageItem_) {
@@ -234,7 +234,7 @@ void GameAction::setVisiblePageButton()
     }
 }
 
-void GameAction::cleanLayer()
+void StageSelect::cleanLayer()
 {
     for (int i = 0; i < kPageCount; ++i) {
         if (i != currentPage_) {
@@ -243,19 +243,19 @@ void GameAction::cleanLayer()
     }
 }
 
-Vec2 GameAction::touchPoint(const TouchSet& touches) const
+Vec2 StageSelect::touchPoint(const TouchSet& touches) const
 {
     return designNode->convertToNodeSpace(touches.front()->location());
 }
 
-void GameAction::hideSelectedMark()
+void StageSelect::hideSelectedMark()
 {
     if (selectedMark_ && selectedMark_->isVisible()) {
         selectedMark_->setVisible(false);
     }
 }
 
-void GameAction::touchesBegan(const TouchSet& touches)
+void StageSelect::touchesBegan(const TouchSet& touches)
 {
     if (touches.empty()) {
         return;
@@ -279,7 +279,7 @@ void GameAction::touchesBegan(const TouchSet& touches)
     }
 }
 
-void GameAction::touchesEnded(const TouchSet& touches)
+void StageSelect::touchesEnded(const TouchSet& touches)
 {
     if (touches.empty()) {
         return;
@@ -310,7 +310,7 @@ void GameAction::touchesEnded(const TouchSet& touches)
     pressStage(box->tag());
 }
 
-void GameAction::pressStage(int stage)
+void StageSelect::pressStage(int stage)
 {
     if (stage <= openStage_) {
         startStage(stage);
@@ -319,7 +319,7 @@ void GameAction::pressStage(int stage)
     }
 }
 
-std::vector<focus::Entry> GameAction::focusEntries()
+std::vector<focus::Entry> StageSelect::focusEntries()
 {
     std::vector<focus::Entry> entries;
     if (Node* page = pageLayer(currentPage_)) {
@@ -336,7 +336,7 @@ std::vector<focus::Entry> GameAction::focusEntries()
     return entries;
 }
 
-void GameAction::startStage(int stage)
+void StageSelect::startStage(int stage)
 {
     gameStatus->actionMode = true;
     gameStatus->stage = stage;
@@ -345,7 +345,7 @@ void GameAction::startStage(int stage)
     java_showAds(CallFunc::create([this] { router().dismissAdsView(); }), this);
 }
 
-void GameAction::moveToMenuScene()
+void StageSelect::moveToMenuScene()
 {
     if (!router().isAvailable()) {
         return;
@@ -356,11 +356,11 @@ void GameAction::moveToMenuScene()
     router().goMenu();
 }
 
-void GameAction::onExit()
+void StageSelect::onExit()
 {
     dropDesignTree();
     selectedMark_.reset();
-    Common::onExit();
+    Screen::onExit();
 }
 
 } // namespace pilo

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/common.h"
 #include "common/focus_ring.h"
+#include "common/screen.h"
 #include "engine/menu.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
@@ -10,7 +10,7 @@ namespace pilo {
 
 // The stage select: five pages of sixteen stage boxes built from the stored grades.
 // Stages open one after another; a swipe or the arrows turn the pages.
-class GameAction : public Common, public focus::FocusOrder {
+class StageSelect : public Screen, public focus::FocusOrder {
 public:
     static constexpr int kPageCount = 5;
     static constexpr int kBoxesPerPage = 16;
@@ -22,8 +22,8 @@ public:
     static constexpr int kAllOpen = 81;
 
     static Ref<Scene> scene();
-    static Ref<GameAction> create();
-    ~GameAction() override = default;
+    static Ref<StageSelect> create();
+    ~StageSelect() override = default;
     bool init() override;
     void onExit() override;
 

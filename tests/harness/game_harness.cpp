@@ -1,11 +1,11 @@
 #include "harness/game_harness.h"
 
-#include "common/common.h"
 #include "common/game_context.h"
 #include "common/game_status.h"
 #include "common/host_services.h"
 #include "common/promotion/promotion_settings.h"
 #include "common/running_screen.h"
+#include "common/screen.h"
 #include "engine/device.h"
 #include "engine/director.h"
 #include "engine/engine_context.h"
@@ -48,7 +48,7 @@ GameHarness::~GameHarness()
     std::filesystem::remove_all(dataDir_, ec);
 }
 
-Common* GameHarness::screen() const
+Screen* GameHarness::screen() const
 {
     return runningScreen();
 }

@@ -7,7 +7,7 @@
 #include <string>
 
 namespace pilo {
-class Common;
+class Screen;
 }
 
 namespace pilo::testing {
@@ -23,8 +23,8 @@ public:
     const std::filesystem::path& dataDir() const { return dataDir_; }
     static std::string assetRoot();
 
-    // The first Common layer of the running scene (the screen), if any.
-    Common* screen() const;
+    // The first Screen layer of the running scene (the screen), if any.
+    Screen* screen() const;
     template <class T> T* screenAs() const { return dynamic_cast<T*>(screen()); }
 
     // Base units -> window points through the running screen's design node.

@@ -99,7 +99,7 @@ TEST_F(DesktopHostServicesTest, TheAdvertisementCallBackComesBackOnTheNextFrame)
     });
     setHostServices(std::make_unique<DesktopHostServices>(opener.string()));
     auto* menu = runScreen<RouteButtonScreen>();
-    menu->route = [](Common& c) {
+    menu->route = [](Screen& c) {
         java_showAds(CallFunc::create([&c] { c.router().dismissAdsView(); }), &c);
     };
     harness.step();

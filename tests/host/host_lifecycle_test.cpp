@@ -95,7 +95,7 @@ TEST_F(HostLifecycleTest, LaterInitsRedrawWithAFreshRendererAndPostTheForeground
 TEST_F(HostLifecycleTest, ALaterInitWithANewSizeRefitsTheRunningScreen)
 {
     ASSERT_TRUE(lifecycle.nativeInit(1080, 1920));
-    Common* screen = harness.screen();
+    Screen* screen = harness.screen();
     ASSERT_NE(screen, nullptr);
     const float tallScale = screen->geometry().screenScale;
 

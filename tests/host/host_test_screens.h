@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/common.h"
 #include "common/host_services.h"
+#include "common/screen.h"
 #include "engine/director.h"
 #include "engine/menu.h"
 #include "engine/scene.h"
@@ -14,14 +14,14 @@
 namespace pilo::testing {
 
 // A screen with one route button at base (160, 280); the route is chosen per test.
-class RouteButtonScreen : public Common {
+class RouteButtonScreen : public Screen {
 public:
-    std::function<void(Common&)> route;
+    std::function<void(Screen&)> route;
     int presses = 0;
 
     bool init() override
     {
-        if (!Common::init()) {
+        if (!Screen::init()) {
             return false;
         }
         auto face = Sprite::create();

@@ -104,7 +104,7 @@ TEST_F(RoutesTest, TheFadePassesThroughWhite)
 TEST_F(RoutesTest, TwoTapsWithinHalfASecondTakeOneRoute)
 {
     auto* screen = runScreen<RouteButtonScreen>();
-    screen->route = [](Common& c) { c.router().goMenu(); };
+    screen->route = [](Screen& c) { c.router().goMenu(); };
     harness.step();
     harness.tapBase(160, 280);
     harness.tapBase(160, 280); // before the frame that starts the fade
@@ -128,7 +128,7 @@ TEST_F(RoutesTest, TheButtonsComeBackAfterHalfASecond)
         Director::instance().reset();
         built.clear();
         auto* screen = runScreen<RouteButtonScreen>();
-        screen->route = [](Common& s) { s.router().goHelp(); };
+        screen->route = [](Screen& s) { s.router().goHelp(); };
         harness.step();
         harness.tapBase(160, 280);
         harness.stepSeconds(c.secondTapAfter);

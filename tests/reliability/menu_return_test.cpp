@@ -1,6 +1,6 @@
 // Coming back to the menu leaves the caches holding what the menu shows, whatever the
 // screen before it loaded, so a long session's memory does not follow its last screen.
-#include "common/common.h"
+#include "common/screen.h"
 #include "common/screen_registry.h"
 #include "engine/director.h"
 #include "engine/node.h"

@@ -36,7 +36,7 @@ int info(const char* path)
                 h.lines, h.level, (unsigned long long)h.digest);
     static constexpr const char* kKinds[] = {"keydown", "keyup",      "touch",
                                              "move",    "background", "foreground"};
-    static constexpr const char* kOps[] = {"hold", "rotate", "left", "right", "drop"};
+    static constexpr const char* kOps[] = {"hold", "turn", "move-left", "move-right", "hard-drop"};
     std::map<std::string, int> counts;
     for (const Event& e : r->events) {
         std::string name = kKinds[int(e.kind)];

@@ -1,9 +1,9 @@
 #include "game_driver.h"
 
-#include "common/common.h"
 #include "common/game_status.h"
 #include "common/host_services.h"
 #include "common/promotion/promotion_client.h"
+#include "common/screen.h"
 #include "engine/backend/null/null_audio.h"
 #include "engine/backend/null/null_renderer.h"
 #include "engine/clock.h"
@@ -230,14 +230,14 @@ bool GameDriver::stepUntil(const std::function<bool()>& done, long maxFrames)
     return done();
 }
 
-Common* GameDriver::layer() const
+Screen* GameDriver::layer() const
 {
     Scene* s = Director::instance().runningScene();
     if (!s) {
         return nullptr;
     }
     for (const auto& c : s->children()) {
-        if (auto* common = dynamic_cast<Common*>(c.get())) {
+        if (auto* common = dynamic_cast<Screen*>(c.get())) {
             return common;
         }
     }
@@ -255,7 +255,7 @@ ScreenKind GameDriver::screen() const
     if (d.isTransitionRunning()) {
         return ScreenKind::Transition;
     }
-    Common* c = layer();
+    Screen* c = layer();
     if (!c) {
         return d.runningScene() ? ScreenKind::Other : ScreenKind::None;
     }
@@ -265,10 +265,10 @@ ScreenKind GameDriver::screen() const
     if (dynamic_cast<PlayLayer*>(c)) {
         return ScreenKind::Play;
     }
-    if (dynamic_cast<GameAction*>(c)) {
+    if (dynamic_cast<StageSelect*>(c)) {
         return ScreenKind::StageSelect;
     }
-    if (dynamic_cast<Option*>(c)) {
+    if (dynamic_cast<OptionsScreen*>(c)) {
         return ScreenKind::Options;
     }
     if (dynamic_cast<Help*>(c)) {
@@ -289,7 +289,7 @@ void GameDriver::tapWorld(float x, float y)
 
 void GameDriver::tapBase(float x, float y)
 {
-    Common* c = layer();
+    Screen* c = layer();
     if (!c || !c->designNode) {
         return tapWorld(x, y);
     }
@@ -300,7 +300,7 @@ void GameDriver::tapBase(float x, float y)
 
 void GameDriver::tapCorner(float x, float y)
 {
-    Common* c = layer();
+    Screen* c = layer();
     Node* corner = c ? (c->visibleNode ? c->visibleNode : c->designNode) : nullptr;
     if (!corner) {
         return tapWorld(x, y);

@@ -9,7 +9,7 @@
 #include <vector>
 
 namespace pilo {
-class Common;
+class Screen;
 class PlayLayer;
 } // namespace pilo
 
@@ -86,7 +86,7 @@ public:
     bool stepUntil(const std::function<bool()>& done, long maxFrames);
 
     ScreenKind screen() const;
-    Common* layer() const;
+    Screen* layer() const;
     PlayLayer* play() const;
     uint64_t frames() const { return frames_; }
 

@@ -1,8 +1,8 @@
 #include "tour.h"
 
 #include "autoplay/autoplayer.h"
-#include "common/common.h"
 #include "common/game_status.h"
+#include "common/screen.h"
 #include "engine/director.h"
 #include "engine/random.h"
 #include "play/play_layer.h"
@@ -53,7 +53,7 @@ private:
     void tick()
     {
         const ScreenKind now = g_.screen();
-        Common* layer = g_.layer();
+        Screen* layer = g_.layer();
         if (now != ScreenKind::Transition && now != ScreenKind::None && layer != lastLayer_) {
             arrive(now, layer);
         }
@@ -83,7 +83,7 @@ private:
         finished_ = true;
     }
 
-    void arrive(ScreenKind now, Common* layer)
+    void arrive(ScreenKind now, Screen* layer)
     {
         if (trace_) {
             std::fprintf(stderr, "tour: frame %lu: %s -> %s\n", (unsigned long)g_.frames(),
@@ -191,7 +191,7 @@ private:
             finished_ = true;
             return;
         }
-        if (Common* menu = g_.layer();
+        if (Screen* menu = g_.layer();
             menu && menu->designNode && menu->designNode->getChildByTag(100)) {
             ++r_.bannersSeen; // the promotion banner (tag 100)
         }
@@ -274,7 +274,7 @@ private:
             }
             return;
         }
-        auto* select = dynamic_cast<GameAction*>(g_.layer());
+        auto* select = dynamic_cast<StageSelect*>(g_.layer());
         if (!select || framesHere_ < kSettleFrames) {
             return;
         }
@@ -428,7 +428,7 @@ private:
 
     ScreenKind at_ = ScreenKind::None;
     ScreenKind previous_ = ScreenKind::None;
-    Common* lastLayer_ = nullptr; // compared only, never followed
+    Screen* lastLayer_ = nullptr; // compared only, never followed
     long framesHere_ = 0;
     long sinceChange_ = 0;
     bool acted_ = false;

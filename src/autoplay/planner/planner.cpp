@@ -10,15 +10,15 @@ Step Choice::next() const
         return Step::Hold;
     }
     if (turns > 0) {
-        return Step::Rotate;
+        return Step::Turn;
     }
     if (shift < 0) {
-        return Step::Left;
+        return Step::MoveLeft;
     }
     if (shift > 0) {
-        return Step::Right;
+        return Step::MoveRight;
     }
-    return Step::Drop;
+    return Step::HardDrop;
 }
 
 namespace {
@@ -60,14 +60,14 @@ void Planner::tryPiece(const Grid& g, const rules::Piece& start, int angle, bool
     for (int turns = 0; turns < 4; ++turns) {
         if (turns > 0) {
             rules::Piece next;
-            if (!rules::rotateTargets(g, turned, a, next)) {
+            if (!rules::turnTargets(g, turned, a, next)) {
                 return; // the game refuses this turn here, and so every later one
             }
             turned = next;
             a = (a + 90) % 360;
         }
         const auto rate = [&](const rules::Piece& p, int shift) {
-            const rules::Piece landing = rules::dropped(g, p);
+            const rules::Piece landing = rules::landing(g, p);
             Grid after = g;
             for (int i = 0; i < landing.count; ++i) {
                 after.set(landing.cells[size_t(i)].y, landing.cells[size_t(i)].x);
@@ -81,7 +81,7 @@ void Planner::tryPiece(const Grid& g, const rules::Piece& start, int angle, bool
         rate(turned, 0);
         for (int dir : {-1, 1}) {
             rules::Piece p = turned;
-            for (int shift = dir; rules::canShift(g, p, dir); shift += dir) {
+            for (int shift = dir; rules::canMove(g, p, dir); shift += dir) {
                 p = shifted(p, dir);
                 rate(p, shift);
             }

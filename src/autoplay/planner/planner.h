@@ -21,7 +21,30 @@ struct Situation {
 };
 
 // The first operation on the way to the chosen placement.
-enum class Step { Hold, Rotate, Left, Right, Drop };
+enum class Step { Hold, Turn, MoveLeft, MoveRight, HardDrop };
+
+// Takes a step on anything that has the rules' verbs: the rules themselves, or a play
+// screen over them.
+template <class Target> void takeStep(Target& target, Step step)
+{
+    switch (step) {
+    case Step::Hold:
+        target.hold();
+        break;
+    case Step::Turn:
+        target.turn();
+        break;
+    case Step::MoveLeft:
+        target.move(-1);
+        break;
+    case Step::MoveRight:
+        target.move(1);
+        break;
+    case Step::HardDrop:
+        target.hardDrop();
+        break;
+    }
+}
 
 struct Choice {
     bool hold = false;

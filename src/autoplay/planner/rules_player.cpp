@@ -21,7 +21,7 @@ Situation RulesPlayer::read(const GameState& state, double clockLeft)
         }
     }
     s.current = state.block;
-    s.angle = state.rotateAngle % 360;
+    s.angle = state.turnAngle % 360;
     s.nextType = state.queue.empty() ? -1 : state.queue.front();
     s.heldType = state.heldType();
     s.holdUsed = state.holdUsed;
@@ -29,8 +29,9 @@ Situation RulesPlayer::read(const GameState& state, double clockLeft)
     return s;
 }
 
-std::optional<Step> RulesPlayer::next(const GameState& state, bool live)
+std::optional<Step> RulesPlayer::next(const GameState& state)
 {
+    const bool live = state.playing && !state.playEnded && !state.paused;
     if (!live || !state.hasBlock()) {
         return std::nullopt;
     }
@@ -42,33 +43,7 @@ std::optional<Step> RulesPlayer::next(const GameState& state, bool live)
     const auto choice = planner_.choose(read(state, clock));
     ++moves_;
     cooldown_ = std::max(0, config_.framesPerMove - 1);
-    return choice ? choice->next() : Step::Drop;
-}
-
-bool RulesPlayer::move(GameState& state)
-{
-    const auto step = next(state, state.playing && !state.playEnded && !state.paused);
-    if (!step) {
-        return false;
-    }
-    switch (*step) {
-    case Step::Hold:
-        state.hold();
-        break;
-    case Step::Rotate:
-        state.turn();
-        break;
-    case Step::Left:
-        state.move(-1);
-        break;
-    case Step::Right:
-        state.move(1);
-        break;
-    case Step::Drop:
-        state.hardDrop();
-        break;
-    }
-    return true;
+    return choice ? choice->next() : Step::HardDrop;
 }
 
 } // namespace pilo::autoplay

@@ -24,11 +24,20 @@ public:
     RulesPlayer();
     explicit RulesPlayer(Config config);
 
-    // The move to make now, if `live` (playing, not ended, not paused) and a block
-    // falls; counts as a move.
-    std::optional<Step> next(const GameState& state, bool live);
-    // Plays one move on the rules; false when it is not the moment to move.
-    bool move(GameState& state);
+    // The move to make now, while the game is live (playing, not ended, not paused) and a
+    // block falls; counts as a move.
+    std::optional<Step> next(const GameState& state);
+    // Plays one move on `target`, which has the rules' verbs and shows `state`: the rules
+    // themselves or a play screen over them. False when it is not the moment to move.
+    template <class Target> bool move(Target& target, const GameState& state)
+    {
+        const auto step = next(state);
+        if (step) {
+            takeStep(target, *step);
+        }
+        return step.has_value();
+    }
+    bool move(GameState& state) { return move(state, state); }
 
     static Situation read(const GameState& state, double clockLeft);
     long movesMade() const { return moves_; }

@@ -6,7 +6,7 @@
 
 namespace pilo {
 
-// Common timeline of Sequence and Repeat: parts that run one after another, each
+// Screen timeline of Sequence and Repeat: parts that run one after another, each
 // started with the target when its turn comes (so relative parts start where the
 // previous one stopped). The clock is the composite's own, in seconds from its start;
 // part boundaries are fixed points on it, so float steps never drift them.

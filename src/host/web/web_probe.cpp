@@ -3,9 +3,9 @@
 // loop and the canvas.
 #include "host/web/web_probe.h"
 
-#include "common/common.h"
 #include "common/game_status.h"
 #include "common/running_screen.h"
+#include "common/screen.h"
 #include "core/game_state.h"
 #include "engine/audio_engine.h"
 #include "engine/director.h"
@@ -34,7 +34,7 @@ const WebApp*& probed()
     return app;
 }
 
-const char* screenName(Common* screen)
+const char* screenName(Screen* screen)
 {
     if (!screen) {
         return "none";
@@ -48,10 +48,10 @@ const char* screenName(Common* screen)
     if (dynamic_cast<PlayLayer*>(screen)) {
         return "play";
     }
-    if (dynamic_cast<GameAction*>(screen)) {
+    if (dynamic_cast<StageSelect*>(screen)) {
         return "stages";
     }
-    if (dynamic_cast<Option*>(screen)) {
+    if (dynamic_cast<OptionsScreen*>(screen)) {
         return "options";
     }
     if (dynamic_cast<Help*>(screen)) {
@@ -134,7 +134,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* pilo_web_probe()
     const web::WebApp* app = web::probed();
     const GameStatus& st = *GameStatus::sharedInstance();
     auto& d = Director::instance();
-    Common* screen = runningScreen();
+    Screen* screen = runningScreen();
     // The play's own record while a play scene lives; the menus' choice otherwise.
     const GameState none;
     const GameState& play = st.play ? *st.play : none;

@@ -1,6 +1,6 @@
-#include "common/common.h"
 #include "common/kp_util.h"
 #include "common/running_screen.h"
+#include "common/screen.h"
 #include "engine/device.h"
 #include "engine/director.h"
 #include "engine/transition.h"
@@ -12,7 +12,7 @@
 namespace pilo::testing {
 namespace {
 
-struct PlainScreen : Common {};
+struct PlainScreen : Screen {};
 
 struct GeometryCase {
     Size window;
@@ -86,12 +86,12 @@ TEST(PointInSprite, EdgesAreOutside)
     auto s = Sprite::create();
     s->setContentSize({20, 10});
     s->setPosition(100, 100);
-    EXPECT_TRUE(Common::isTouchSpriteTouchPoint(s, {100, 100}));
-    EXPECT_TRUE(Common::isTouchSpriteTouchPoint(s, {109.9f, 104.9f}));
-    EXPECT_FALSE(Common::isTouchSpriteTouchPoint(s, {110, 100}));
-    EXPECT_FALSE(Common::isTouchSpriteTouchPoint(s, {100, 95}));
+    EXPECT_TRUE(Screen::isTouchSpriteTouchPoint(s, {100, 100}));
+    EXPECT_TRUE(Screen::isTouchSpriteTouchPoint(s, {109.9f, 104.9f}));
+    EXPECT_FALSE(Screen::isTouchSpriteTouchPoint(s, {110, 100}));
+    EXPECT_FALSE(Screen::isTouchSpriteTouchPoint(s, {100, 95}));
     s->setScale(3); // scale is ignored
-    EXPECT_FALSE(Common::isTouchSpriteTouchPoint(s, {115, 100}));
+    EXPECT_FALSE(Screen::isTouchSpriteTouchPoint(s, {115, 100}));
 }
 
 TEST(TextUtilities, SplitKpGetIntAndLocale)
@@ -103,15 +103,15 @@ TEST(TextUtilities, SplitKpGetIntAndLocale)
     EXPECT_EQ(KpUtil::split("a||b", '|'), (V{"a", "", "b"}));
     EXPECT_TRUE(KpUtil::split("", '|').empty());
 
-    EXPECT_EQ(Common::kpGetInt("12abc"), 12);
-    EXPECT_EQ(Common::kpGetInt("abc"), 0);
-    EXPECT_EQ(Common::kpGetInt("  -7"), -7);
-    EXPECT_EQ(Common::kpGetInt("99999999999999999999"), INT_MAX);
-    EXPECT_EQ(Common::kpGetInt("-99999999999"), INT_MIN);
+    EXPECT_EQ(Screen::kpGetInt("12abc"), 12);
+    EXPECT_EQ(Screen::kpGetInt("abc"), 0);
+    EXPECT_EQ(Screen::kpGetInt("  -7"), -7);
+    EXPECT_EQ(Screen::kpGetInt("99999999999999999999"), INT_MAX);
+    EXPECT_EQ(Screen::kpGetInt("-99999999999"), INT_MIN);
 
     for (auto [lang, expected] : {std::pair{"ko", 1}, {"ja", 0}, {"en", 0}}) {
         setCurrentLanguage(lang);
-        EXPECT_EQ(Common::getLocale(), expected) << lang;
+        EXPECT_EQ(Screen::getLocale(), expected) << lang;
     }
     setCurrentLanguage("en");
 }
@@ -119,9 +119,9 @@ TEST(TextUtilities, SplitKpGetIntAndLocale)
 TEST(Clock, CurrentTimeIsMonotonicMilliseconds)
 {
     GameHarness h;
-    const double a = Common::getCurrentTime();
+    const double a = Screen::getCurrentTime();
     h.advanceClock(299);
-    EXPECT_DOUBLE_EQ(Common::getCurrentTime() - a, 299);
+    EXPECT_DOUBLE_EQ(Screen::getCurrentTime() - a, 299);
 }
 
 } // namespace
@@ -173,7 +173,7 @@ TEST(ScreenGeometryRefit, AScreenKeepsItsImageNamesAndANewOneTakesTheWindows)
 }
 
 // The visible area's corners are the window's.
-void expectFitted(const Common& layer, Size window)
+void expectFitted(const Screen& layer, Size window)
 {
     const Size v = layer.visibleNode->contentSize();
     const Vec2 bl = layer.visibleNode->convertToWorldSpace({0, 0});
@@ -184,7 +184,7 @@ void expectFitted(const Common& layer, Size window)
     EXPECT_NEAR(tr.y, window.height, 0.05);
 }
 
-Ref<Scene> sceneOf(Ref<Common> layer)
+Ref<Scene> sceneOf(Ref<Screen> layer)
 {
     auto scene = Scene::create();
     scene->addChild(layer);
@@ -194,10 +194,10 @@ Ref<Scene> sceneOf(Ref<Common> layer)
 TEST(ScreenGeometryRefit, AResizeDuringAFadeReachesBothScreens)
 {
     GameHarness h({480, 800});
-    Ref<Common> from = createScreen<PlainScreen>();
+    Ref<Screen> from = createScreen<PlainScreen>();
     Director::instance().runWithScene(sceneOf(from));
     h.step();
-    Ref<Common> to = createScreen<PlainScreen>();
+    Ref<Screen> to = createScreen<PlainScreen>();
     Director::instance().replaceScene(TransitionFade::create(1.2f, sceneOf(to)));
     h.step(10);
     ASSERT_TRUE(Director::instance().isTransitionRunning());
@@ -215,7 +215,7 @@ TEST(ScreenGeometryRefit, AScreenBuiltBeforeAResizeFitsItselfWhenItEnters)
     GameHarness h({480, 800});
     Director::instance().runWithScene(sceneOf(createScreen<PlainScreen>()));
     h.step();
-    Ref<Common> built = createScreen<PlainScreen>(); // a route waits a frame to show it
+    Ref<Screen> built = createScreen<PlainScreen>(); // a route waits a frame to show it
     const Size window{900, 800};
     Director::instance().setWindowSize(window, window);
     refitScreensToWindow();

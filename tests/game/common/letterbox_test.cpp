@@ -1,5 +1,5 @@
-#include "common/common.h"
 #include "common/running_screen.h"
+#include "common/screen.h"
 #include "engine/director.h"
 #include "engine/texture.h"
 #include "harness/game_harness.h"
@@ -14,10 +14,10 @@ namespace {
 
 // A screen whose background is a quarter taller than the design area, as the game's are,
 // with red growing to the right and green growing upward.
-struct BackedScreen : Common {
+struct BackedScreen : Screen {
     bool init() override
     {
-        if (!Common::init()) {
+        if (!Screen::init()) {
             return false;
         }
         const int w = int(geometry().designSize.width),
@@ -45,7 +45,7 @@ struct Shown {
 
 // What the topmost textured sprite shows at a window point; nullopt where only the
 // layer's own colour is.
-std::optional<Shown> shownAt(Common& screen, Vec2 point)
+std::optional<Shown> shownAt(Screen& screen, Vec2 point)
 {
     std::vector<Node*> all;
     collectNodes(&screen, all);
@@ -71,7 +71,7 @@ std::optional<Shown> shownAt(Common& screen, Vec2 point)
 }
 
 // Every window point shows about the colour of the background's pixel nearest to it.
-void expectFilledFromTheBackground(Common& screen, Size window)
+void expectFilledFromTheBackground(Screen& screen, Size window)
 {
     Sprite* bg = screen.bgSprite;
     const Size c = bg->contentSize();
@@ -88,7 +88,7 @@ void expectFilledFromTheBackground(Common& screen, Size window)
     }
 }
 
-Ref<Scene> sceneOf(Ref<Common> layer)
+Ref<Scene> sceneOf(Ref<Screen> layer)
 {
     auto scene = Scene::create();
     scene->addChild(layer);
@@ -100,7 +100,7 @@ TEST(Letterbox, AWindowOfAnotherShapeShowsTheBackgroundsEdgesInItsBars)
     for (Size window : {Size{900, 700}, Size{400, 1000}, Size{1400, 500}, Size{320, 480}}) {
         SCOPED_TRACE(std::to_string(window.width) + "x" + std::to_string(window.height));
         GameHarness h(window);
-        Ref<Common> screen = createScreen<BackedScreen>();
+        Ref<Screen> screen = createScreen<BackedScreen>();
         Director::instance().runWithScene(sceneOf(screen));
         h.step();
         expectFilledFromTheBackground(*screen, window);
@@ -110,7 +110,7 @@ TEST(Letterbox, AWindowOfAnotherShapeShowsTheBackgroundsEdgesInItsBars)
 TEST(Letterbox, TheBarsFollowAResize)
 {
     GameHarness h({320, 480});
-    Ref<Common> screen = createScreen<BackedScreen>();
+    Ref<Screen> screen = createScreen<BackedScreen>();
     Director::instance().runWithScene(sceneOf(screen));
     h.step();
     for (Size window : {Size{900, 700}, Size{320, 900}, Size{320, 480}}) {

@@ -97,7 +97,7 @@ TEST_F(Blocks, FirstHoldParksTheTypeSecondHoldDoesNothingAndItComesBackAfterAFix
     EXPECT_EQ(s.block.type, 1);
     EXPECT_EQ(s.heldType(), next);
     EXPECT_EQ(blockCells(), (Cells{{4, 17}, {5, 17}}));
-    EXPECT_EQ(s.rotateAngle, 0);
+    EXPECT_EQ(s.turnAngle, 0);
 }
 
 TEST_F(Blocks, HoldingIntoOccupiedSpawnCellsEndsTheGame)

@@ -42,7 +42,7 @@ TEST_F(Board, ThreeStackedRowsAllClear)
     }
     fill(3, 2);
     deal(2);
-    s.rotateAngle = 0;
+    s.turnAngle = 0;
     placeBlock({{9, 2}, {9, 1}, {9, 0}});
     run(s.fix());
     EXPECT_EQ(s.lines, 3);
@@ -134,7 +134,7 @@ TEST_F(Board, RemainingLinesNeverGoBelowZero)
         fillRow(r, {9});
     }
     deal(1);
-    s.rotateAngle = 90;
+    s.turnAngle = 90;
     placeBlock({{9, 1}, {9, 0}});
     run(s.fix());
     EXPECT_EQ(s.remainLines, 0);

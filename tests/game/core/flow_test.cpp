@@ -57,7 +57,7 @@ TEST_F(Flow, StepRunsTheFallEveryIntervalAndTheRisingLinesOnTheirs)
     EXPECT_EQ(s.block.cells[0].y, y);
     run(s.step(0.25f));
     EXPECT_EQ(s.block.cells[0].y, y - 1);
-    EXPECT_EQ(count(Kind::Fell), 1u);
+    EXPECT_EQ(count(Kind::SoftDropped), 1u);
 
     s.upBlockInterval = 2;
     s.fallInterval = 100; // keep the block out of the way

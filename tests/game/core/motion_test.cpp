@@ -20,7 +20,7 @@ TEST_P(RotationSequence, FollowsTheWorkedSequenceFromSpawn)
         run(s.turn());
         EXPECT_EQ(blockCells(), seq[i]) << "after turn " << i;
     }
-    EXPECT_EQ(s.rotateAngle, 90 * int(seq.size() - 1));
+    EXPECT_EQ(s.turnAngle, 90 * int(seq.size() - 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(WorkedSequences, RotationSequence,
@@ -56,7 +56,7 @@ TEST_F(Motion, VerticalRowOfThreeAtTheLeftWallIsPushedRight)
 {
     start();
     deal(2);
-    s.rotateAngle = 90;
+    s.turnAngle = 90;
     placeBlock({{0, 10}, {0, 9}, {0, 8}});
     run(s.turn());
     EXPECT_EQ(blockCells(), (Cells{{2, 8}, {1, 8}, {0, 8}}));
@@ -69,7 +69,7 @@ TEST_F(Motion, TurnBelowTheFloorIsRefusedAndKeepsTheAngle)
     placeBlock({{3, 1}, {4, 0}, {5, 1}});
     run(s.turn());
     EXPECT_EQ(blockCells(), (Cells{{3, 1}, {4, 0}, {5, 1}}));
-    EXPECT_EQ(s.rotateAngle, 0);
+    EXPECT_EQ(s.turnAngle, 0);
     EXPECT_EQ(count(Kind::TurnRefused), 1u);
     EXPECT_EQ(count(Kind::Turned), 0u);
 }
@@ -80,11 +80,11 @@ TEST_F(Motion, TurnTwoColumnsPastAWallIsRefused)
     // push of one column is not enough.
     start();
     deal(6);
-    s.rotateAngle = 270;
+    s.turnAngle = 270;
     placeBlock({{0, 8}, {0, 7}, {0, 9}});
     run(s.turn());
     EXPECT_EQ(blockCells(), (Cells{{0, 8}, {0, 7}, {0, 9}}));
-    EXPECT_EQ(s.rotateAngle, 270);
+    EXPECT_EQ(s.turnAngle, 270);
 }
 
 TEST_F(Motion, TurnOntoAnOccupiedCellIsRefused)
@@ -92,13 +92,13 @@ TEST_F(Motion, TurnOntoAnOccupiedCellIsRefused)
     start();
     deal(2);
     fill(16, 4);
-    EXPECT_FALSE(s.canRotate());
+    EXPECT_FALSE(s.canTurn());
     run(s.turn());
     EXPECT_EQ(blockCells(), (Cells{{3, 17}, {4, 17}, {5, 17}}));
-    EXPECT_EQ(s.rotateAngle, 0);
+    EXPECT_EQ(s.turnAngle, 0);
     // The next attempt uses the same offsets and succeeds once the cell is gone.
     s.setCell(16, 4, GameState::kEmpty);
-    EXPECT_TRUE(s.canRotate());
+    EXPECT_TRUE(s.canTurn());
     run(s.turn());
     EXPECT_EQ(blockCells(), (Cells{{4, 17}, {4, 16}, {4, 15}}));
 }
@@ -115,7 +115,7 @@ TEST_F(Motion, WallsStopSideMovesSilently)
     EXPECT_EQ(blockCells(), (Cells{{7, 10}, {8, 10}, {9, 10}}));
     run(s.move(-1));
     EXPECT_EQ(blockCells(), (Cells{{6, 10}, {7, 10}, {8, 10}}));
-    EXPECT_EQ(count(Kind::Shifted), 1u);
+    EXPECT_EQ(count(Kind::Moved), 1u);
 }
 
 TEST_F(Motion, SingleCellSinksThroughTheColumnToItsLowestHole)
@@ -141,7 +141,7 @@ TEST_F(Motion, SingleCellAlwaysTurnsEvenOverTheStack)
     deal(0);
     placeBlock({{4, 5}});
     run(s.turn());
-    EXPECT_EQ(s.rotateAngle, 90);
+    EXPECT_EQ(s.turnAngle, 90);
 }
 
 TEST_F(Motion, BlockThatCannotFallIsFixedByTheNextStepHardDropAtOnce)

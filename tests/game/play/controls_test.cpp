@@ -142,15 +142,15 @@ TEST_F(PlayControls, AGestureTapRotatesOnReleaseAndTheRotateButtonOnPress)
 {
     PlayLayer* p = startPlay();
     h.downBase(150, 300);
-    EXPECT_EQ(p->state().rotateAngle, 0);
+    EXPECT_EQ(p->state().turnAngle, 0);
     h.upBase(150, 300);
-    EXPECT_EQ(p->state().rotateAngle, 90);
+    EXPECT_EQ(p->state().turnAngle, 90);
 
     h.downBase(kRotate.x, kRotate.y);
-    EXPECT_EQ(p->state().rotateAngle, 180);
+    EXPECT_EQ(p->state().turnAngle, 180);
     EXPECT_TRUE(lit(p->controls().bar().rotate));
     h.upBase(kRotate.x, kRotate.y);
-    EXPECT_EQ(p->state().rotateAngle, 180);
+    EXPECT_EQ(p->state().turnAngle, 180);
     EXPECT_FALSE(lit(p->controls().bar().rotate));
 }
 
@@ -202,7 +202,7 @@ TEST_F(PlayControls, WithGesturesOffOnlyTheHoldAreaAndMenuAnswerAboveTheJoystick
     h.downBase(150, 400);
     h.moveBase(60, 250);
     h.upBase(60, 250);
-    EXPECT_EQ(p->state().rotateAngle, 0);
+    EXPECT_EQ(p->state().turnAngle, 0);
     EXPECT_EQ(blockX(), 4);
     EXPECT_EQ(blockY(), 17);
     h.tapBase(33, 323);

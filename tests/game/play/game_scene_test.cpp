@@ -46,7 +46,7 @@ TEST_F(GameScene, ClassicGameThroughALevelClearIntoLevelTwoAndAGameOver)
         fillRow(0, {9});
         fillRow(1, {9});
         deal(1);
-        game->state().rotateAngle = 90;
+        game->state().turnAngle = 90;
         placeBlock({{9, 1}, {9, 0}});
         game->fix();
     }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/common.h"
 #include "common/host_services.h"
+#include "common/screen.h"
 #include "common/screen_registry.h"
 #include "engine/director.h"
 #include "engine/random.h"
@@ -23,8 +23,8 @@
 namespace pilo::testing {
 
 // Where the routes out of the play screen lead in these tests.
-class StandInMenu : public Common {};
-class StandInStageSelect : public Common {};
+class StandInMenu : public Screen {};
+class StandInStageSelect : public Screen {};
 
 template <class T> Ref<Scene> standInScene()
 {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "common/common.h"
 #include "common/game_status.h"
 #include "common/promotion/promotion_client.h"
+#include "common/screen.h"
 #include "engine/director.h"
 #include "engine/scene.h"
 #include "harness/game_harness.h"
@@ -45,7 +45,7 @@ inline void bypassProxiesForLoopback()
 }
 
 // A screen that asks the promotion client and records what comes back.
-class PromotionProbe : public Common {
+class PromotionProbe : public Screen {
 public:
     static Ref<PromotionProbe> create() { return createScreen<PromotionProbe>(); }
 

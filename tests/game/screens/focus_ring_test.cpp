@@ -15,7 +15,7 @@ namespace {
 
 using focus::Direction;
 
-std::vector<Node*> order(Common& screen)
+std::vector<Node*> order(Screen& screen)
 {
     std::vector<Node*> nodes;
     for (const auto& e : focus::entriesOf(screen)) {
@@ -125,7 +125,7 @@ TEST_F(FocusRingTest, PressingClassicAsksForTheAdvertisementAsATapDoes)
 TEST_F(FocusRingTest, OptionsRunsTheFourSwitchesInRowsThenHome)
 {
     boot();
-    auto* o = open<Option>(ScreenId::Option);
+    auto* o = open<OptionsScreen>(ScreenId::Option);
     ASSERT_NE(o, nullptr);
     const auto nodes = order(*o);
     ASSERT_EQ(nodes.size(), 5u);
@@ -154,11 +154,11 @@ TEST_F(FocusRingTest, HelpHasItsHomeButtonAlone)
 TEST_F(FocusRingTest, StageSelectRunsThePageBoxesThenTheShownArrowsThenHome)
 {
     boot();
-    auto* s = open<GameAction>(ScreenId::StageSelect);
+    auto* s = open<StageSelect>(ScreenId::StageSelect);
     ASSERT_NE(s, nullptr);
     auto nodes = order(*s);
     ASSERT_EQ(nodes.size(), 18u) << "16 boxes, the next arrow, home; no previous arrow";
-    for (int i = 0; i < GameAction::kBoxesPerPage; ++i) {
+    for (int i = 0; i < StageSelect::kBoxesPerPage; ++i) {
         EXPECT_EQ(nodes[size_t(i)]->tag(), i + 1);
     }
     EXPECT_EQ(nodes[16], s->nextPageItem());
@@ -178,7 +178,7 @@ TEST_F(FocusRingTest, StageSelectRunsThePageBoxesThenTheShownArrowsThenHome)
     EXPECT_EQ(nodes[17], s->nextPageItem());
 
     // On the last page the next arrow hides, and the focus it held goes to the first box.
-    while (s->currentPage() < GameAction::kPageCount - 1) {
+    while (s->currentPage() < StageSelect::kPageCount - 1) {
         focus::press(*s);
     }
     harness->step();
@@ -190,7 +190,7 @@ TEST_F(FocusRingTest, StageSelectRunsThePageBoxesThenTheShownArrowsThenHome)
 TEST_F(FocusRingTest, PressingAStageBoxOpensOnlyAnOpenStage)
 {
     boot();
-    auto* s = open<GameAction>(ScreenId::StageSelect);
+    auto* s = open<StageSelect>(ScreenId::StageSelect);
     focus::ensure(*s);
     focus::move(*s, Direction::Right); // stage 2, still shut on a fresh store
     EXPECT_TRUE(focus::press(*s));

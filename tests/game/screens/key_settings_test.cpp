@@ -135,12 +135,12 @@ TEST_F(KeySettingsTest, TheTouchButtonsSwitchIsStoredAndShowsItsState)
 TEST_F(KeySettingsTest, OptionsOffersThePageOnTheDesktopOnly)
 {
     boot();
-    auto* plain = show<Option>(ScreenId::Option);
+    auto* plain = show<OptionsScreen>(ScreenId::Option);
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(focus::entriesOf(*plain).size(), 5u);
     setHostServices(std::make_unique<DesktopHost>());
     host = nullptr;
-    auto* desktop = show<Option>(ScreenId::Option);
+    auto* desktop = show<OptionsScreen>(ScreenId::Option);
     harness->step();
     const auto entries = focus::entriesOf(*desktop);
     ASSERT_EQ(entries.size(), 6u);

@@ -109,7 +109,7 @@ TEST_P(BarOverButtons, TheGrassLeavesTheButtonsBehindItWhole)
         boot(window);
         setHostServices(std::make_unique<DesktopHost>()); // with the keys buttons
         host = nullptr;
-        Common* screen = show<Common>(c.id);
+        Screen* screen = show<Screen>(c.id);
         ASSERT_NE(screen, nullptr);
         Sprite* bar = screen->bottomBar();
         ASSERT_NE(bar, nullptr);

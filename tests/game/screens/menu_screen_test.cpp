@@ -261,11 +261,11 @@ TEST_P(MenuRouteTest, TwoQuickPressesTakeTheRouteOnce)
         ++builds;
         switch (id) {
         case ScreenId::StageSelect:
-            return GameAction::scene();
+            return StageSelect::scene();
         case ScreenId::Help:
             return Help::scene();
         default:
-            return Option::scene();
+            return OptionsScreen::scene();
         }
     });
     auto* menu = showMenu();

@@ -13,7 +13,7 @@ struct Switch {
     bool GameStatus::*value;
     // A plain function: GCC 12's bounds sanitizer miscompiles member-function pointers
     // called straight out of an array.
-    MenuItemToggle* (*toggle)(const Option&);
+    MenuItemToggle* (*toggle)(const OptionsScreen&);
 };
 
 const Switch kSwitches[] = {
@@ -21,27 +21,27 @@ const Switch kSwitches[] = {
      {105, 285},
      keys::kBgMusic,
      &GameStatus::bgMusicOn,
-     [](const Option& o) { return o.musicToggle(); }},
+     [](const OptionsScreen& o) { return o.musicToggle(); }},
     {"effects",
      {232, 285},
      keys::kEffectSound,
      &GameStatus::effectSoundOn,
-     [](const Option& o) { return o.effectToggle(); }},
+     [](const OptionsScreen& o) { return o.effectToggle(); }},
     {"forecast",
      {105, 157},
      keys::kForecast,
      &GameStatus::forecastOn,
-     [](const Option& o) { return o.forecastToggle(); }},
+     [](const OptionsScreen& o) { return o.forecastToggle(); }},
     {"gesture",
      {232, 157},
      keys::kGesture,
      &GameStatus::gestureOn,
-     [](const Option& o) { return o.gestureToggle(); }},
+     [](const OptionsScreen& o) { return o.gestureToggle(); }},
 };
 
 class OptionTest : public ScreenTest {
 protected:
-    Option* showOptions() { return show<Option>(ScreenId::Option); }
+    OptionsScreen* showOptions() { return show<OptionsScreen>(ScreenId::Option); }
     void press(const Switch& s) { harness->tapBase(s.at.x, s.at.y); }
 };
 
@@ -60,7 +60,7 @@ TEST_P(OptionStateTest, TogglesShowTheStatusWithOnlyTheOffSwitchOnItsOffPicture)
     for (size_t i = 0; i < 4; ++i) {
         MenuItemToggle* t = kSwitches[i].toggle(*screen);
         ASSERT_NE(t, nullptr) << kSwitches[i].name;
-        EXPECT_EQ(t->selectedIndex(), i == off ? Option::kOffIndex : Option::kOnIndex)
+        EXPECT_EQ(t->selectedIndex(), i == off ? OptionsScreen::kOffIndex : OptionsScreen::kOnIndex)
             << kSwitches[i].name;
         EXPECT_EQ(t->position(), screen->base(kSwitches[i].at.x, kSwitches[i].at.y));
     }
@@ -83,12 +83,12 @@ TEST_P(OptionPressTest, EachPressStoresAndFlipsTwoRestoreEverything)
     press(s);
     EXPECT_EQ(stored(s.key), 0);
     EXPECT_FALSE(status->*s.value);
-    EXPECT_EQ(toggle->selectedIndex(), Option::kOffIndex);
+    EXPECT_EQ(toggle->selectedIndex(), OptionsScreen::kOffIndex);
 
     press(s);
     EXPECT_EQ(stored(s.key), 1);
     EXPECT_TRUE(status->*s.value);
-    EXPECT_EQ(toggle->selectedIndex(), Option::kOnIndex);
+    EXPECT_EQ(toggle->selectedIndex(), OptionsScreen::kOnIndex);
 
     // The others were left alone.
     for (const auto& other : kSwitches) {

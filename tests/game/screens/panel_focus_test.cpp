@@ -8,7 +8,7 @@ namespace {
 
 using PanelFocus = PlayScreen;
 
-std::vector<Vec2> basePlaces(Common& screen)
+std::vector<Vec2> basePlaces(Screen& screen)
 {
     std::vector<Vec2> places;
     for (const auto& e : focus::entriesOf(screen)) {

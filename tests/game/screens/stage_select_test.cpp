@@ -21,23 +21,23 @@ Vec2 boxCentre(int stage)
 
 class StageSelectTest : public ScreenTest {
 protected:
-    GameAction* showStages(const std::vector<int>& grades = {})
+    StageSelect* showStages(const std::vector<int>& grades = {})
     {
         for (size_t i = 0; i < grades.size(); ++i) {
             store().setIntegerForKey(keys::stageGrade(int(i) + 1), grades[i]);
         }
         store().flush();
-        return show<GameAction>(ScreenId::StageSelect);
+        return show<StageSelect>(ScreenId::StageSelect);
     }
 
-    static Node* box(const GameAction* screen, int stage)
+    static Node* box(const StageSelect* screen, int stage)
     {
         Node* page = screen->pageLayer((stage - 1) / 16);
         return page ? page->getChildByTag(stage) : nullptr;
     }
 
     // The child of a box drawn from the frame, if any.
-    static Sprite* frameChild(const GameAction* screen, const Node* b, const char* pattern, int n)
+    static Sprite* frameChild(const StageSelect* screen, const Node* b, const char* pattern, int n)
     {
         if (!b) {
             return nullptr;
@@ -61,7 +61,7 @@ protected:
     static bool hasOpenColour(const Node* b, int stage)
     {
         for (const auto& c : b->children()) {
-            if (c->tag() == stage + GameAction::kMarkTagOffset && c->zOrder() == 2) {
+            if (c->tag() == stage + StageSelect::kMarkTagOffset && c->zOrder() == 2) {
                 return true;
             }
         }
@@ -108,7 +108,7 @@ TEST_P(StageOpenTest, TheFirstUngradedStageIsTheOpenOne)
         EXPECT_EQ(visible(frameChild(screen, b, "list_action_clearmark.png", 0)), cleared) << s;
         EXPECT_TRUE(visible(frameChild(screen, b, "list_action_star_%i.png", grade))) << s;
         EXPECT_EQ(hasOpenColour(b, s), open) << s;
-        EXPECT_FALSE(visible(b->getChildByTag(GameAction::kHighlightTag))) << s;
+        EXPECT_FALSE(visible(b->getChildByTag(StageSelect::kHighlightTag))) << s;
     }
 }
 
@@ -164,9 +164,9 @@ TEST_P(StageTapTest, OpenBoxesStartThroughTheHostLockedOnesOnlyClick)
     const Vec2 p = boxCentre(c.stage) + c.offset;
     harness->downBase(p.x, p.y);
     EXPECT_EQ(screen->selectedStage(), c.stage);
-    EXPECT_TRUE(visible(box(screen, c.stage)->getChildByTag(GameAction::kHighlightTag)));
+    EXPECT_TRUE(visible(box(screen, c.stage)->getChildByTag(StageSelect::kHighlightTag)));
     harness->upBase(p.x, p.y);
-    EXPECT_FALSE(visible(box(screen, c.stage)->getChildByTag(GameAction::kHighlightTag)));
+    EXPECT_FALSE(visible(box(screen, c.stage)->getChildByTag(StageSelect::kHighlightTag)));
 
     auto* status = GameStatus::sharedInstance();
     if (!c.starts) {
@@ -184,7 +184,7 @@ TEST_P(StageTapTest, OpenBoxesStartThroughTheHostLockedOnesOnlyClick)
 
     // Still up and live until the host answers.
     harness->stepSeconds(1.0f);
-    EXPECT_EQ(harness->screenAs<GameAction>(), screen);
+    EXPECT_EQ(harness->screenAs<StageSelect>(), screen);
     EXPECT_TRUE(runPendingCallback(host->ads[0]));
     EXPECT_TRUE(harness->stepUntil([] {
         Scene* s = Director::instance().runningScene();

@@ -33,7 +33,7 @@ std::set<const Texture*> wideTextures()
 }
 
 // The sun rises over the top edge on every screen, as at 320 x 480.
-bool isTheSun(const Common& screen, const Sprite* s)
+bool isTheSun(const Screen& screen, const Sprite* s)
 {
     return s->texture() ==
            TextureCache::instance().textureForKey(screen.addImageSuffix("home_sun.png"));
@@ -53,7 +53,7 @@ const ScreenCase kScreens[] = {
 
 class WindowShape : public ScreenTest {
 protected:
-    Common* open(Size window, const ScreenCase& c, bool desktop = true)
+    Screen* open(Size window, const ScreenCase& c, bool desktop = true)
     {
         boot(window);
         if (desktop) {
@@ -62,7 +62,7 @@ protected:
         }
         GameStatus::sharedInstance()->actionMode = c.action;
         GameStatus::sharedInstance()->stage = 1;
-        Common* screen = show<Common>(c.id);
+        Screen* screen = show<Screen>(c.id);
         if (dynamic_cast<PlayLayer*>(screen)) {
             // The opening's pictures drop in from above the window; play starts after them.
             harness->stepUntil(isPlaying, 6 * 60);
@@ -92,13 +92,13 @@ protected:
     {
         return box.size.width >= window.width / 2 || box.size.height >= window.height / 2;
     }
-    static bool onOtherStagePage(const Node* node, const Common* screen)
+    static bool onOtherStagePage(const Node* node, const Screen* screen)
     {
-        const auto* stages = dynamic_cast<const GameAction*>(screen);
+        const auto* stages = dynamic_cast<const StageSelect*>(screen);
         if (!stages) {
             return false;
         }
-        for (int page = 0; page < GameAction::kPageCount; ++page) {
+        for (int page = 0; page < StageSelect::kPageCount; ++page) {
             const Node* layer = stages->pageLayer(page);
             for (const Node* n = node; layer && n; n = n->parent()) {
                 if (n == layer) {
@@ -117,7 +117,7 @@ TEST_P(WideWindow, EveryScreenIsDrawnAcrossTheWindowAndWholeInsideIt)
     const Size window = GetParam();
     for (const ScreenCase& c : kScreens) {
         SCOPED_TRACE(c.name);
-        Common* screen = open(window, c);
+        Screen* screen = open(window, c);
         ASSERT_NE(screen, nullptr);
         EXPECT_TRUE(screen->isWideLayout);
         ASSERT_NE(screen->bgSprite, nullptr);
@@ -204,7 +204,7 @@ TEST_P(PortraitWindow, KeepsThePortraitPicturesAndCorners)
     const auto [window, desktop] = GetParam();
     for (const ScreenCase& c : kScreens) {
         SCOPED_TRACE(c.name);
-        Common* screen = open(window, c, desktop);
+        Screen* screen = open(window, c, desktop);
         ASSERT_NE(screen, nullptr);
         EXPECT_FALSE(screen->isWideLayout);
         const auto wide = wideTextures();
@@ -286,7 +286,7 @@ TEST_F(WindowShape, TheSplashBadgeFollowsItsCorner)
 TEST_F(WindowShape, StagePagesTurnFromOffTheWindow)
 {
     const Size window{1280, 720};
-    auto* stages = dynamic_cast<GameAction*>(open(window, {"stages", ScreenId::StageSelect}));
+    auto* stages = dynamic_cast<StageSelect*>(open(window, {"stages", ScreenId::StageSelect}));
     ASSERT_NE(stages, nullptr);
     const auto pageBox = [&](int page) {
         return worldBox(stages->pageLayer(page)->children().front().get());

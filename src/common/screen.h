@@ -16,9 +16,9 @@ namespace pilo {
 // The base layer of every screen: fits the 320 x 480 design grid to the window,
 // names images for the resolution, plays sound under the player's switches and takes
 // the routes between screens.
-class Common : public LayerColor {
+class Screen : public LayerColor {
 public:
-    ~Common() override = default;
+    ~Screen() override = default;
     virtual bool init();
 
     // --- screen geometry (set by setScreenSize, followed by refitToWindow)
@@ -90,12 +90,12 @@ public:
     static int getLocale();
 
 protected:
-    Common() = default;
+    Screen() = default;
     // Places what depends on the window's shape, once the pictures are chosen (see
     // isWideLayout); runs on entering and after every resize.
     virtual void layoutForWindow() {}
     // The teardown of a screen that leaves: the tree built under the design node goes,
-    // and with it the pointers into it. Screens call it from onExit before Common's.
+    // and with it the pointers into it. Screens call it from onExit before Screen's.
     void dropDesignTree();
     GameStatus* status() const { return GameStatus::sharedInstance(); }
 

@@ -1,4 +1,4 @@
-#include "common/common.h"
+#include "common/screen.h"
 
 #include "engine/actions/actions.h"
 #include "engine/audio_engine.h"
@@ -7,7 +7,7 @@
 
 namespace pilo {
 
-bool Common::init()
+bool Screen::init()
 {
     if (!initWithColor({255, 255, 255, 255})) {
         return false;
@@ -16,7 +16,7 @@ bool Common::init()
     return true;
 }
 
-void Common::onEnter()
+void Screen::onEnter()
 {
     if (screenNode && Director::instance().winSize() != geometry_.screenSize) {
         refitToWindow();
@@ -26,7 +26,7 @@ void Common::onEnter()
     LayerColor::onEnter();
 }
 
-void Common::dropDesignTree()
+void Screen::dropDesignTree()
 {
     if (designNode) {
         designNode->removeAllChildren(true);
@@ -38,13 +38,13 @@ void Common::dropDesignTree()
     bottomBarPortrait_ = nullptr;
 }
 
-void Common::onExit()
+void Screen::onExit()
 {
     sheetFrames_.clear();
     LayerColor::onExit();
 }
 
-void Common::loadSheet(const std::string& plistName, const std::string& textureName)
+void Screen::loadSheet(const std::string& plistName, const std::string& textureName)
 {
     auto& cache = SpriteFrameCache::instance();
     if (textureName.empty()) {
@@ -56,7 +56,7 @@ void Common::loadSheet(const std::string& plistName, const std::string& textureN
     sheetFrames_.insert(sheetFrames_.end(), frames.begin(), frames.end());
 }
 
-Ref<Sprite> Common::getBottomSprite() const
+Ref<Sprite> Screen::getBottomSprite() const
 {
     auto s = Sprite::create(
         addImageSuffix(geometry_.isIpad ? "home_bottom-ipad.png" : "home_bottom.png"));
@@ -67,7 +67,7 @@ Ref<Sprite> Common::getBottomSprite() const
     return s;
 }
 
-bool Common::isTouchSpriteTouchPoint(const Node* sprite, Vec2 point)
+bool Screen::isTouchSpriteTouchPoint(const Node* sprite, Vec2 point)
 {
     if (!sprite) {
         return false;
@@ -77,21 +77,21 @@ bool Common::isTouchSpriteTouchPoint(const Node* sprite, Vec2 point)
     return Rect(p.x - a.x * s.width, p.y - a.y * s.height, s.width, s.height).containsStrict(point);
 }
 
-void Common::spriteFadeIn(Node* node)
+void Screen::spriteFadeIn(Node* node)
 {
     if (node) {
         node->runAction(FadeIn::create(1.0f));
     }
 }
 
-void Common::playEffect(const std::string& name)
+void Screen::playEffect(const std::string& name)
 {
     if (status()->effectSoundOn) {
         AudioEngine::instance().playEffect(name);
     }
 }
 
-void Common::playBackground(const std::string& name, bool loop)
+void Screen::playBackground(const std::string& name, bool loop)
 {
     if (status()->bgMusicOn) {
         AudioEngine::instance().playBackgroundMusic(name, loop);
