@@ -10,9 +10,12 @@
 
 namespace pilo {
 
-void Router::takeRoute(Ref<Scene> scene)
+void Router::takeRoute(Ref<Scene> scene, bool dropFrames)
 {
     if (scene) {
+        // What the screen left behind would otherwise stay cached while the next one
+        // runs (the menu's pictures through a whole game).
+        dropUnusedResourcesOnArrival(scene, dropFrames);
         // The swap waits for the next frame, after the current touch handler returns;
         // the call-back holds the scene until then.
         delayCallFuncND(
@@ -31,7 +34,7 @@ struct ResourceDrop {
 
 } // namespace
 
-void Router::dropUnusedResourcesOnArrival(Scene* incoming)
+void Router::dropUnusedResourcesOnArrival(Scene* incoming, bool frames)
 {
     if (!incoming) {
         return;
@@ -46,13 +49,17 @@ void Router::dropUnusedResourcesOnArrival(Scene* incoming)
     const TimerKey key = TimerKey::of(&ResourceDrop::settled);
     Director::instance().scheduler().schedule(
         target, key,
-        [target, key](float) {
-            if (Director::instance().isTransitionRunning()) {
-                return;
+        [target, key, frames](float) {
+            const auto* fade =
+                dynamic_cast<const TransitionFade*>(Director::instance().runningScene());
+            if (fade && !fade->isFinished() && fade->outgoing()) {
+                return; // the screen it left still shows
             }
             Director::instance().scheduler().unschedule(target, key);
             // Frames hold their textures, so they go first.
-            SpriteFrameCache::instance().removeUnusedSpriteFrames();
+            if (frames) {
+                SpriteFrameCache::instance().removeUnusedSpriteFrames();
+            }
             TextureCache::instance().removeUnusedTextures();
         },
         0);
@@ -62,9 +69,7 @@ void Router::goMenu()
 {
     // A long session comes back to the menu many times; each time the caches keep only
     // what the menu shows, not what the last screen loaded.
-    Ref<Scene> menu = buildScreen(ScreenId::Menu);
-    dropUnusedResourcesOnArrival(menu);
-    takeRoute(menu);
+    takeRoute(buildScreen(ScreenId::Menu), true);
 }
 
 void Router::goClassic()

@@ -33,15 +33,17 @@ public:
 
     // The white fade into the scene `data` points at.
     void replaceFadeScene(Node* sender, void* data);
-    // Once the fade into `incoming` has ended and the screen it left is gone, drops the
-    // cached pictures and frames nothing shows any more. For the menu only: other
-    // screens look frames up long after they were built.
-    static void dropUnusedResourcesOnArrival(Scene* incoming);
+    // Once the screen the fade into `incoming` left is gone (the colour hid it half way),
+    // drops the cached pictures nothing shows any more, and with `frames` the cached
+    // frames too: for the menu only, as other screens look frames up long after they
+    // were built.
+    static void dropUnusedResourcesOnArrival(Scene* incoming, bool frames);
     void delayCallFunc(float delay, std::function<void()> call);
     void delayCallFuncND(float delay, std::function<void(Node*, void*)> call, void* data);
 
 private:
-    void takeRoute(Ref<Scene> scene);
+    // With dropFrames the frames nothing shows go too once the scene is in (the menu).
+    void takeRoute(Ref<Scene> scene, bool dropFrames = false);
 
     Node& screen_;
     bool isAvailable_ = true;

@@ -37,6 +37,18 @@ Ref<Texture> Texture::create(int width, int height, std::vector<uint8_t> rgba,
     return Ref<Texture>(new Texture(width, height, std::move(rgba), premultipliedAlpha));
 }
 
+Ref<Texture> Texture::createFromSource(int width, int height, bool premultipliedAlpha,
+                                       PixelSource source)
+{
+    if (width <= 0 || height <= 0 || !source) {
+        return nullptr;
+    }
+    Ref<Texture> t(new Texture(width, height, {}, premultipliedAlpha));
+    t->opaque_ = false; // until its rows have been read
+    t->source_ = std::move(source);
+    return t;
+}
+
 Texture::Texture(int w, int h, std::vector<uint8_t> rgba, bool premultiplied)
     : width_(w), height_(h), pixels_(std::move(rgba)), premultiplied_(premultiplied), id_(nextId++)
 {

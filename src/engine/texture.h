@@ -24,8 +24,16 @@ struct TextureCounts {
 // context). A copy read back for a reader outside drawing is kept from then on.
 class Texture : public Object {
 public:
+    // Where the pixels can be read again (the file or sheet they came from): gives the
+    // same width x height RGBA, or nothing when it cannot.
+    using PixelSource = std::function<std::vector<uint8_t>()>;
+
     static Ref<Texture> create(int width, int height, std::vector<uint8_t> rgba,
                                bool premultipliedAlpha);
+    // One that holds no pixels yet: they come from the source when someone needs them (a
+    // backend made its own copy from the picture's rows as they were read).
+    static Ref<Texture> createFromSource(int width, int height, bool premultipliedAlpha,
+                                         PixelSource source);
     ~Texture() override;
 
     int pixelsWide() const { return width_; }
@@ -45,10 +53,9 @@ public:
     uint32_t version() const { return version_; }
     void replacePixels(std::vector<uint8_t> rgba);
 
-    // Where the pixels can be read again (the file or sheet they came from): gives the
-    // same width x height RGBA, or nothing when it cannot.
-    using PixelSource = std::function<std::vector<uint8_t>()>;
     void setPixelSource(PixelSource source) { source_ = std::move(source); }
+    // For one made from its source: every pixel has alpha 255, as its rows showed.
+    void setOpaqueAsRead(bool opaque) { opaque_ = opaque; }
     bool hasPixelSource() const { return bool(source_); }
     bool hasPixels() const { return !pixels_.empty(); }
     // Drops the CPU copy when the source can give it back and no reader outside drawing

@@ -31,9 +31,20 @@ void TransitionFade::start(Scene* outgoing)
 void TransitionFade::tick(float dt)
 {
     elapsed_ += dt;
+    if (out_ && elapsed_ >= duration_ / 2) {
+        releaseOutgoing(); // hidden from here on
+    }
     if (elapsed_ + 1e-6f >= duration_) {
         finish();
     }
+}
+
+void TransitionFade::releaseOutgoing()
+{
+    Ref<Scene> out = std::move(out_);
+    out_.reset();
+    out->onExit();
+    out->cleanup();
 }
 
 void TransitionFade::finish()
@@ -45,9 +56,7 @@ void TransitionFade::finish()
     unschedule(&TransitionFade::tick);
     Ref<TransitionFade> keep(this);
     if (out_) {
-        out_->onExit();
-        out_->cleanup();
-        out_.reset();
+        releaseOutgoing();
     }
     Scene::onExit();
     Director::instance().transitionFinished(this, in_);

@@ -6,8 +6,9 @@ namespace pilo {
 
 // Replaces the running scene through a colour: the old scene fades out to the colour
 // over half the duration, the new one fades in from it over the other half. The new
-// scene's entry handler runs when the fade starts, the old scene's exit handler when
-// it ends; both stay live (actions, timers) while it runs.
+// scene's entry handler runs when the fade starts; the old scene stays live (actions,
+// timers) while it shows and goes, exit handler and all, once the colour has hidden it
+// half way, so that what only it held can go before the new scene is first drawn.
 class TransitionFade : public Scene {
 public:
     static Ref<TransitionFade> create(float duration, const Ref<Scene>& incoming,
@@ -29,6 +30,7 @@ public:
 private:
     TransitionFade() = default;
     void tick(float dt);
+    void releaseOutgoing();
 
     Ref<Scene> in_;
     Ref<Scene> out_;

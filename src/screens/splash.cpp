@@ -149,7 +149,7 @@ void Splash::moveToMain()
         2.0f, [this](Node* sender, void* data) { router().replaceFadeScene(sender, data); },
         menuScene_.get());
     // Like every route to the menu: the splash's pictures go once the menu is in.
-    Router::dropUnusedResourcesOnArrival(menuScene_);
+    Router::dropUnusedResourcesOnArrival(menuScene_, true);
 }
 
 } // namespace pilo

@@ -108,7 +108,7 @@ private:
             // The splash reaches the menu by a fade of its own, not the menu route that
             // drops what the screen before left in the caches; done here the same way,
             // so the first menu is measured as every later one.
-            Router::dropUnusedResourcesOnArrival(Director::instance().runningScene());
+            Router::dropUnusedResourcesOnArrival(Director::instance().runningScene(), true);
         }
         r_.arrivals[size_t(now)]++;
         if (now == ScreenKind::Play) {

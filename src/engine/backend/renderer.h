@@ -30,6 +30,16 @@ struct PixelRect {
     constexpr bool operator==(const PixelRect&) const = default;
 };
 
+// A picture's rows at its full size, for a backend that keeps a smaller copy of it: each
+// row is asked for once, top first, so the whole picture need never be in memory.
+class PictureRows {
+public:
+    virtual ~PictureRows() = default;
+    // Row y, the texture's width in RGBA as the texture stores it; null when the picture
+    // does not decode that far.
+    virtual const uint8_t* row(int y) = 0;
+};
+
 // The drawing seam. The engine hands over whole runs of quads that share a texture;
 // a null texture means a solid colour.
 class Renderer {
@@ -89,6 +99,15 @@ public:
     // Makes the backend's copy of a texture now, before its first draw; true when it did,
     // and the engine may then drop the CPU copy at once. By default it waits for the draw.
     virtual bool prepareTexture(const Texture& /*texture*/) { return false; }
+    // Whether it keeps pictures smaller than they are (a software window drawing large
+    // pictures below their size), and so can make its copy from a picture's rows.
+    virtual bool keepsSmallerCopies() const { return false; }
+    // Makes the backend's copy of a texture that holds no pixels of its own from the
+    // picture's rows; false when a row did not come (nothing is kept then).
+    virtual bool prepareTextureFromRows(const Texture& /*texture*/, PictureRows& /*rows*/)
+    {
+        return false;
+    }
     // Bytes of the texture copies the backend holds (in memory or on the GPU).
     virtual size_t textureBytes() const { return 0; }
 };

@@ -8,6 +8,7 @@
 
 // libjpeg's header needs size_t and FILE declared first.
 #include "engine/log.h"
+#include "engine/resources/picture_rows.h"
 #include "engine/resources/resource_error.h"
 
 #include <jpeglib.h>
@@ -143,6 +144,121 @@ bool jpegReadPixels(jpeg_decompress_struct* cinfo, JpegError* err, uint8_t* out,
     return true;
 }
 
+bool jpegStart(jpeg_decompress_struct* cinfo, JpegError* err, int maxDimension)
+{
+    if (setjmp(err->jump)) {
+        return false;
+    }
+    jpeg_start_decompress(cinfo);
+    if (cinfo->output_components != 4 || cinfo->output_width != cinfo->image_width ||
+        cinfo->output_height != cinfo->image_height ||
+        cinfo->output_width > JDIMENSION(maxDimension) ||
+        cinfo->output_height > JDIMENSION(maxDimension)) {
+        std::snprintf(err->message, sizeof err->message, "unexpected output layout");
+        return false;
+    }
+    return true;
+}
+
+bool jpegReadRow(jpeg_decompress_struct* cinfo, JpegError* err, uint8_t* out)
+{
+    if (setjmp(err->jump)) {
+        return false;
+    }
+    JSAMPROW row = out;
+    if (jpeg_read_scanlines(cinfo, &row, 1) != 1) {
+        std::snprintf(err->message, sizeof err->message, "scan line not decoded");
+        return false;
+    }
+    return true;
+}
+
+bool jpegFinish(jpeg_decompress_struct* cinfo, JpegError* err)
+{
+    if (setjmp(err->jump)) {
+        return false;
+    }
+    jpeg_finish_decompress(cinfo);
+    return true;
+}
+
+class JpegRows : public PictureRowReader {
+public:
+    explicit JpegRows(std::vector<uint8_t> bytes) : bytes_(std::move(bytes))
+    {
+        std::memset(&err_, 0, sizeof err_);
+        cinfo_.err = jpeg_std_error(&err_.mgr);
+        err_.mgr.error_exit = jpegErrorExit;
+        err_.mgr.emit_message = jpegEmitMessage;
+        jpeg_create_decompress(&cinfo_);
+        std::memset(&progress_, 0, sizeof progress_);
+        progress_.mgr.progress_monitor = jpegProgress;
+        progress_.error = &err_;
+        cinfo_.progress = &progress_.mgr;
+        jpeg_mem_src(&cinfo_, bytes_.data(), static_cast<unsigned long>(bytes_.size()));
+    }
+    ~JpegRows() override { jpeg_destroy_decompress(&cinfo_); }
+    JpegRows(const JpegRows&) = delete;
+    JpegRows& operator=(const JpegRows&) = delete;
+
+    // False with the reason as the whole decode gives it.
+    bool start(int maxDimension, std::string& reason)
+    {
+        char text[JMSG_LENGTH_MAX + 64];
+        if (!jpegReadHeader(&cinfo_, &err_)) {
+            std::snprintf(text, sizeof text, "JPEG header not readable: %s", err_.message);
+        } else if (cinfo_.image_width == 0 || cinfo_.image_height == 0 ||
+                   cinfo_.image_width > JDIMENSION(maxDimension) ||
+                   cinfo_.image_height > JDIMENSION(maxDimension)) {
+            std::snprintf(text, sizeof text, "JPEG of %ux%u pixels is outside the limit of %dx%d",
+                          cinfo_.image_width, cinfo_.image_height, maxDimension, maxDimension);
+        } else if (!jpegStart(&cinfo_, &err_, maxDimension)) {
+            std::snprintf(text, sizeof text, "JPEG data damaged: %s", err_.message);
+        } else {
+            width_ = int(cinfo_.output_width);
+            height_ = int(cinfo_.output_height);
+            row_.resize(size_t(width_) * 4);
+            return true;
+        }
+        reason = text;
+        return false;
+    }
+    const uint8_t* row(int y) override
+    {
+        if (failed_ || y != next_ || y >= height_ || !jpegReadRow(&cinfo_, &err_, row_.data())) {
+            failed_ = true;
+            return nullptr;
+        }
+        ++next_;
+        noteRow(row_.data());
+        return row_.data();
+    }
+    bool finish(std::string& reason) override
+    {
+        while (!failed_ && next_ < height_) {
+            row(next_);
+        }
+        if (!failed_ && !jpegFinish(&cinfo_, &err_)) {
+            failed_ = true;
+        }
+        if (failed_ || err_.warned) {
+            reason = std::string("JPEG data damaged: ") +
+                     (err_.message[0] ? err_.message : "rows read out of order");
+            return false;
+        }
+        return true;
+    }
+
+private:
+    std::vector<uint8_t> bytes_;
+    jpeg_decompress_struct cinfo_{};
+    JpegError err_;
+    JpegProgress progress_;
+    std::vector<uint8_t> row_;
+    int next_ = 0;
+    bool failed_ = false;
+};
+
 std::optional<DecodedImage> decodeJpeg(std::span<const uint8_t> bytes, const std::string& name,
                                        int maxDimension, std::string* error)
 {
@@ -200,6 +316,22 @@ std::optional<DecodedImage> decodeImage(std::span<const uint8_t> bytes,
     reportResourceError(error, kTag, sourceName, "neither a PNG nor a JPEG picture (%zu bytes)",
                         bytes.size());
     return std::nullopt;
+}
+
+std::unique_ptr<PictureRowReader> openJpegRows(std::vector<uint8_t> bytes,
+                                               const std::string& sourceName, int maxDimension,
+                                               std::string* error)
+{
+    if (!isJpeg(bytes)) {
+        return nullptr;
+    }
+    auto rows = std::make_unique<JpegRows>(std::move(bytes));
+    std::string reason;
+    if (!rows->start(maxDimension, reason)) {
+        reportResourceError(error, kTag, sourceName, "%s", reason.c_str());
+        return nullptr;
+    }
+    return rows;
 }
 
 std::vector<uint8_t> encodePng(const uint8_t* rgba, int w, int h)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -24,6 +25,16 @@ std::optional<DecodedImage> decodeImage(std::span<const uint8_t> bytes,
                                         const std::string& sourceName,
                                         int maxDimension = kMaxImageDimension,
                                         std::string* error = nullptr);
+
+class PictureRowReader;
+
+// A JPEG read a row at a time (RGBA, alpha 255), keeping the file's bytes; null for
+// anything else (a PNG is read whole) and, with the reason as decodeImage gives it, for
+// a JPEG whose header does not read.
+std::unique_ptr<PictureRowReader> openJpegRows(std::vector<uint8_t> bytes,
+                                               const std::string& sourceName,
+                                               int maxDimension = kMaxImageDimension,
+                                               std::string* error = nullptr);
 
 // Straight-alpha RGBA, top row first. encodePng returns an empty vector on failure.
 std::vector<uint8_t> encodePng(const uint8_t* rgba, int w, int h);

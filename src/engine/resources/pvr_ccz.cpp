@@ -1,6 +1,7 @@
 #include "engine/resources/pvr_ccz.h"
 
 #include "engine/log.h"
+#include "engine/resources/picture_rows.h"
 #include "engine/resources/resource_error.h"
 
 #include <array>
@@ -142,54 +143,63 @@ bool fail(std::string* error, const std::string& name, const std::string& reason
 
 } // namespace
 
-std::optional<PvrImage> readPvrCcz(std::span<const uint8_t> bytes, const std::string& sourceName,
-                                   std::string* errorOut)
+namespace {
+
+// The container's header; false with the reason.
+bool checkContainer(std::span<const uint8_t> bytes, std::string& reason)
 {
     const uint8_t* p = bytes.data();
     if (bytes.size() < kCczHeader || p[0] != 'C' || p[1] != 'C' || p[2] != 'Z' || p[3] != '!') {
-        fail(errorOut, sourceName, "not a CCZ texture (bad magic)");
-        return std::nullopt;
+        reason = "not a CCZ texture (bad magic)";
+        return false;
     }
     if (const uint32_t type = be16(p + 4); type != 0) {
-        fail(errorOut, sourceName, "unknown compression type " + std::to_string(type));
-        return std::nullopt;
+        reason = "unknown compression type " + std::to_string(type);
+        return false;
     }
     if (const uint32_t version = be16(p + 6); version > 2) {
-        fail(errorOut, sourceName, "unsupported CCZ version " + std::to_string(version));
-        return std::nullopt;
+        reason = "unsupported CCZ version " + std::to_string(version);
+        return false;
     }
     const uint32_t length = be32(p + 12);
     if (length < kPvrHeader || length > kMaxUncompressed) {
-        fail(errorOut, sourceName,
-             "uncompressed length " + std::to_string(length) + " is not plausible");
-        return std::nullopt;
+        reason = "uncompressed length " + std::to_string(length) + " is not plausible";
+        return false;
     }
     if (bytes.size() - kCczHeader > UINT_MAX) {
-        fail(errorOut, sourceName, "file too large");
-        return std::nullopt;
+        reason = "file too large";
+        return false;
     }
+    return true;
+}
 
-    Inflater z(p + kCczHeader, bytes.size() - kCczHeader);
-    std::string error;
+struct TextureHeader {
+    uint32_t width = 0, height = 0;
+    bool premultiplied = false;
+};
+
+// The texture's header out of the stream, checked against the container's length, and
+// its metadata skipped: the stream then stands at the first row. False with the reason.
+bool readTextureHeader(Inflater& z, uint32_t length, TextureHeader& out, std::string& reason)
+{
     if (!z.started()) {
-        fail(errorOut, sourceName, "zlib could not start");
-        return std::nullopt;
+        reason = "zlib could not start";
+        return false;
     }
     std::array<uint8_t, kPvrHeader> h{};
-    if (!z.read(h.data(), h.size(), error)) {
-        fail(errorOut, sourceName, error);
-        return std::nullopt;
+    if (!z.read(h.data(), h.size(), reason)) {
+        return false;
     }
     const uint32_t version = le32(&h[0]);
     if (version != kPvrVersion) {
-        fail(errorOut, sourceName, "not a version 3 PVR texture");
-        return std::nullopt;
+        reason = "not a version 3 PVR texture";
+        return false;
     }
     const uint32_t flags = le32(&h[4]);
     const uint64_t format = uint64_t(le32(&h[12])) << 32 | le32(&h[8]);
     if (format != kRgba8888) {
-        fail(errorOut, sourceName, "unsupported pixel format (only RGBA8888 is read)");
-        return std::nullopt;
+        reason = "unsupported pixel format (only RGBA8888 is read)";
+        return false;
     }
     const uint32_t height = le32(&h[24]);
     const uint32_t width = le32(&h[28]);
@@ -200,47 +210,131 @@ std::optional<PvrImage> readPvrCcz(std::span<const uint8_t> bytes, const std::st
     const uint32_t meta = le32(&h[48]);
     if (width == 0 || height == 0 || width > uint32_t(kMaxPvrDimension) ||
         height > uint32_t(kMaxPvrDimension)) {
-        fail(errorOut, sourceName,
-             "texture size " + std::to_string(width) + "x" + std::to_string(height) +
-                 " is outside the limit");
-        return std::nullopt;
+        reason = "texture size " + std::to_string(width) + "x" + std::to_string(height) +
+                 " is outside the limit";
+        return false;
     }
     if (depth != 1 || surfaces != 1 || faces != 1 || mips > 1) {
-        fail(errorOut, sourceName,
-             "only flat textures with one surface, face and mip level are read");
-        return std::nullopt;
+        reason = "only flat textures with one surface, face and mip level are read";
+        return false;
     }
     if (meta > kMaxPvrMetadata) {
-        fail(errorOut, sourceName,
-             "metadata of " + std::to_string(meta) + " bytes is not plausible");
-        return std::nullopt;
+        reason = "metadata of " + std::to_string(meta) + " bytes is not plausible";
+        return false;
     }
     const uint64_t pixelBytes = uint64_t(width) * height * 4;
     if (uint64_t(length) != kPvrHeader + meta + pixelBytes) {
-        fail(errorOut, sourceName,
-             "uncompressed length " + std::to_string(length) + " does not match a " +
-                 std::to_string(width) + "x" + std::to_string(height) + " texture");
-        return std::nullopt;
+        reason = "uncompressed length " + std::to_string(length) + " does not match a " +
+                 std::to_string(width) + "x" + std::to_string(height) + " texture";
+        return false;
     }
     std::array<uint8_t, 4096> skip{};
     for (uint32_t left = meta; left > 0;) {
         const uint32_t n = std::min<uint32_t>(left, skip.size());
-        if (!z.read(skip.data(), n, error)) {
-            fail(errorOut, sourceName, error);
-            return std::nullopt;
+        if (!z.read(skip.data(), n, reason)) {
+            return false;
         }
         left -= n;
     }
+    out.width = width;
+    out.height = height;
+    out.premultiplied = (flags & kPvrPremultiplied) != 0;
+    return true;
+}
+
+class PvrRows : public PictureRowReader {
+public:
+    explicit PvrRows(std::vector<uint8_t> bytes)
+        : bytes_(std::move(bytes)), z_(bytes_.data() + kCczHeader, bytes_.size() - kCczHeader)
+    {
+    }
+    bool start(std::string& reason)
+    {
+        TextureHeader h;
+        if (!readTextureHeader(z_, be32(bytes_.data() + 12), h, reason)) {
+            return false;
+        }
+        width_ = int(h.width);
+        height_ = int(h.height);
+        premultiplied_ = h.premultiplied;
+        row_.resize(size_t(width_) * 4);
+        return true;
+    }
+    const uint8_t* row(int y) override
+    {
+        if (failed_ || y != next_ || y >= height_ || !z_.read(row_.data(), row_.size(), reason_)) {
+            failed_ = true;
+            return nullptr;
+        }
+        ++next_;
+        noteRow(row_.data());
+        return row_.data();
+    }
+    bool finish(std::string& reason) override
+    {
+        while (!failed_ && next_ < height_) {
+            row(next_);
+        }
+        if (!failed_ && !z_.finish(reason_)) {
+            failed_ = true;
+        }
+        if (failed_) {
+            reason = reason_.empty() ? "rows read out of order" : reason_;
+        }
+        return !failed_;
+    }
+
+private:
+    std::vector<uint8_t> bytes_;
+    Inflater z_;
+    std::vector<uint8_t> row_;
+    std::string reason_;
+    int next_ = 0;
+    bool failed_ = false;
+};
+
+} // namespace
+
+std::optional<PvrImage> readPvrCcz(std::span<const uint8_t> bytes, const std::string& sourceName,
+                                   std::string* errorOut)
+{
+    std::string error;
+    if (!checkContainer(bytes, error)) {
+        fail(errorOut, sourceName, error);
+        return std::nullopt;
+    }
+    Inflater z(bytes.data() + kCczHeader, bytes.size() - kCczHeader);
+    TextureHeader h;
+    if (!readTextureHeader(z, be32(bytes.data() + 12), h, error)) {
+        fail(errorOut, sourceName, error);
+        return std::nullopt;
+    }
     PvrImage img;
-    img.width = int(width);
-    img.height = int(height);
-    img.premultiplied = (flags & kPvrPremultiplied) != 0;
-    img.rgba.resize(size_t(pixelBytes));
+    img.width = int(h.width);
+    img.height = int(h.height);
+    img.premultiplied = h.premultiplied;
+    img.rgba.resize(size_t(h.width) * h.height * 4);
     if (!z.read(img.rgba.data(), img.rgba.size(), error) || !z.finish(error)) {
         fail(errorOut, sourceName, error);
         return std::nullopt;
     }
     return img;
+}
+
+std::unique_ptr<PictureRowReader>
+openPvrCczRows(std::vector<uint8_t> bytes, const std::string& sourceName, std::string* errorOut)
+{
+    std::string error;
+    if (!checkContainer(bytes, error)) {
+        fail(errorOut, sourceName, error);
+        return nullptr;
+    }
+    auto rows = std::make_unique<PvrRows>(std::move(bytes));
+    if (!rows->start(error)) {
+        fail(errorOut, sourceName, error);
+        return nullptr;
+    }
+    return rows;
 }
 
 std::vector<uint8_t> pvrHeader(int width, int height, bool premultiplied, uint32_t metadataSize)

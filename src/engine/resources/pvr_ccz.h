@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -26,6 +27,14 @@ constexpr uint32_t kMaxPvrMetadata = 1u << 20;
 // pixels are inflated straight into the returned buffer.
 std::optional<PvrImage> readPvrCcz(std::span<const uint8_t> bytes, const std::string& sourceName,
                                    std::string* error = nullptr);
+
+class PictureRowReader;
+
+// The same read a row at a time (rows of RGBA8888 as stored); null, with the reason as
+// readPvrCcz gives it, when the header does not read. The reader keeps the file's bytes.
+std::unique_ptr<PictureRowReader> openPvrCczRows(std::vector<uint8_t> bytes,
+                                                 const std::string& sourceName,
+                                                 std::string* error = nullptr);
 
 // The only writer of the format. Empty when the size does not match the pixels.
 std::vector<uint8_t> writePvrCcz(int width, int height, std::span<const uint8_t> rgba,

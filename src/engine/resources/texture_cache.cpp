@@ -5,6 +5,7 @@
 #include "engine/log.h"
 #include "engine/resources/file_utils.h"
 #include "engine/resources/image.h"
+#include "engine/resources/picture_rows.h"
 #include "engine/resources/pvr_ccz.h"
 
 #include <optional>
@@ -57,6 +58,58 @@ std::optional<Decoded> decodeFile(const std::string& path, bool pvrPremultiplied
     return std::nullopt;
 }
 
+// What gives a texture's pixels back when its CPU copy was dropped or never made: the
+// file, as long as it still holds the same picture.
+Texture::PixelSource fileSource(const std::string& path, int w, int h, bool premultiplied)
+{
+    return [path, w, h, premultiplied]() -> std::vector<uint8_t> {
+        std::string why;
+        auto again = decodeFile(path, premultiplied, why);
+        if (!again || again->width != w || again->height != h ||
+            again->premultiplied != premultiplied) {
+            PILO_LOGE(kTag, "texture %s cannot be read again: %s", path.c_str(),
+                      why.empty() ? "its size changed" : why.c_str());
+            return {};
+        }
+        return std::move(again->rgba);
+    };
+}
+
+// For a backend that keeps only a smaller copy: the copy made from the picture's rows as
+// they are read, so the full-size picture is never in memory. Null with nothing said
+// where the file is not read that way (a PNG), null with the reason when it is damaged.
+Ref<Texture> readThroughRows(const std::string& path, bool pvrPremultiplied, Renderer& renderer,
+                             std::string& reason)
+{
+    const bool pvr = endsWith(path, ".pvr.ccz");
+    if (!pvr && !endsWith(path, ".jpg") && !endsWith(path, ".jpeg")) {
+        return nullptr;
+    }
+    auto data = FileUtils::instance().getFileData(path, &reason);
+    if (!data) {
+        return nullptr;
+    }
+    std::unique_ptr<PictureRowReader> rows =
+        pvr ? openPvrCczRows(std::move(*data), path, &reason)
+            : openJpegRows(std::move(*data), path, kMaxImageDimension, &reason);
+    if (!rows) {
+        return nullptr;
+    }
+    const int w = rows->width(), h = rows->height();
+    const bool premultiplied = rows->premultiplied() || (pvr && pvrPremultiplied);
+    Ref<Texture> texture =
+        Texture::createFromSource(w, h, premultiplied, fileSource(path, w, h, premultiplied));
+    const bool kept = renderer.prepareTextureFromRows(*texture, *rows);
+    if (!rows->finish(reason) || !kept) {
+        if (reason.empty()) {
+            reason = "picture does not decode";
+        }
+        return nullptr;
+    }
+    texture->setOpaqueAsRead(rows->opaque());
+    return texture;
+}
+
 } // namespace
 
 TextureCache& TextureCache::instance()
@@ -80,7 +133,15 @@ Texture* TextureCache::addImage(const std::string& name, std::string* error)
     }
     std::string reason;
     Ref<Texture> texture;
-    if (auto decoded = decodeFile(path, pvrPremultiplied_, reason)) {
+    Renderer* renderer = Director::instance().renderer();
+    const bool throughRows =
+        renderer && renderer->keepsTextureCopies() && renderer->keepsSmallerCopies();
+    if (throughRows) {
+        texture = readThroughRows(path, pvrPremultiplied_, *renderer, reason);
+    }
+    if (texture || !reason.empty()) {
+        // Read through its rows, or damaged.
+    } else if (auto decoded = decodeFile(path, pvrPremultiplied_, reason)) {
         const bool premultiplied = decoded->premultiplied;
         texture = Texture::create(decoded->width, decoded->height, std::move(decoded->rgba),
                                   premultiplied);
@@ -89,18 +150,14 @@ Texture* TextureCache::addImage(const std::string& name, std::string* error)
         } else {
             // The file gives the pixels back when the CPU copy was dropped; a file that
             // changed meanwhile into other pixels gives none.
-            const int w = decoded->width, h = decoded->height;
-            texture->setPixelSource([path, w, h, premultiplied]() -> std::vector<uint8_t> {
-                std::string why;
-                auto again = decodeFile(path, premultiplied, why);
-                if (!again || again->width != w || again->height != h ||
-                    again->premultiplied != premultiplied) {
-                    PILO_LOGE(kTag, "texture %s cannot be read again: %s", path.c_str(),
-                              why.empty() ? "its size changed" : why.c_str());
-                    return {};
-                }
-                return std::move(again->rgba);
-            });
+            texture->setPixelSource(
+                fileSource(path, decoded->width, decoded->height, premultiplied));
+            // A backend that makes its own copy now lets the full-size pixels go at once,
+            // not when the picture is first drawn (a screen built ahead, like the menu
+            // behind the splash, would hold all of them until then).
+            if (renderer && renderer->keepsTextureCopies() && renderer->prepareTexture(*texture)) {
+                texture->releasePixels();
+            }
         }
     }
     if (!texture) {
@@ -113,13 +170,6 @@ Texture* TextureCache::addImage(const std::string& name, std::string* error)
         return nullptr;
     }
     failed_.erase(path);
-    // A backend that makes its own copy now lets the full-size pixels go at once, not
-    // when the picture is first drawn (a screen built ahead, like the menu behind the
-    // splash, would hold all of them until then).
-    if (Renderer* r = Director::instance().renderer();
-        r && r->keepsTextureCopies() && r->prepareTexture(*texture)) {
-        texture->releasePixels();
-    }
     Texture* raw = texture.get();
     textures_.emplace(path, std::move(texture));
     return raw;

@@ -34,7 +34,7 @@ Ref<Scene> sceneWith(Probe* p)
     return s;
 }
 
-TEST(Transition, NewEntryAtStartOldExitAtEndNoTouchesInBetween)
+TEST(Transition, NewEntryAtStartOldExitHalfWayNoTouchesInBetween)
 {
     std::vector<std::string> log; // outlives the harness, whose teardown exits the scene
     testing::EngineHarness h;
@@ -50,8 +50,17 @@ TEST(Transition, NewEntryAtStartOldExitAtEndNoTouchesInBetween)
     h.tap({10, 10});
     EXPECT_EQ(log.size(), 2u);
 
-    h.stepSeconds(1.2f);
+    // The colour hides the old scene half way: it goes then, the fade goes on.
+    h.stepSeconds(0.55f);
+    EXPECT_EQ(log.size(), 2u);
+    EXPECT_NE(dynamic_cast<TransitionFade*>(d.runningScene())->outgoing(), nullptr);
+    h.stepSeconds(0.1f);
     EXPECT_EQ(log.back(), "a exit");
+    EXPECT_EQ(dynamic_cast<TransitionFade*>(d.runningScene())->outgoing(), nullptr);
+    EXPECT_TRUE(d.isTransitionRunning());
+
+    h.stepSeconds(0.6f);
+    EXPECT_EQ(log.size(), 3u);
     EXPECT_FALSE(d.isTransitionRunning());
     EXPECT_EQ(d.runningScene(), b->parent());
     h.tap({10, 10});

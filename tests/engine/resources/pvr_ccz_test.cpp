@@ -61,6 +61,47 @@ TEST(PvrCcz, MetadataIsSkipped)
     EXPECT_EQ(img->rgba, px);
 }
 
+// Every row in order, then the end of the stream; the rows as one picture, or nothing
+// with the reason (logged when the header does not read, given back when a row fails).
+std::optional<std::vector<uint8_t>> readByRows(std::vector<uint8_t> file, std::string& reason)
+{
+    auto rows = openPvrCczRows(std::move(file), "sheet.pvr.ccz");
+    if (!rows) {
+        return std::nullopt;
+    }
+    return test::readAllRows(*rows, reason);
+}
+
+TEST(PvrCcz, RowsComeAsTheWholeReadGivesThem)
+{
+    for (bool premultiplied : {true, false}) {
+        const auto px = pattern(37, 5);
+        auto rows = openPvrCczRows(writePvrCcz(37, 5, px, premultiplied), "t.pvr.ccz");
+        ASSERT_TRUE(rows);
+        EXPECT_EQ(rows->width(), 37);
+        EXPECT_EQ(rows->height(), 5);
+        EXPECT_EQ(rows->premultiplied(), premultiplied);
+        std::string reason;
+        EXPECT_EQ(readByRows(writePvrCcz(37, 5, px, premultiplied), reason), px) << reason;
+    }
+    // Opaque only when every row was.
+    const std::vector<uint8_t> opaque(size_t(6) * 3 * 4, 255);
+    auto solid = openPvrCczRows(writePvrCcz(6, 3, opaque, false), "s.pvr.ccz");
+    std::string reason;
+    ASSERT_TRUE(solid);
+    EXPECT_TRUE(solid->finish(reason)) << reason; // the rows it skipped are read too
+    EXPECT_TRUE(solid->opaque());
+    auto seeThrough = openPvrCczRows(writePvrCcz(37, 5, pattern(37, 5), false), "p.pvr.ccz");
+    ASSERT_TRUE(seeThrough);
+    EXPECT_TRUE(seeThrough->finish(reason)) << reason;
+    EXPECT_FALSE(seeThrough->opaque());
+
+    auto skipping = openPvrCczRows(writePvrCcz(37, 5, pattern(37, 5), false), "p.pvr.ccz");
+    ASSERT_TRUE(skipping);
+    EXPECT_EQ(skipping->row(1), nullptr);
+    EXPECT_FALSE(skipping->finish(reason));
+}
+
 TEST(PvrCcz, WriterRefusesPixelsOfTheWrongSize)
 {
     test::LogCapture log;
@@ -194,6 +235,15 @@ TEST(PvrCcz, DamagedFilesAreRejectedWithTheirReason)
         EXPECT_FALSE(readPvrCcz(c.make(), "sheet.pvr.ccz")) << c.name;
         EXPECT_TRUE(log.hasError({"sheet.pvr.ccz", c.reason})) << c.name << "\n" << log.dump();
         EXPECT_EQ(log.lines().size(), 1u) << c.name << "\n" << log.dump();
+
+        // Read a row at a time, the same fault with the same reason.
+        test::LogCapture rowsLog;
+        std::string reason;
+        EXPECT_FALSE(readByRows(c.make(), reason)) << c.name;
+        EXPECT_TRUE(rowsLog.hasError({"sheet.pvr.ccz", c.reason}) ||
+                    reason.find(c.reason) != std::string::npos)
+            << c.name << ": " << reason << "\n"
+            << rowsLog.dump();
     }
 }
 

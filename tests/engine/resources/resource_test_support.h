@@ -1,12 +1,14 @@
 #pragma once
 
 #include "engine/log.h"
+#include "engine/resources/picture_rows.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +54,22 @@ inline std::vector<uint8_t> readBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Every row in order, then the end of the file: the rows as one picture, or nothing
+// with the reason the reader gave.
+inline std::optional<std::vector<uint8_t>> readAllRows(PictureRowReader& rows, std::string& reason)
+{
+    std::vector<uint8_t> all;
+    for (int y = 0; y < rows.height(); ++y) {
+        if (const uint8_t* row = rows.row(y)) {
+            all.insert(all.end(), row, row + size_t(rows.width()) * 4);
+        }
+    }
+    if (!rows.finish(reason)) {
+        return std::nullopt;
+    }
+    return all;
 }
 
 // Collects log lines while alive.

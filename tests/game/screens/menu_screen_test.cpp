@@ -352,5 +352,27 @@ TEST_F(MenuTest, DecorationsKeepMoving)
     EXPECT_EQ(changed, moving.size());
 }
 
+// A game does not carry the menu's pictures: they go once the fade has hidden the menu,
+// not before (it still shows) and not only when the player comes back.
+TEST_F(MenuTest, PlayLetsTheMenusPicturesGoOnceTheFadeHidesTheMenu)
+{
+    boot();
+    MainMenu* menu = showMenu();
+    ASSERT_NE(menu, nullptr);
+    const std::string title = menu->addImageSuffix("home_title.png");
+    const auto titleLoaded = [&] {
+        return TextureCache::instance().textureForKey(title) != nullptr;
+    };
+    ASSERT_TRUE(titleLoaded());
+    menu->router().goClassic();
+    harness->stepUntil([] { return Director::instance().isTransitionRunning(); }, 10);
+    for (int i = 0; i < 20; ++i) { // a third of the fade: the menu still fades out
+        harness->step();
+    }
+    EXPECT_TRUE(titleLoaded());
+    ASSERT_NE(waitFor<PlayLayer>(), nullptr);
+    EXPECT_FALSE(titleLoaded());
+}
+
 } // namespace
 } // namespace pilo::testing::screens

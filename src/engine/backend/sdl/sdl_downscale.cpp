@@ -33,10 +33,22 @@ std::vector<Span> spans(int size, int out)
 std::vector<uint8_t> downscaleRgba(const uint8_t* pixels, int w, int h, int dw, int dh,
                                    bool premultiplied)
 {
+    if (!pixels || w <= 0 || h <= 0) {
+        dw = std::clamp(dw, 1, std::max(w, 1));
+        dh = std::clamp(dh, 1, std::max(h, 1));
+        return std::vector<uint8_t>(size_t(dw) * size_t(dh) * 4);
+    }
+    return downscaleRows([pixels, w](int y) { return pixels + size_t(y) * size_t(w) * 4; }, w, h,
+                         dw, dh, premultiplied);
+}
+
+std::vector<uint8_t> downscaleRows(const std::function<const uint8_t*(int y)>& sourceRow, int w,
+                                   int h, int dw, int dh, bool premultiplied)
+{
     dw = std::clamp(dw, 1, std::max(w, 1));
     dh = std::clamp(dh, 1, std::max(h, 1));
     std::vector<uint8_t> out(size_t(dw) * size_t(dh) * 4);
-    if (!pixels || w <= 0 || h <= 0) {
+    if (w <= 0 || h <= 0) {
         return out;
     }
     const auto xs = spans(w, dw), ys = spans(h, dh);
@@ -47,7 +59,10 @@ std::vector<uint8_t> downscaleRgba(const uint8_t* pixels, int w, int h, int dw, 
         shared(static_cast<size_t>(dw));
     int sharedRow = -1;
     const auto filterRow = [&](int y, std::vector<std::array<float, 4>>& into) {
-        const uint8_t* row = pixels + size_t(y) * size_t(w) * 4;
+        const uint8_t* row = sourceRow(y);
+        if (!row) {
+            return false;
+        }
         for (int x = 0; x < dw; ++x) {
             std::array<float, 4> sum{};
             const Span& s = xs[size_t(x)];
@@ -62,6 +77,7 @@ std::vector<uint8_t> downscaleRgba(const uint8_t* pixels, int w, int h, int dw, 
             }
             into[size_t(x)] = sum;
         }
+        return true;
     };
     std::vector<std::array<float, 4>> sums(static_cast<size_t>(dw));
     for (int y = 0; y < dh; ++y) {
@@ -74,7 +90,9 @@ std::vector<uint8_t> downscaleRgba(const uint8_t* pixels, int w, int h, int dw, 
             if (source != sharedRow) {
                 // The last row of this output row may be the first of the next one.
                 std::vector<std::array<float, 4>>& into = last ? shared : filtered;
-                filterRow(source, into);
+                if (!filterRow(source, into)) {
+                    return {};
+                }
                 if (last) {
                     sharedRow = source;
                 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace pilo {
@@ -11,5 +12,9 @@ namespace pilo {
 // source is stored; the result is straight alpha either way.
 std::vector<uint8_t> downscaleRgba(const uint8_t* pixels, int w, int h, int dw, int dh,
                                    bool premultiplied);
+// The same from the source's rows, each asked for once, top first, so that the whole
+// source need not be in memory; empty when a row comes back null.
+std::vector<uint8_t> downscaleRows(const std::function<const uint8_t*(int y)>& row, int w, int h,
+                                   int dw, int dh, bool premultiplied);
 
 } // namespace pilo

@@ -658,6 +658,11 @@ bool SdlRenderer::prepareTexture(const Texture& texture)
     return softwareRects_ && textures_ && textures_->pixels(texture) != nullptr;
 }
 
+bool SdlRenderer::prepareTextureFromRows(const Texture& texture, PictureRows& rows)
+{
+    return keepsSmallerCopies() && textures_->keepFromRows(texture, rows);
+}
+
 void SdlRenderer::forgetTexture(uint64_t textureId)
 {
     if (textures_) {

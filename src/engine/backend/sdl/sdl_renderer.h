@@ -60,6 +60,11 @@ public:
     // A software renderer keeps its copy in memory at the screen's scale: made when the
     // texture loads, so that the full-size pixels are held only for that moment.
     bool prepareTexture(const Texture& texture) override;
+    bool keepsSmallerCopies() const override
+    {
+        return softwareRects_ && textures_ && textures_->keepsSmaller();
+    }
+    bool prepareTextureFromRows(const Texture& texture, PictureRows& rows) override;
     size_t textureBytes() const override { return textures_ ? textures_->bytes() : 0; }
 
     SDL_Renderer* sdlRenderer() const { return renderer_.get(); }

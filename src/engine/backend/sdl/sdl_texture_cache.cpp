@@ -1,5 +1,6 @@
 #include "engine/backend/sdl/sdl_texture_cache.h"
 
+#include "engine/backend/renderer.h"
 #include "engine/backend/sdl/sdl_downscale.h"
 #include "engine/log.h"
 #include "engine/texture.h"
@@ -139,37 +140,54 @@ bool SdlTextureCache::stale(const Entry& entry, const Texture& texture) const
     return entry.version != texture.version() || !sameShare;
 }
 
-bool SdlTextureCache::refresh(Entry& entry, const Texture& texture)
+void SdlTextureCache::smallerSize(const Texture& texture, int& w, int& h) const
 {
-    entry.version = texture.version();
-    entry.share = downscale_;
-    int w = texture.pixelsWide(), h = texture.pixelsHigh();
-    const uint8_t* pixels = texture.pixels().data();
-    bool unpremultiply = texture.hasPremultipliedAlpha() && !options_.premultipliedBlend;
-    bool premultiplied = texture.hasPremultipliedAlpha() && options_.premultipliedBlend;
-    // Below about 5 % smaller, the resampling costs more than it saves.
-    std::vector<uint8_t> smaller;
-    entry.whole = {}; // made again when a picture is drawn smaller than its kept copy
-    if (downscale_ < 0.95f && !texture.pixels().empty()) {
-        const int dw = std::max(1, int(float(w) * downscale_ + 0.5f));
-        const int dh = std::max(1, int(float(h) * downscale_ + 0.5f));
-        smaller = downscaleRgba(pixels, w, h, dw, dh, texture.hasPremultipliedAlpha());
-        pixels = smaller.data();
-        w = dw;
-        h = dh;
-        unpremultiply = false; // straight already
-        if (premultiplied) {
-            premultiplyInPlace(smaller); // the blend mode expects it
-        }
+    w = std::max(1, int(float(texture.pixelsWide()) * downscale_ + 0.5f));
+    h = std::max(1, int(float(texture.pixelsHigh()) * downscale_ + 0.5f));
+}
+
+bool SdlTextureCache::keepSmaller(Entry& entry, const Texture& texture,
+                                  std::vector<uint8_t> smaller, int w, int h)
+{
+    // Straight already; the blend mode may expect premultiplied colour.
+    const bool premultiplied = texture.hasPremultipliedAlpha() && options_.premultipliedBlend;
+    if (premultiplied) {
+        premultiplyInPlace(smaller);
     }
     if (options_.keepPixels) {
         entry.kept.width = w;
         entry.kept.height = h;
-        if (!smaller.empty()) {
-            entry.kept.rgba = std::move(smaller);
-        } else {
-            entry.kept.rgba = straightCopy(pixels, w, h, unpremultiply);
-        }
+        entry.kept.rgba = std::move(smaller);
+        entry.textureStale = true;
+        return !entry.kept.rgba.empty() || w * h == 0;
+    }
+    if (!upload(entry, smaller.data(), w, h, premultiplied, false)) {
+        entry.texture.reset();
+        return false;
+    }
+    return true;
+}
+
+bool SdlTextureCache::refresh(Entry& entry, const Texture& texture)
+{
+    entry.version = texture.version();
+    entry.share = downscale_;
+    entry.whole = {}; // made again when a picture is drawn smaller than its kept copy
+    const int w = texture.pixelsWide(), h = texture.pixelsHigh();
+    const uint8_t* pixels = texture.pixels().data();
+    if (downscale_ < kFullShare && !texture.pixels().empty()) {
+        int dw = 0, dh = 0;
+        smallerSize(texture, dw, dh);
+        return keepSmaller(entry, texture,
+                           downscaleRgba(pixels, w, h, dw, dh, texture.hasPremultipliedAlpha()), dw,
+                           dh);
+    }
+    const bool unpremultiply = texture.hasPremultipliedAlpha() && !options_.premultipliedBlend;
+    const bool premultiplied = texture.hasPremultipliedAlpha() && options_.premultipliedBlend;
+    if (options_.keepPixels) {
+        entry.kept.width = w;
+        entry.kept.height = h;
+        entry.kept.rgba = straightCopy(pixels, w, h, unpremultiply);
         entry.textureStale = true;
         return !entry.kept.rgba.empty() || w * h == 0;
     }
@@ -178,6 +196,26 @@ bool SdlTextureCache::refresh(Entry& entry, const Texture& texture)
         return false;
     }
     return true;
+}
+
+bool SdlTextureCache::keepFromRows(const Texture& texture, PictureRows& rows)
+{
+    if (!keepsSmaller()) {
+        return false;
+    }
+    int w = 0, h = 0;
+    smallerSize(texture, w, h);
+    auto smaller = downscaleRows([&rows](int y) { return rows.row(y); }, texture.pixelsWide(),
+                                 texture.pixelsHigh(), w, h, texture.hasPremultipliedAlpha());
+    if (smaller.empty()) {
+        entries_.erase(texture.id());
+        return false;
+    }
+    Entry& entry = entries_[texture.id()];
+    entry.version = texture.version();
+    entry.share = downscale_;
+    entry.whole = {};
+    return keepSmaller(entry, texture, std::move(smaller), w, h);
 }
 
 bool SdlTextureCache::upload(Entry& entry, const uint8_t* pixels, int w, int h, bool premultiplied,

@@ -9,6 +9,7 @@
 
 namespace pilo {
 
+class PictureRows;
 class Texture;
 
 // SDL copies of engine textures, made on first use and refreshed when the
@@ -41,6 +42,11 @@ public:
     const Pixels* pixels(const Texture& texture);
     // With keepPixels: the same picture at its full size, where pixels() gives it smaller.
     const Pixels* wholePixels(const Texture& texture);
+    // With keepPixels, where pictures are kept smaller: the texture's kept copy made from
+    // its rows (it holds no pixels itself), the same as from its pixels; false when a row
+    // did not come.
+    bool keepsSmaller() const { return options_.keepPixels && downscale_ < kFullShare; }
+    bool keepFromRows(const Texture& texture, PictureRows& rows);
     // Textures are kept at this share of their size (at most 1): where the nearest texel
     // is sampled, a picture drawn smaller than its pixels loses thin strokes unless its
     // texels are already about one to a pixel. Texture coordinates are fractions, so they
@@ -68,6 +74,14 @@ private:
     bool stale(const Entry& entry, const Texture& texture) const;
     // Brings the entry to the texture's version; false when nothing could be made.
     bool refresh(Entry& entry, const Texture& texture);
+    // The size a texture is kept at below kFullShare.
+    void smallerSize(const Texture& texture, int& w, int& h) const;
+    // Keeps (or uploads) pixels made smaller, straight alpha; false when nothing could be.
+    bool keepSmaller(Entry& entry, const Texture& texture, std::vector<uint8_t> smaller, int w,
+                     int h);
+
+    // Below about 5 % smaller, the resampling costs more than it saves.
+    static constexpr float kFullShare = 0.95f;
     bool upload(Entry& entry, const uint8_t* pixels, int w, int h, bool premultiplied,
                 bool unpremultiply);
 
