@@ -119,31 +119,6 @@ bool jpegReadHeader(jpeg_decompress_struct* cinfo, JpegError* err)
     return true;
 }
 
-bool jpegReadPixels(jpeg_decompress_struct* cinfo, JpegError* err, uint8_t* out, int maxDimension)
-{
-    if (setjmp(err->jump)) {
-        return false;
-    }
-    jpeg_start_decompress(cinfo);
-    if (cinfo->output_components != 4 || cinfo->output_width != cinfo->image_width ||
-        cinfo->output_height != cinfo->image_height ||
-        cinfo->output_width > JDIMENSION(maxDimension) ||
-        cinfo->output_height > JDIMENSION(maxDimension)) {
-        std::snprintf(err->message, sizeof err->message, "unexpected output layout");
-        return false;
-    }
-    const size_t stride = size_t(cinfo->output_width) * 4;
-    while (cinfo->output_scanline < cinfo->output_height) {
-        JSAMPROW row = out + size_t(cinfo->output_scanline) * stride;
-        if (jpeg_read_scanlines(cinfo, &row, 1) != 1) {
-            std::snprintf(err->message, sizeof err->message, "scan line not decoded");
-            return false;
-        }
-    }
-    jpeg_finish_decompress(cinfo);
-    return true;
-}
-
 bool jpegStart(jpeg_decompress_struct* cinfo, JpegError* err, int maxDimension)
 {
     if (setjmp(err->jump)) {
@@ -184,8 +159,13 @@ bool jpegFinish(jpeg_decompress_struct* cinfo, JpegError* err)
 
 class JpegRows : public PictureRowReader {
 public:
-    explicit JpegRows(std::vector<uint8_t> bytes) : bytes_(std::move(bytes))
+    // Reads `bytes`, which must outlive the reader unless they are the ones it keeps.
+    explicit JpegRows(std::span<const uint8_t> bytes, std::vector<uint8_t> keep = {})
+        : kept_(std::move(keep))
     {
+        if (!kept_.empty()) {
+            bytes = kept_;
+        }
         std::memset(&err_, 0, sizeof err_);
         cinfo_.err = jpeg_std_error(&err_.mgr);
         err_.mgr.error_exit = jpegErrorExit;
@@ -195,7 +175,7 @@ public:
         progress_.mgr.progress_monitor = jpegProgress;
         progress_.error = &err_;
         cinfo_.progress = &progress_.mgr;
-        jpeg_mem_src(&cinfo_, bytes_.data(), static_cast<unsigned long>(bytes_.size()));
+        jpeg_mem_src(&cinfo_, bytes.data(), static_cast<unsigned long>(bytes.size()));
     }
     ~JpegRows() override { jpeg_destroy_decompress(&cinfo_); }
     JpegRows(const JpegRows&) = delete;
@@ -215,90 +195,62 @@ public:
         } else if (!jpegStart(&cinfo_, &err_, maxDimension)) {
             std::snprintf(text, sizeof text, "JPEG data damaged: %s", err_.message);
         } else {
-            width_ = int(cinfo_.output_width);
-            height_ = int(cinfo_.output_height);
-            row_.resize(size_t(width_) * 4);
+            startRows(int(cinfo_.output_width), int(cinfo_.output_height), false);
             return true;
         }
         reason = text;
         return false;
     }
-    const uint8_t* row(int y) override
+
+private:
+    bool readRow(uint8_t* into, std::string& why) override
     {
-        if (failed_ || y != next_ || y >= height_ || !jpegReadRow(&cinfo_, &err_, row_.data())) {
-            failed_ = true;
-            return nullptr;
+        if (!jpegReadRow(&cinfo_, &err_, into)) {
+            why = std::string("JPEG data damaged: ") + err_.message;
+            return false;
         }
-        ++next_;
-        noteRow(row_.data());
-        return row_.data();
+        return true;
     }
-    bool finish(std::string& reason) override
+    bool readEnd(std::string& why) override
     {
-        while (!failed_ && next_ < height_) {
-            row(next_);
-        }
-        if (!failed_ && !jpegFinish(&cinfo_, &err_)) {
-            failed_ = true;
-        }
-        if (failed_ || err_.warned) {
-            reason = std::string("JPEG data damaged: ") +
-                     (err_.message[0] ? err_.message : "rows read out of order");
+        if (!jpegFinish(&cinfo_, &err_) || err_.warned) {
+            why = std::string("JPEG data damaged: ") +
+                  (err_.message[0] ? err_.message : "the file ends early");
             return false;
         }
         return true;
     }
 
-private:
-    std::vector<uint8_t> bytes_;
+    std::vector<uint8_t> kept_;
     jpeg_decompress_struct cinfo_{};
     JpegError err_;
     JpegProgress progress_;
-    std::vector<uint8_t> row_;
-    int next_ = 0;
-    bool failed_ = false;
 };
 
 std::optional<DecodedImage> decodeJpeg(std::span<const uint8_t> bytes, const std::string& name,
                                        int maxDimension, std::string* error)
 {
-    jpeg_decompress_struct cinfo;
-    JpegError err;
-    std::memset(&err, 0, sizeof err);
-    cinfo.err = jpeg_std_error(&err.mgr);
-    err.mgr.error_exit = jpegErrorExit;
-    err.mgr.emit_message = jpegEmitMessage;
-    jpeg_create_decompress(&cinfo);
-    JpegProgress progress;
-    std::memset(&progress, 0, sizeof progress);
-    progress.mgr.progress_monitor = jpegProgress;
-    progress.error = &err;
-    cinfo.progress = &progress.mgr;
-    jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
-
-    std::optional<DecodedImage> result;
-    if (!jpegReadHeader(&cinfo, &err)) {
-        reportResourceError(error, kTag, name, "JPEG header not readable: %s", err.message);
-    } else if (cinfo.image_width == 0 || cinfo.image_height == 0 ||
-               cinfo.image_width > JDIMENSION(maxDimension) ||
-               cinfo.image_height > JDIMENSION(maxDimension)) {
-        reportResourceError(error, kTag, name, "JPEG of %ux%u pixels is outside the limit of %dx%d",
-                            cinfo.image_width, cinfo.image_height, maxDimension, maxDimension);
-    } else {
-        DecodedImage img;
-        img.width = int(cinfo.image_width);
-        img.height = int(cinfo.image_height);
-        img.rgba.resize(size_t(img.width) * size_t(img.height) * 4);
-        if (!jpegReadPixels(&cinfo, &err, img.rgba.data(), maxDimension)) {
-            reportResourceError(error, kTag, name, "JPEG data damaged: %s", err.message);
-        } else if (err.warned) {
-            reportResourceError(error, kTag, name, "JPEG data damaged: %s", err.message);
-        } else {
-            result = std::move(img);
+    JpegRows rows(bytes);
+    std::string reason;
+    if (!rows.start(maxDimension, reason)) {
+        reportResourceError(error, kTag, name, "%s", reason.c_str());
+        return std::nullopt;
+    }
+    DecodedImage img;
+    img.width = rows.width();
+    img.height = rows.height();
+    img.rgba.resize(size_t(img.width) * size_t(img.height) * 4);
+    const size_t stride = size_t(img.width) * 4;
+    for (int y = 0; y < img.height; ++y) {
+        if (const uint8_t* row = rows.row(y)) {
+            std::memcpy(img.rgba.data() + size_t(y) * stride, row, stride);
         }
     }
-    jpeg_destroy_decompress(&cinfo);
-    return result;
+    if (!rows.finish(reason)) {
+        reportResourceError(error, kTag, name, "%s", reason.c_str());
+        return std::nullopt;
+    }
+    return img;
 }
 
 } // namespace
@@ -325,7 +277,7 @@ std::unique_ptr<PictureRowReader> openJpegRows(std::vector<uint8_t> bytes,
     if (!isJpeg(bytes)) {
         return nullptr;
     }
-    auto rows = std::make_unique<JpegRows>(std::move(bytes));
+    auto rows = std::make_unique<JpegRows>(std::span<const uint8_t>(), std::move(bytes));
     std::string reason;
     if (!rows->start(maxDimension, reason)) {
         reportResourceError(error, kTag, sourceName, "%s", reason.c_str());

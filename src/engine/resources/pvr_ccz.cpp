@@ -254,43 +254,19 @@ public:
         if (!readTextureHeader(z_, be32(bytes_.data() + 12), h, reason)) {
             return false;
         }
-        width_ = int(h.width);
-        height_ = int(h.height);
-        premultiplied_ = h.premultiplied;
-        row_.resize(size_t(width_) * 4);
+        startRows(int(h.width), int(h.height), h.premultiplied);
         return true;
-    }
-    const uint8_t* row(int y) override
-    {
-        if (failed_ || y != next_ || y >= height_ || !z_.read(row_.data(), row_.size(), reason_)) {
-            failed_ = true;
-            return nullptr;
-        }
-        ++next_;
-        noteRow(row_.data());
-        return row_.data();
-    }
-    bool finish(std::string& reason) override
-    {
-        while (!failed_ && next_ < height_) {
-            row(next_);
-        }
-        if (!failed_ && !z_.finish(reason_)) {
-            failed_ = true;
-        }
-        if (failed_) {
-            reason = reason_.empty() ? "rows read out of order" : reason_;
-        }
-        return !failed_;
     }
 
 private:
+    bool readRow(uint8_t* into, std::string& why) override
+    {
+        return z_.read(into, size_t(width()) * 4, why);
+    }
+    bool readEnd(std::string& why) override { return z_.finish(why); }
+
     std::vector<uint8_t> bytes_;
     Inflater z_;
-    std::vector<uint8_t> row_;
-    std::string reason_;
-    int next_ = 0;
-    bool failed_ = false;
 };
 
 } // namespace

@@ -107,6 +107,17 @@ TEST(Image, PicturesThatDoNotDecodeAreRejectedWithTheirReason)
         test::LogCapture log;
         EXPECT_FALSE(decodeImage(c.bytes, "art/picture.png", c.maxDimension)) << c.name;
         EXPECT_TRUE(log.hasError({"art/picture.png", c.reason})) << c.name << "\n" << log.dump();
+        if (std::string(c.name).starts_with("JPEG")) {
+            // Read a row at a time: the same fault, found when the header or a row is read.
+            test::LogCapture rowsLog;
+            std::string reason;
+            auto rows = openJpegRows(c.bytes, "art/photo.jpg", c.maxDimension);
+            EXPECT_FALSE(rows && test::readAllRows(*rows, reason)) << c.name;
+            EXPECT_TRUE(rowsLog.hasError({"art/photo.jpg", c.reason}) ||
+                        reason.find(c.reason) != std::string::npos)
+                << c.name << ": " << reason << "\n"
+                << rowsLog.dump();
+        }
     }
 }
 
@@ -129,39 +140,11 @@ TEST(Image, AJpegReadByRowsGivesTheWholeDecode)
     EXPECT_EQ(skipping->row(2), nullptr);
     EXPECT_FALSE(skipping->finish(reason));
     EXPECT_NE(reason.find("out of order"), std::string::npos) << reason;
-}
 
-TEST(Image, AJpegThatDoesNotReadByRowsSaysWhy)
-{
-    const auto png = encodePng(alphaPattern(4, 4).data(), 4, 4);
-    {
-        test::LogCapture log;
-        EXPECT_FALSE(openJpegRows(png, "a.png")); // read whole, and not an error
-        EXPECT_TRUE(log.lines().empty()) << log.dump();
-    }
-    const struct {
-        const char* name;
-        std::vector<uint8_t> bytes;
-        int maxDimension;
-        const char* reason;
-    } cases[] = {
-        {"marker only", {0xFF, 0xD8, 0xFF}, kMaxImageDimension, "JPEG header not readable"},
-        {"too large", kSmallJpeg, 7, "outside the limit of 7x7"},
-        {"truncated",
-         std::vector<uint8_t>(kSmallJpeg.begin(), kSmallJpeg.begin() + long(kSmallJpeg.size()) - 8),
-         kMaxImageDimension, "JPEG data damaged"},
-    };
-    for (const auto& c : cases) {
-        test::LogCapture log;
-        std::string reason;
-        auto rows = openJpegRows(c.bytes, "art/photo.jpg", c.maxDimension);
-        const bool read = rows && test::readAllRows(*rows, reason);
-        EXPECT_FALSE(read) << c.name;
-        EXPECT_TRUE(log.hasError({"art/photo.jpg", c.reason}) ||
-                    reason.find(c.reason) != std::string::npos)
-            << c.name << ": " << reason << "\n"
-            << log.dump();
-    }
+    // A PNG is read whole, and that is not an error.
+    test::LogCapture log;
+    EXPECT_FALSE(openJpegRows(encodePng(alphaPattern(4, 4).data(), 4, 4), "a.png"));
+    EXPECT_TRUE(log.lines().empty()) << log.dump();
 }
 
 } // namespace
