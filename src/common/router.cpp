@@ -8,6 +8,8 @@
 #include "engine/resources/texture_cache.h"
 #include "engine/transition.h"
 
+#include <memory>
+
 namespace pilo {
 
 void Router::takeRoute(Ref<Scene> scene, bool dropFrames)
@@ -47,15 +49,24 @@ void Router::dropUnusedResourcesOnArrival(Scene* incoming, bool frames)
         }
     }
     const TimerKey key = TimerKey::of(&ResourceDrop::settled);
+    // Textures the screen left behind go as soon as the colour hides it, so a game never
+    // holds the menu's pictures beside its own. Frames go only once the fade is over: a
+    // frame of the old screen can still be held half way (long tours show it) and would
+    // then stay cached.
+    auto earlyDropDone = std::make_shared<bool>(false);
     Director::instance().scheduler().schedule(
         target, key,
-        [target, key, frames](float) {
-            const auto* fade =
-                dynamic_cast<const TransitionFade*>(Director::instance().runningScene());
-            if (fade && !fade->isFinished() && fade->outgoing()) {
-                return; // the screen it left still shows
+        [target, key, frames, earlyDropDone](float) {
+            auto& director = Director::instance();
+            const auto* fade = dynamic_cast<const TransitionFade*>(director.runningScene());
+            if (fade && !fade->isFinished()) {
+                if (!fade->outgoing() && !*earlyDropDone) {
+                    *earlyDropDone = true;
+                    TextureCache::instance().removeUnusedTextures();
+                }
+                return;
             }
-            Director::instance().scheduler().unschedule(target, key);
+            director.scheduler().unschedule(target, key);
             // Frames hold their textures, so they go first.
             if (frames) {
                 SpriteFrameCache::instance().removeUnusedSpriteFrames();
