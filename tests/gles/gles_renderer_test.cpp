@@ -235,5 +235,23 @@ TEST_F(GlesRendererTest, DroppedCopyIsReadFromItsSourceForANewContext)
     ASSERT_TRUE(context->makeCurrent());
 }
 
+// A retained picture asked for while the context is gone (a page's WebGL context taken
+// away) gets no pixels and no error: the host has said the context went, and a new one
+// draws it again. A target of no size on a live context is still an error.
+TEST_F(GlesRendererTest, OffScreenDrawingWithoutAContextIsQuietlyEmpty)
+{
+    renderer->beginOffscreen(0, 4);
+    EXPECT_TRUE(renderer->endOffscreen().empty());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors.front().find("cannot draw off-screen at 0x4"), std::string::npos);
+    errors.clear();
+
+    renderer->abandonContext();
+    renderer->beginOffscreen(20, 20);
+    drawRect(*renderer, nullptr, 0, 0, 20, 20);
+    EXPECT_TRUE(renderer->endOffscreen().empty());
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
 } // namespace
 } // namespace pilo::test

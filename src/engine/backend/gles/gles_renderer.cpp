@@ -587,7 +587,10 @@ void GlesRenderer::beginOffscreen(int width, int height)
         o.previousScissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
         glDisable(GL_SCISSOR_TEST);
     }
-    if (!live_ || width <= 0 || height <= 0) {
+    if (!live_) {
+        // The context is gone (the host has said so): nothing to draw into until a new
+        // one comes, and then every retained picture is drawn again.
+    } else if (width <= 0 || height <= 0) {
         PILO_LOGE(kTag, "cannot draw off-screen at %dx%d", width, height);
     } else if (makeTarget(o.target, width, height)) {
         o.made = true;
