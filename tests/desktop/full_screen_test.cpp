@@ -80,9 +80,10 @@ protected:
     {
         return std::system(("DISPLAY=" + display_ + " " + command).c_str());
     }
+    // Up to 20 s: a loaded two-core machine has taken over 5 s to map the window.
     template <class F> static bool waitFor(F done)
     {
-        for (int i = 0; i < 100; ++i) {
+        for (int i = 0; i < 400; ++i) {
             if (done()) {
                 return true;
             }
