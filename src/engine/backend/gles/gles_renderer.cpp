@@ -1,5 +1,6 @@
 #include "engine/backend/gles/gles_renderer.h"
 
+#include "engine/backend/gles/gl_context_loss.h"
 #include "engine/backend/gles/gles_shaders.h"
 #include "engine/damage.h"
 #include "engine/log.h"
@@ -175,8 +176,12 @@ bool GlesRenderer::makeTarget(Target& target, int width, int height)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
-        PILO_LOGE(kTag, "cannot make a %dx%d drawing target (GL error 0x%04x); not drawn", width,
-                  height, unsigned(error));
+        if (isContextLoss(error)) {
+            noteContextLoss();
+        } else {
+            PILO_LOGE(kTag, "cannot make a %dx%d drawing target (GL error 0x%04x); not drawn",
+                      width, height, unsigned(error));
+        }
         dropTarget(target);
         return false;
     }
@@ -553,12 +558,24 @@ void GlesRenderer::checkErrors(const char* where)
         if (error == GL_NO_ERROR) {
             break;
         }
+        if (isContextLoss(error)) {
+            noteContextLoss();
+            continue;
+        }
         if (loggedErrors_ < kMaxLoggedErrors) {
             PILO_LOGE(kTag, "GL error 0x%04x during the %s", unsigned(error), where);
         } else if (loggedErrors_ == kMaxLoggedErrors) {
             PILO_LOGE(kTag, "more GL errors; no longer logged");
         }
         ++loggedErrors_;
+    }
+}
+
+void GlesRenderer::noteContextLoss()
+{
+    if (!contextLossNoted_) {
+        contextLossNoted_ = true;
+        PILO_LOGW(kTag, "the GL context was lost; nothing is drawn until a new one comes");
     }
 }
 

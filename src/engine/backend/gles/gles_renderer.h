@@ -93,6 +93,8 @@ private:
     void releaseNames();
     void useProjection(int width, int height);
     void checkErrors(const char* where);
+    // A lost context, said once: the host brings a new one.
+    void noteContextLoss();
     static bool texelPerPixel(const Texture& texture, const Quad* quads, size_t count);
 
     // A colour texture with its framebuffer object.
@@ -174,6 +176,7 @@ private:
     unsigned long drawCalls_ = 0;
     unsigned long partialFrames_ = 0;
     unsigned loggedErrors_ = 0;
+    bool contextLossNoted_ = false;
 };
 
 } // namespace pilo

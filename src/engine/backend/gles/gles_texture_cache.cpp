@@ -1,5 +1,6 @@
 #include "engine/backend/gles/gles_texture_cache.h"
 
+#include "engine/backend/gles/gl_context_loss.h"
 #include "engine/log.h"
 #include "engine/texture.h"
 
@@ -105,12 +106,19 @@ bool GlesTextureCache::upload(Entry& entry, const Texture& texture)
             if (earlier == GL_NO_ERROR) {
                 break;
             }
+            if (isContextLoss(earlier)) {
+                continue; // the renderer and the host say so
+            }
             PILO_LOGE(kTag, "GL error 0x%04x left before a texture upload", unsigned(earlier));
         }
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
         if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
-            PILO_LOGE(kTag, "cannot upload a %dx%d texture (GL error 0x%04x); drawn as nothing", w,
-                      h, unsigned(error));
+            if (isContextLoss(error)) {
+                PILO_LOGW(kTag, "a %dx%d texture waits for a new GL context", w, h);
+            } else {
+                PILO_LOGE(kTag, "cannot upload a %dx%d texture (GL error 0x%04x); drawn as nothing",
+                          w, h, unsigned(error));
+            }
             return false;
         }
         entry.width = w;
