@@ -188,6 +188,21 @@ constexpr int kW2 = 80, kH2 = 140;
 
 class DamageFrames : public GlesFixture {
 protected:
+    // The renderer the frames go through, on the director at the test's size.
+    static bool install(GlesRenderer::Options options)
+    {
+        auto renderer = GlesRenderer::create(std::move(options));
+        EXPECT_TRUE(renderer);
+        if (!renderer) {
+            return false;
+        }
+        auto& d = Director::instance();
+        d.setRenderer(std::move(renderer));
+        d.setWindowSize({kW, kH}, {kW, kH});
+        d.setDrawsEveryFrame(false);
+        return true;
+    }
+
     void TearDown() override
     {
         Director::instance().reset();
@@ -216,14 +231,9 @@ protected:
         GlesRenderer::Options options;
         options.ownFrameTarget = !windowed;
         options.keepsFrame = windowed;
-        auto renderer = GlesRenderer::create(std::move(options));
-        EXPECT_TRUE(renderer);
-        if (!renderer) {
+        if (!install(std::move(options))) {
             return {};
         }
-        d.setRenderer(std::move(renderer));
-        d.setWindowSize({kW, kH}, {kW, kH});
-        d.setDrawsEveryFrame(false);
         AnimatedScene s;
         d.runWithScene(s.scene);
         std::vector<std::vector<uint8_t>> frames;
@@ -326,14 +336,9 @@ protected:
             h = chain.height;
         };
         options.present = [&chain] { chain.present(); };
-        auto renderer = GlesRenderer::create(std::move(options));
-        EXPECT_TRUE(renderer);
-        if (!renderer) {
+        if (!install(std::move(options))) {
             return {};
         }
-        d.setRenderer(std::move(renderer));
-        d.setWindowSize({kW, kH}, {kW, kH});
-        d.setDrawsEveryFrame(false);
         AnimatedScene s;
         d.runWithScene(s.scene);
         std::vector<std::vector<uint8_t>> frames;

@@ -110,6 +110,32 @@ Ref<Texture> readThroughRows(const std::string& path, bool pvrPremultiplied, Ren
     return texture;
 }
 
+// The picture decoded whole. A backend that makes its own copy now lets the full-size
+// pixels go at once, not when the picture is first drawn (a screen built ahead, like the
+// menu behind the splash, would hold all of them until then).
+Ref<Texture> readWhole(const std::string& path, bool pvrPremultiplied, Renderer* renderer,
+                       std::string& reason)
+{
+    auto decoded = decodeFile(path, pvrPremultiplied, reason);
+    if (!decoded) {
+        return nullptr;
+    }
+    const bool premultiplied = decoded->premultiplied;
+    const int w = decoded->width, h = decoded->height;
+    Ref<Texture> texture = Texture::create(w, h, std::move(decoded->rgba), premultiplied);
+    if (!texture) {
+        reason = "picture has no pixels";
+        return nullptr;
+    }
+    // The file gives the pixels back when the CPU copy was dropped; a file that changed
+    // meanwhile into other pixels gives none.
+    texture->setPixelSource(fileSource(path, w, h, premultiplied));
+    if (renderer && renderer->keepsTextureCopies() && renderer->prepareTexture(*texture)) {
+        texture->releasePixels();
+    }
+    return texture;
+}
+
 } // namespace
 
 TextureCache& TextureCache::instance()
@@ -139,26 +165,8 @@ Texture* TextureCache::addImage(const std::string& name, std::string* error)
     if (throughRows) {
         texture = readThroughRows(path, pvrPremultiplied_, *renderer, reason);
     }
-    if (texture || !reason.empty()) {
-        // Read through its rows, or damaged.
-    } else if (auto decoded = decodeFile(path, pvrPremultiplied_, reason)) {
-        const bool premultiplied = decoded->premultiplied;
-        texture = Texture::create(decoded->width, decoded->height, std::move(decoded->rgba),
-                                  premultiplied);
-        if (!texture) {
-            reason = "picture has no pixels";
-        } else {
-            // The file gives the pixels back when the CPU copy was dropped; a file that
-            // changed meanwhile into other pixels gives none.
-            texture->setPixelSource(
-                fileSource(path, decoded->width, decoded->height, premultiplied));
-            // A backend that makes its own copy now lets the full-size pixels go at once,
-            // not when the picture is first drawn (a screen built ahead, like the menu
-            // behind the splash, would hold all of them until then).
-            if (renderer && renderer->keepsTextureCopies() && renderer->prepareTexture(*texture)) {
-                texture->releasePixels();
-            }
-        }
+    if (!texture && reason.empty()) { // not read through its rows, and not damaged
+        texture = readWhole(path, pvrPremultiplied_, renderer, reason);
     }
     if (!texture) {
         failed_.insert_or_assign(path, Failure{stamp, reason});
